@@ -1,0 +1,96 @@
+#include "CentreTable.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "../geometry/Arithmetic.h"
+#include "FileError.h"
+
+namespace kernmark {
+
+namespace {
+constexpr std::size_t kFlushThreshold = 64 * 1024;
+}
+
+std::string CentreTable::PathFor(const std::string& shapePath) {
+    const std::size_t slash = shapePath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = shapePath.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return shapePath + ".csv";
+    return shapePath.substr(0, dot) + ".csv";
+}
+
+CentreTable::CentreTable(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) RaiseFileErrorFromErrno(errno);
+    buffer_.reserve(kFlushThreshold + 256);
+}
+
+CentreTable::~CentreTable() {
+    if (fd_ < 0) return;
+    // A stopped run: keep the whole rows written so far; the error that
+    // stopped the run is the one to report, so a failure here stays quiet.
+    try {
+        Flush();
+    } catch (...) {
+    }
+    ::close(fd_);
+}
+
+void CentreTable::WriteHeader() { AppendLine(std::string("no,") + "X,Y" + ",iPart,leng_a"); }
+
+void CentreTable::WriteRow(int no, const std::string& x, const std::string& y, int iPart,
+                           std::int32_t lengA) {
+    std::string line = std::to_string(no);
+    line += ',';
+    line += x;
+    line += ',';
+    line += y;
+    line += ',';
+    line += std::to_string(iPart);
+    line += ',';
+    line += std::to_string(lengA);
+    AppendLine(line);
+}
+
+void CentreTable::AppendLine(const std::string& line) {
+    buffer_ += line;
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kFlushThreshold) Flush();
+}
+
+void CentreTable::Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // A part of a row may have reached the file: cut back to whole rows.
+            if (done > 0 && ::ftruncate(fd_, committed_) == 0) ::lseek(fd_, committed_, SEEK_SET);
+            buffer_.clear();
+            RaiseFileErrorFromErrno(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    committed_ += static_cast<off_t>(done);
+    buffer_.clear();
+}
+
+void CentreTable::Close() {
+    Flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) RaiseFileErrorFromErrno(errno);
+}
+
+void FormatCoord(double v, int digitsSetting, std::string& text) {
+    if (digitsSetting == 0)
+        text = WholeNumberText(v);
+    else if (digitsSetting >= 1 && digitsSetting <= 6)
+        text = FixedDecimalText(v, digitsSetting);
+}
+
+}  // namespace kernmark

@@ -1,0 +1,49 @@
+#pragma once
+// The centre table: "no,X,Y,iPart,leng_a" and one row per shape, ASCII with
+// CR LF line ends, beside the shapefile.
+//
+// Rows are buffered and reach the file only whole. If the run stops, the
+// table keeps exactly the rows written before the error: the destructor
+// writes what is buffered, and a write that fails part-way is cut back to
+// the last whole row.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kernmark {
+
+class CentreTable {
+public:
+    // The shapefile's path with the extension of its last component replaced
+    // by ".csv" (appended when that component has no ".").
+    static std::string PathFor(const std::string& shapePath);
+
+    // Creates or empties the file; failure is a file error.
+    explicit CentreTable(const std::string& path);
+    ~CentreTable();
+    CentreTable(const CentreTable&) = delete;
+    CentreTable& operator=(const CentreTable&) = delete;
+
+    void WriteHeader();
+    void WriteRow(int no, const std::string& x, const std::string& y, int iPart, std::int32_t lengA);
+
+    // Writes what is buffered and closes; failure is a file error.
+    void Close();
+
+private:
+    void AppendLine(const std::string& line);
+    void Flush();
+
+    int fd_;
+    std::string buffer_;
+    off_t committed_ = 0;  // bytes of whole rows known to be in the file
+};
+
+// Text of coordinate v for the chosen number of decimals: 0 gives a whole
+// number (ties to even), 1..6 fixed decimals (see FixedDecimalText). Any
+// other setting means no choice was made and leaves `text` as it was.
+void FormatCoord(double v, int digitsSetting, std::string& text);
+
+}  // namespace kernmark

@@ -1,0 +1,157 @@
+#include "MakeCenterTable.h"
+
+#include <shapefil.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "../geometry/Arithmetic.h"
+#include "../geometry/PointList.h"
+#include "../geometry/RunError.h"
+#include "CentreTable.h"
+#include "StandardOutput.h"
+
+namespace kernmark {
+
+namespace {
+
+struct ShapeFileCloser {
+    void operator()(SHPInfo* h) const { SHPClose(h); }
+};
+using ShapeFile = std::unique_ptr<SHPInfo, ShapeFileCloser>;
+
+struct ShapeDestroyer {
+    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+using Shape = std::unique_ptr<SHPObject, ShapeDestroyer>;
+
+// The library reports damaged records on stderr as well as by returning
+// nothing; we report them ourselves, in the user's language.
+void IgnoreLibraryMessage(const char*) {}
+
+ShapeFile OpenShapeFile(const std::string& path) {
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = IgnoreLibraryMessage;
+    return ShapeFile(SHPOpenLL(path.c_str(), "rb", &hooks));
+}
+
+bool IsAcceptedShapeType(int type) {
+    switch (type) {
+        case SHPT_POLYGON:
+        case SHPT_POLYGONZ:
+        case SHPT_POLYGONM:
+        case SHPT_ARC:
+        case SHPT_ARCZ:
+        case SHPT_ARCM: return true;
+        default: return false;
+    }
+}
+
+// After the middle line, these heights are tried in turn: pairs closing in
+// from the top and bottom, then ever nearer the edges of the box.
+constexpr std::array<double, 12> kRetryFractions = {
+    0.75, 0.25, 0.8, 0.2, 0.6, 0.4, 0.8571428571428571, 0.14285714285714285, 0.99, 0.01, 0.999, 0.001};
+
+struct GridPoint {
+    std::int32_t x = 0, y = 0;
+    bool operator==(const GridPoint&) const = default;
+};
+
+// Feeds one shape into the point list as a single path. Later parts are
+// stitched on: each part's closing vertex returns the path to the shape's
+// first vertex, and a final return follows the last part. Each connecting
+// edge is walked once in each direction, so its crossings cancel out.
+// Returns the part counter (1 + part starts met, in ascending order).
+int FeedShape(const SHPObject& shape, double scaleFactor) {
+    ClearPoints();
+    int p = 1;
+    GridPoint first;
+    GridPoint ringStart;
+    bool ringStartSet = false;
+    std::int32_t n;
+    for (int j = 0; j < shape.nVertices; ++j) {
+        bool partStart = false;
+        if (p < shape.nParts && j == shape.panPartStart[p]) {
+            ++p;
+            partStart = true;
+        }
+        const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor),
+                          ScaleCoordinate(shape.padfY[j], scaleFactor)};
+        AddPoint(v.x, v.y, n);
+        if (ringStartSet && v == ringStart) AddPoint(first.x, first.y, n);
+        if (partStart) {
+            ringStart = v;
+            ringStartSet = true;
+        }
+        if (j == 0) first = v;
+    }
+    if (shape.nParts > 1) AddPoint(first.x, first.y, n);
+    return p;
+}
+
+bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
+    if (FindCenter(X, Y)) return true;
+    for (double f : kRetryFractions)
+        if (FindCenterAt(X, Y, f)) return true;
+    return false;
+}
+
+}  // namespace
+
+void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
+    ShapeFile shp = OpenShapeFile(path);
+    if (!shp) {
+        WriteStandardOutputLine("..cannot open " + path);
+        throw FatalInputExit(1);
+    }
+
+    CentreTable table(CentreTable::PathFor(path));
+
+    int shapeCount = 0;
+    int shapeType = 0;
+    double minBound[4];
+    double maxBound[4];
+    SHPGetInfo(shp.get(), &shapeCount, &shapeType, minBound, maxBound);
+
+    if (!IsAcceptedShapeType(shapeType)) {
+        WriteStandardOutputLine("..cannot polygon data " + path);
+        throw FatalInputExit(1);
+    }
+
+    // Only X and Y are put on the integer grid, so only their bounds choose
+    // the factor; Z and M bounds often hold no-data markers such as -1e38.
+    const double xyBounds[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    const double scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xyBounds, 4));
+    ui.SetScaleCaption("ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor)));
+
+    table.WriteHeader();
+
+    // A run starts from a clean slate, so a shape without a point reads the
+    // same whichever run came before it in this process.
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    SpanWidth = 0;
+    std::string xText;
+    std::string yText;
+    for (int k = 0; k < shapeCount; ++k) {
+        int parts;
+        {
+            Shape shape(SHPReadObject(shp.get(), k));
+            if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
+            parts = FeedShape(*shape, scaleFactor);
+        }
+        if (!FindInsidePoint(X, Y)) ui.ShowFailureNotice(kNoCenterNotice, k);
+
+        const int digits = ui.DigitsSetting();
+        FormatCoord(UnscaledCoordinate(X, scaleFactor), digits, xText);
+        FormatCoord(UnscaledCoordinate(Y, scaleFactor), digits, yText);
+        table.WriteRow(k, xText, yText, parts, SpanWidth);
+    }
+
+    shp.reset();
+    table.Close();
+}
+
+}  // namespace kernmark

@@ -1,0 +1,32 @@
+#pragma once
+// The two fatal input checks report on standard output and end the process.
+// A program started without a standard output cannot write that line; the
+// failed write then stops the run like any file error (code 105).
+
+#include <stdexcept>
+#include <string>
+
+namespace kernmark {
+
+// Thrown after a fatal input line has been written: the program's entry point
+// ends the process with `status`, skipping its ordinary shutdown.
+class FatalInputExit : public std::exception {
+public:
+    explicit FatalInputExit(int status) : status_(status) {}
+    int status() const { return status_; }
+    const char* what() const noexcept override { return "fatal input"; }
+
+private:
+    int status_;
+};
+
+// Writes text and a line end to file descriptor 1; failure is file error 105.
+void WriteStandardOutputLine(const std::string& text);
+
+// For entry points: a closed descriptor 0, 1 or 2 is held by a read-only
+// /dev/null, so a later open cannot land on it and receive our output, and
+// writes to it still fail. SIGPIPE is ignored so a closed pipe is an error,
+// not the end of the process.
+void PrepareProcessStreams();
+
+}  // namespace kernmark

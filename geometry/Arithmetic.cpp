@@ -1,0 +1,145 @@
+#include "Arithmetic.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "RunError.h"
+
+namespace kernmark {
+
+std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_add_overflow(a, b, &r)) RaiseIntegerOverflow();
+    return r;
+}
+
+std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_sub_overflow(a, b, &r)) RaiseIntegerOverflow();
+    return r;
+}
+
+std::int32_t NarrowToInt32(std::int64_t v) {
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        RaiseRangeError();
+    return static_cast<std::int32_t>(v);
+}
+
+std::int64_t RoundHalfEvenToInt64(long double v) {
+    // nearbyint follows the current rounding mode, which is to-nearest-even
+    // unless someone changed it; the tool never does.
+    const long double r = std::nearbyint(v);
+    constexpr long double kTwoTo63 = 9223372036854775808.0L;
+    if (!(r >= -kTwoTo63 && r < kTwoTo63)) RaiseInvalidFloatOperation();  // also NaN
+    return static_cast<std::int64_t>(r);
+}
+
+long double ExtendedQuotient(long double a, long double b) {
+    if (b == 0) RaiseFloatDivideByZero();
+    return a / b;
+}
+
+double StoredProduct(double a, double b) {
+    const long double wide = static_cast<long double>(a) * static_cast<long double>(b);
+    const double stored = static_cast<double>(wide);
+    if (std::isinf(stored) && std::isfinite(a) && std::isfinite(b)) RaiseFloatOverflow();
+    if (std::isnan(stored) && !std::isnan(a) && !std::isnan(b)) RaiseInvalidFloatOperation();  // 0 * inf
+    return stored;
+}
+
+double LargestAbsoluteBound(const double* bounds, int count) {
+    double m = 0;
+    for (int i = 0; i < count; ++i) {
+        if (std::isnan(bounds[i])) RaiseInvalidFloatOperation();
+        const double a = std::fabs(bounds[i]);
+        if (a > m) m = a;
+    }
+    return m;
+}
+
+double ChooseScaleFactor(double m) {
+    if (std::isnan(m)) RaiseInvalidFloatOperation();
+    double s = 1;
+    double t;
+    do {
+        s = StoredProduct(s, 10);
+        t = StoredProduct(m, s);
+    } while (2147483647.0 > t);
+    return static_cast<double>(static_cast<long double>(s) / 10.0L);
+}
+
+std::int64_t ScaleFactorAsInteger(double scaleFactor) {
+    return RoundHalfEvenToInt64(scaleFactor);
+}
+
+std::int32_t ScaleCoordinate(double v, double scaleFactor) {
+    const long double product = static_cast<long double>(v) * static_cast<long double>(scaleFactor);
+    return NarrowToInt32(RoundHalfEvenToInt64(product));
+}
+
+double UnscaledCoordinate(std::int32_t scaled, double scaleFactor) {
+    return static_cast<double>(ExtendedQuotient(scaled, scaleFactor));
+}
+
+std::int64_t RoundedFraction(std::int32_t extent, double f) {
+    return RoundHalfEvenToInt64(static_cast<long double>(extent) * static_cast<long double>(f));
+}
+
+std::int32_t CrossingX(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       std::int32_t yL) {
+    const std::int32_t rise = CheckedSub(yL, y0);
+    const double run = CheckedSub(x1, x0);  // exact: every 32-bit integer is a double
+    const std::int32_t height = CheckedSub(y1, y0);
+    long double x = static_cast<long double>(rise) * static_cast<long double>(run);
+    x = ExtendedQuotient(x, height);
+    x = x + static_cast<long double>(x0);
+    return NarrowToInt32(RoundHalfEvenToInt64(x));
+}
+
+std::string WholeNumberText(double v) {
+    return std::to_string(RoundHalfEvenToInt64(v));
+}
+
+std::string FixedDecimalText(double v, int decimals) {
+    constexpr int kSignificant = 18;
+    if (!std::isfinite(v)) RaiseInvalidFloatOperation();
+    // Stage 1: the nearest 18-digit decimal, as "d.ddddddddddddddddde±x".
+    int digits[kSignificant] = {};
+    int pointPos = 1;  // digits before the decimal point: value = 0.DDD... * 10^pointPos
+    if (v != 0) {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific,
+                                       kSignificant - 1);
+        *res.ptr = '\0';
+        digits[0] = buf[0] - '0';
+        for (int i = 1; i < kSignificant; ++i) digits[i] = buf[i + 1] - '0';
+        pointPos = std::atoi(buf + kSignificant + 2) + 1;  // past "d." and 17 digits and "e"
+    }
+    auto digitAt = [&](int k) { return (k >= 0 && k < kSignificant) ? digits[k] : 0; };
+
+    // Stage 2: cut after `decimals` places; a first dropped digit of 5 or more
+    // raises the kept digits by one unit (ties away from zero).
+    const int intDigits = pointPos > 0 ? pointPos : 1;
+    const int length = intDigits + decimals;
+    std::string kept(static_cast<std::size_t>(length), '0');
+    for (int i = 0; i < length; ++i) kept[i] = static_cast<char>('0' + digitAt(pointPos - intDigits + i));
+    if (digitAt(pointPos + decimals) >= 5) {
+        int i = length - 1;
+        while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+        if (i >= 0)
+            ++kept[i];
+        else
+            kept.insert(kept.begin(), '1');
+    }
+    const bool allZero = kept.find_first_not_of('0') == std::string::npos;
+    std::string text;
+    if (v < 0 && !allZero) text += '-';
+    const std::size_t pointAt = kept.size() - static_cast<std::size_t>(decimals);
+    text.append(kept, 0, pointAt);
+    text += '.';
+    text.append(kept, pointAt, std::string::npos);
+    return text;
+}
+
+}  // namespace kernmark

@@ -1,0 +1,85 @@
+#pragma once
+// Every number rule of the tool lives here: the extended-precision steps,
+// the rounding to integers and the checked integer arithmetic. Tables written
+// by earlier versions must be reproduced to the last digit, so each function
+// performs its steps in exactly the precision and order named.
+//
+// "Extended" is the x87 80-bit format: a 64-bit significand with
+// round-to-nearest, ties to even. On x86-64 that is `long double`.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "Kernmark needs long double with a 64-bit significand (x87 extended)");
+
+namespace kernmark {
+
+// --- Integers -------------------------------------------------------------
+
+// 32-bit sum and difference; leaving the range is the integer overflow error.
+std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
+std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
+
+// A 64-bit intermediate stored into a 32-bit slot; outside is the range error.
+std::int32_t NarrowToInt32(std::int64_t v);
+
+// Round to nearest, ties to even, into 64 bits. NaN or a result outside the
+// 64-bit range is the invalid floating-point operation error.
+std::int64_t RoundHalfEvenToInt64(long double v);
+
+// --- Extended-precision steps -----------------------------------------------
+
+// a / b in extended precision; b == 0 is the floating-point division error.
+long double ExtendedQuotient(long double a, long double b);
+
+// A product formed in extended precision and stored as a double (so it is
+// rounded twice, as the x87 does). A finite product too large for a double is
+// the floating-point overflow error.
+double StoredProduct(double a, double b);
+
+// --- The scaled integer grid ----------------------------------------------------
+
+// The largest absolute value of the bounds, in the order given. NaN among them
+// is the invalid-operation error (an unordered comparison).
+double LargestAbsoluteBound(const double* bounds, int count);
+
+// Largest power of ten s >= 1 with m * s below 2147483647. Multiplies until the
+// limit is reached, so m == 0 overflows the double range.
+double ChooseScaleFactor(double m);
+
+// The scale factor as the whole number shown to the user; too large for 64
+// bits is the invalid-operation error.
+std::int64_t ScaleFactorAsInteger(double scaleFactor);
+
+// round(v * s), the product in extended precision. A result outside 32 bits
+// is the range error (it would otherwise wrap).
+std::int32_t ScaleCoordinate(double v, double scaleFactor);
+
+// Back to map units: the extended quotient, rounded to a double.
+double UnscaledCoordinate(std::int32_t scaled, double scaleFactor);
+
+// round(extent * f), the product in extended precision. Equals rounding the
+// exact product; a double product does not (50 * 0.99 would give 50, not 49).
+std::int64_t RoundedFraction(std::int32_t extent, double f);
+
+// x where the edge (x0,y0)-(x1,y1) meets the horizontal line y = yL:
+// (yL - y0) * double(x1 - x0) / (y1 - y0) + x0 in extended precision, in that
+// order, rounded half to even. Differences are overflow-checked.
+std::int32_t CrossingX(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       std::int32_t yL);
+
+// --- Decimal text ---------------------------------------------------------------
+
+// v rounded half to even to a whole number, in decimal ("-" for negatives).
+std::string WholeNumberText(double v);
+
+// v with exactly `decimals` (1..6) digits after ".". Two stages: v is first
+// reduced to its nearest 18 significant digits (ties to even), then that
+// digit string is cut after `decimals` digits, rounding ties away from zero.
+// A double lying closer to a decimal tie than the 18th digit is therefore
+// treated as the tie. A result of all zeros carries no "-".
+std::string FixedDecimalText(double v, int decimals);
+
+}  // namespace kernmark
