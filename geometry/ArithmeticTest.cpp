@@ -1,0 +1,168 @@
+#include "geometry/Arithmetic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "geometry/RunError.h"
+
+namespace kernmark {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+template <typename F>
+std::string ErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const RunError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(Arithmetic, RoundHalfEvenToInt64) {
+    const struct {
+        long double v;
+        std::int64_t want;
+    } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-0.4L, 0}, {-1.5L, -2}, {0.5L, 0},
+                 {-9223372036854775808.0L, std::numeric_limits<std::int64_t>::min()}};
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfEvenToInt64(c.v), c.want) << double(c.v);
+
+    for (long double bad : {static_cast<long double>(kNaN), 9223372036854775808.0L, -9223372036854777856.0L})
+        EXPECT_EQ(ErrorOf([&] { RoundHalfEvenToInt64(bad); }), kInvalidFloatOperationMessage);
+}
+
+TEST(Arithmetic, CheckedIntegersStopInsteadOfWrapping) {
+    EXPECT_EQ(CheckedAdd(2147483646, 1), 2147483647);
+    EXPECT_EQ(CheckedSub(-2147483647, 1), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(ErrorOf([] { CheckedAdd(2147483647, 1); }), kIntegerOverflowMessage);
+    EXPECT_EQ(ErrorOf([] { CheckedSub(0, std::numeric_limits<std::int32_t>::min()); }), kIntegerOverflowMessage);
+    EXPECT_EQ(ErrorOf([] { NarrowToInt32(2147483648LL); }), kRangeCheckMessage);
+    EXPECT_EQ(NarrowToInt32(-2147483648LL), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(Arithmetic, ScaleFactorIsLargestPowerOfTenBelowTheLimit) {
+    const struct {
+        double m;
+        double want;
+    } cases[] = {
+        {180, 1e7},  {1000000, 1000},  {21474836.47, 10},   // m * 100 == 2147483647 ends the loop
+        {0.5, 1e9},  {10, 1e8},        {214748364.7, 1},  {3e9, 1}, {kInf, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChooseScaleFactor(c.m), c.want) << c.m;
+
+    // Nothing ever reaches the limit: the factor grows until it leaves the double range.
+    EXPECT_EQ(ErrorOf([] { ChooseScaleFactor(0); }), kFloatOverflowMessage);
+    EXPECT_EQ(ErrorOf([] { ChooseScaleFactor(1e-300); }), kFloatOverflowMessage);
+    // m * 10 itself overflows.
+    EXPECT_EQ(ErrorOf([] { ChooseScaleFactor(1.7976931348623157e308); }), kFloatOverflowMessage);
+    EXPECT_EQ(ErrorOf([] { ChooseScaleFactor(kNaN); }), kInvalidFloatOperationMessage);
+}
+
+TEST(Arithmetic, ScaleFactorLabelNeedsA64BitInteger) {
+    EXPECT_EQ(ScaleFactorAsInteger(1e18), 1000000000000000000LL);
+    EXPECT_EQ(ScaleFactorAsInteger(ChooseScaleFactor(1e-9)), 1000000000000000000LL);
+    EXPECT_EQ(ErrorOf([] { ScaleFactorAsInteger(ChooseScaleFactor(1e-10)); }), kInvalidFloatOperationMessage);
+}
+
+TEST(Arithmetic, LargestAbsoluteBoundRejectsNaN) {
+    const double bounds[] = {-181, 20, 150, 45};
+    EXPECT_EQ(LargestAbsoluteBound(bounds, 4), 181);
+    const double withNaN[] = {-181, kNaN, 150, 45};
+    EXPECT_EQ(ErrorOf([&] { LargestAbsoluteBound(withNaN, 4); }), kInvalidFloatOperationMessage);
+}
+
+TEST(Arithmetic, ScaleCoordinateUsesTheExtendedProduct) {
+    const struct {
+        double v, s;
+        std::int32_t want;
+    } cases[] = {
+        {0.35, 10, 3},                       // 3.4999... in extended; a double product gives 3.5 -> 4
+        {135.00000005, 1e7, 1350000001},     // a double product gives 1350000000
+        {-0.25, 10, -2},                     // exact tie goes to even
+        {214.7483647, 1e7, 2147483647},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScaleCoordinate(c.v, c.s), c.want) << c.v;
+
+    EXPECT_EQ(ErrorOf([] { ScaleCoordinate(214.7483648, 1e7); }), kRangeCheckMessage);
+    EXPECT_EQ(ErrorOf([] { ScaleCoordinate(1e300, 1e7); }), kInvalidFloatOperationMessage);
+    EXPECT_EQ(ErrorOf([] { ScaleCoordinate(kNaN, 10); }), kInvalidFloatOperationMessage);
+    EXPECT_EQ(ErrorOf([] { ScaleCoordinate(-kInf, 10); }), kInvalidFloatOperationMessage);
+}
+
+TEST(Arithmetic, RoundedFractionRoundsTheExactProduct) {
+    const struct {
+        std::int32_t extent;
+        double f;
+        std::int64_t want;
+    } cases[] = {{50, 0.99, 49}, {500, 0.001, 1}, {10, 0.25, 2}, {2, 0.25, 0}, {2147483647, 0.999, 2145336163}};
+    for (const auto& c : cases) EXPECT_EQ(RoundedFraction(c.extent, c.f), c.want) << c.extent << " x " << c.f;
+}
+
+TEST(Arithmetic, CrossingXIsTheExactRationalRoundedHalfEven) {
+    const struct {
+        std::int32_t x0, y0, x1, y1, yL, want;
+    } cases[] = {
+        {0, 0, 3, 2, 1, 2},     // 1.5
+        {0, 0, 5, 2, 1, 2},     // 2.5
+        {0, 0, 7, 2, 1, 4},     // 3.5
+        {0, 0, -3, 2, 1, -2},   // -1.5
+        {0, 10, 1, 0, 5, 0},    // 0.5, edge walked downwards
+        {236774342, 0, 392638715, 609760135, 329733144, 321059369},  // double arithmetic gives ...370
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CrossingX(c.x0, c.y0, c.x1, c.y1, c.yL), c.want) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+
+    EXPECT_EQ(ErrorOf([] { CrossingX(-2000000000, 0, 2000000000, 2, 1); }), kIntegerOverflowMessage);
+}
+
+TEST(Arithmetic, WholeNumberTextRoundsTiesToEven) {
+    const struct {
+        double v;
+        const char* want;
+    } cases[] = {{2.5, "2"}, {3.5, "4"}, {-2.5, "-2"}, {-0.4, "0"}, {-0.0, "0"}, {139.7, "140"}, {-2147483647, "-2147483647"}};
+    for (const auto& c : cases) EXPECT_EQ(WholeNumberText(c.v), c.want) << c.v;
+}
+
+TEST(Arithmetic, FixedDecimalTextRoundsEighteenDigitsThenTiesAwayFromZero) {
+    const struct {
+        double v;
+        int decimals;
+        const char* want;
+    } cases[] = {
+        {0.125, 2, "0.13"},             // exact tie: away from zero
+        {-0.125, 2, "-0.13"},
+        {2.675, 2, "2.67"},             // the double lies just below the tie
+        {12.345, 2, "12.35"},           // ... just above
+        {-0.0004, 3, "0.000"},          // no negative zero
+        {-0.0005, 3, "-0.001"},
+        {999.95, 1, "1000.0"},          // carry through the nines
+        {9.9999996, 6, "10.000000"},
+        {5, 3, "5.000"},
+        {139.7123456, 3, "139.712"},
+        {0, 6, "0.000000"},
+        {-0.0, 1, "0.0"},
+        {1e-7, 6, "0.000000"},
+        {5e-7, 6, "0.000000"},          // 4.99999999999999977e-7
+        {9.5367431640625e-07, 6, "0.000001"},
+        {-2147483648, 1, "-2147483648.0"},
+        {139.7456785, 6, "139.745678"},  // 1397456785 / 1e7 lies below the tie
+        {100.0000395, 6, "100.000040"},  // below the tie by less than the 18th digit: treated as the tie
+        {123456789012.0078125, 6, "123456789012.007812"},  // an exact 19-digit tie: 18 digits round to even
+    };
+    for (const auto& c : cases) EXPECT_EQ(FixedDecimalText(c.v, c.decimals), c.want) << c.v << " /" << c.decimals;
+}
+
+TEST(Arithmetic, UnscaledCoordinateThenTextReproducesTheScaledDecimal) {
+    // With as many decimals as the factor has, the text is the exact decimal.
+    EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(1397456785, 1e7), 7 - 1), "139.745678");
+    EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(-1, 1e6), 6), "-0.000001");
+    EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(2147483647, 1e9), 6), "2.147484");
+    EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(500000000, 1e8), 3), "5.000");
+}
+
+}  // namespace
+}  // namespace kernmark
