@@ -1,0 +1,93 @@
+#include "conversion/CentreTable.h"
+
+#include <gtest/gtest.h>
+
+#include "geometry/RunError.h"
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDir;
+
+TEST(CentreTable, PathReplacesTheExtensionOfTheLastComponent) {
+    const struct {
+        const char* shape;
+        const char* table;
+    } cases[] = {
+        {"/data/city.shp", "/data/city.csv"},
+        {"/data/city", "/data/city.csv"},
+        {"/da.ta/city", "/da.ta/city.csv"},
+        {"city.tar.shp", "city.tar.csv"},
+        {"C:\\data\\city.shp", "C:\\data\\city.csv"},  // "\" and ":" are ordinary characters here
+        {"/data/都市.SHP", "/data/都市.csv"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CentreTable::PathFor(c.shape), c.table);
+}
+
+TEST(CentreTable, WritesAsciiRowsWithCrLf) {
+    ScratchDir dir;
+    const std::string path = dir / "t.csv";
+    testing::WriteFile(path, "old contents that must go");
+    {
+        CentreTable table(path);
+        table.WriteHeader();
+        table.WriteRow(0, "139.730", "35.675", 1, 600000);
+        table.WriteRow(1, "", "", 2, -1);
+        table.Close();
+    }
+    EXPECT_EQ(ReadFile(path), "no,X,Y,iPart,leng_a\r\n0,139.730,35.675,1,600000\r\n1,,,2,-1\r\n");
+}
+
+TEST(CentreTable, AnAbandonedTableKeepsItsWholeRows) {
+    ScratchDir dir;
+    const std::string path = dir / "t.csv";
+    {
+        CentreTable table(path);
+        table.WriteHeader();
+        table.WriteRow(0, "1", "2", 1, 3);
+        // destroyed without Close, as when an error stops the run
+    }
+    EXPECT_EQ(ReadFile(path), "no,X,Y,iPart,leng_a\r\n0,1,2,1,3\r\n");
+}
+
+TEST(CentreTable, CreateFailureIsAFileError) {
+    ScratchDir dir;
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir / "missing/t.csv", "ファイルが見つかりません"},
+        {dir.path(), "ファイルへのアクセスが拒否されました"},  // a directory in its place
+        {dir / (std::string(300, 'a') + ".csv"), "ファイル名の指定が間違っています"},
+    };
+    for (const auto& c : cases) {
+        try {
+            CentreTable table(c.path);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const RunError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(FormatCoord, FollowsTheDigitsSetting) {
+    const struct {
+        int digits;
+        double v;
+        const char* want;
+    } cases[] = {
+        {0, 2.5, "2"}, {0, -0.4, "0"}, {1, 0.25, "0.3"}, {3, 5, "5.000"}, {6, 139.7123456, "139.712346"},
+        {-1, 1.5, "previous"}, {7, 1.5, "previous"},  // no entry chosen: the text stays as it was
+    };
+    for (const auto& c : cases) {
+        std::string text = "previous";
+        FormatCoord(c.v, c.digits, text);
+        EXPECT_EQ(text, c.want) << c.digits << " " << c.v;
+    }
+}
+
+}  // namespace
+}  // namespace kernmark

@@ -1,0 +1,202 @@
+#include "conversion/MakeCenterTable.h"
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <cmath>
+#include <limits>
+
+#include "conversion/StandardOutput.h"
+#include "geometry/PointList.h"
+#include "geometry/RunError.h"
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark {
+namespace {
+
+using testing::HeaderBounds;
+using testing::ReadFile;
+using testing::RecordingUi;
+using testing::Ring;
+using testing::ScratchDir;
+using testing::TestShape;
+using testing::WriteShapeFile;
+
+const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
+
+Ring Square(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+}
+
+// Runs the conversion on shapes written to a fresh file; returns the table.
+struct ConversionRun {
+    ScratchDir dir;
+    RecordingUi ui;
+    std::string base = dir / "areas";
+
+    explicit ConversionRun(int digits = 3) : ui(digits) {}
+    ConversionRun& Write(int type, const std::vector<TestShape>& shapes) {
+        WriteShapeFile(base, type, shapes);
+        return *this;
+    }
+    std::string Convert() {
+        MakeCenterTable(base + ".shp", ui);
+        return ReadFile(base + ".csv");
+    }
+};
+
+TEST(MakeCenterTable, SingleRingPolygon) {
+    ConversionRun run;
+    EXPECT_EQ(run.Write(SHPT_POLYGON, {{Square(0, 0, 10, 10)}}).Convert(), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+    EXPECT_EQ(run.ui.captions, std::vector<std::string>{"ゲタ100000000"});
+    EXPECT_EQ(PointList.count, 5);
+    EXPECT_TRUE(run.ui.noticeShapes.empty());
+}
+
+TEST(MakeCenterTable, PartsAreStitchedIntoOnePath) {
+    ConversionRun run;
+    run.Write(SHPT_POLYGON, {{{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 2}}}});
+    // Bounds of 1e9 make the factor 1, so the point list holds the coordinates as written.
+    testing::PatchHeaderBounds(run.base, {0, 0, 1e9, 1e9});
+    const std::string table = run.Convert();
+    EXPECT_EQ(run.ui.captions, std::vector<std::string>{"ゲタ1"});
+    const std::vector<std::pair<int, int>> want = {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {2, 2},
+                                                   {4, 2}, {4, 4}, {2, 2}, {0, 0}, {0, 0}};
+    ASSERT_EQ(PointList.count, static_cast<int>(want.size()));
+    for (int i = 0; i < PointList.count; ++i) {
+        EXPECT_EQ(PointList.x[i + 1], want[i].first) << i;
+        EXPECT_EQ(PointList.y[i + 1], want[i].second) << i;
+    }
+    // The middle line y = 5 meets the outer triangle at x = 5 and x = 10.
+    EXPECT_EQ(table, kHeader + "0,7.000,5.000,2,5\r\n");
+}
+
+TEST(MakeCenterTable, RowsOfTypicalShapes) {
+    // 0..100 in both axes: factor 10000000.
+    const TestShape withHole = {Square(0, 0, 100, 100), {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}}};
+    const TestShape twoHoles = {Square(0, 0, 100, 100), {{10, 40}, {30, 40}, {30, 60}, {10, 60}, {10, 40}},
+                                {{70, 40}, {90, 40}, {90, 60}, {70, 60}, {70, 40}}};
+    const TestShape uShape = {{{0, 0}, {0, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 100}, {100, 100},
+                               {100, 0}, {0, 0}}};
+    const TestShape flat = {{{0, 50}, {100, 50}, {30, 50}, {0, 50}}};  // no line finds a span
+    ConversionRun run;
+    const std::string table = run.Write(SHPT_POLYGON, {{Square(0, 0, 100, 100)}, withHole, twoHoles, uShape, flat, {}})
+                                  .Convert();
+    EXPECT_EQ(table, kHeader +
+                         "0,50.000,50.000,1,1000000000\r\n"
+                         "1,20.000,50.000,2,400000000\r\n"   // the hole splits the middle line; left wins
+                         "2,50.000,50.000,3,400000000\r\n"
+                         "3,15.000,50.000,1,300000000\r\n"
+                         // Every line fails: the 0.001 line's start point is kept.
+                         "4,0.100,50.000,1,-1\r\n"
+                         // A null shape: no attempt, the previous shape's values stay.
+                         "5,0.100,50.000,1,-1\r\n");
+    EXPECT_EQ(run.ui.noticeShapes, (std::vector<int>{4, 5}));
+    EXPECT_EQ(run.ui.noticeText, kNoCenterNotice);
+}
+
+TEST(MakeCenterTable, RetriesOtherLinesWhenTheMiddleFails) {
+    // A bow tie: the middle line meets only the waist, twice at the same x,
+    // which makes a span of width 0; the ladder moves on to 0.75.
+    const TestShape bowTie = {{{0, 0}, {100, 0}, {50, 50}, {100, 100}, {0, 100}, {50, 50}, {0, 0}}};
+    // A run along the middle line counts once, at its first vertex in walk
+    // order, so this T's crossings are 0 and 60.
+    const TestShape tee = {{{0, 0}, {0, 50}, {40, 50}, {40, 100}, {60, 100}, {60, 50}, {100, 50}, {100, 0}, {0, 0}}};
+    ConversionRun run;
+    EXPECT_EQ(run.Write(SHPT_POLYGON, {bowTie, tee}).Convert(),
+              kHeader + "0,50.000,75.000,1,500000000\r\n1,30.000,50.000,1,600000000\r\n");
+    EXPECT_TRUE(run.ui.noticeShapes.empty());
+}
+
+TEST(MakeCenterTable, PolylinesAreScannedAsOpenPaths) {
+    const TestShape vee = {{{0, 100}, {50, 0}, {100, 100}}};
+    const TestShape zigzag = {{{0, 0}, {100, 100}, {0, 100}}};  // one crossing on every line
+    ConversionRun run;
+    EXPECT_EQ(run.Write(SHPT_ARC, {vee, zigzag}).Convert(),
+              kHeader + "0,50.000,50.000,1,500000000\r\n1,0.100,0.100,1,-1\r\n");
+    EXPECT_EQ(run.ui.noticeShapes, std::vector<int>{1});
+}
+
+TEST(MakeCenterTable, DigitsSettingShapesTheCoordinates) {
+    const struct {
+        int digits;
+        const char* row;
+    } cases[] = {
+        {0, "0,140,36,1,1000000\r\n"},  // 139.5 -> 140 (ties to even), 35.5 -> 36
+        {1, "0,139.5,35.5,1,1000000\r\n"},
+        {6, "0,139.500000,35.500000,1,1000000\r\n"},
+        {-1, "0,,,1,1000000\r\n"},  // no entry chosen
+    };
+    for (const auto& c : cases) {
+        ConversionRun run(c.digits);
+        EXPECT_EQ(run.Write(SHPT_POLYGON, {{Square(139.45, 35.45, 139.55, 35.55)}}).Convert(), kHeader + c.row)
+            << c.digits;
+    }
+}
+
+TEST(MakeCenterTable, ScaleFactorComesFromXAndYBoundsOnly) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        int type;
+        HeaderBounds bounds;
+    } cases[] = {
+        {"M no-data marker", SHPT_POLYGONM, {122, 20, 154, 46, 0, 0, -1e38, -1e38}},
+        {"M at -DBL_MAX", SHPT_POLYGONM, {122, 20, 154, 46, 0, 0, -1.7976931348623157e308, 0}},
+        {"garbage Z", SHPT_POLYGONZ, {122, 20, 154, 46, 3.75e72, -1.6e82, 0, 0}},
+        {"NaN in Z", SHPT_POLYGONZ, {122, 20, 154, 46, kNaN, kNaN, kNaN, kNaN}},
+        {"elevation range", SHPT_POLYGONZ, {122, 20, 154, 46, 0, 3776, 0, 0}},
+        {"infinite M", SHPT_POLYGONM, {122, 20, 154, 46, 0, 0, -HUGE_VAL, HUGE_VAL}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionRun run;
+        run.Write(c.type, {{Square(139.7, 35.6, 139.8, 35.7)}});
+        testing::PatchHeaderBounds(run.base, c.bounds);
+        EXPECT_EQ(run.Convert(), kHeader + "0,139.750,35.650,1,1000000\r\n");
+        EXPECT_EQ(run.ui.captions, std::vector<std::string>{"ゲタ10000000"});
+    }
+}
+
+TEST(MakeCenterTable, EachRunStartsFromZero) {
+    ConversionRun first;
+    first.Write(SHPT_POLYGON, {{Square(1, 1, 9, 9)}}).Convert();
+    ConversionRun second;
+    second.Write(SHPT_POLYGON, {{}, {Square(1, 1, 9, 9)}});
+    testing::PatchHeaderBounds(second.base, {0, 0, 10, 10});
+    EXPECT_EQ(second.Convert(), kHeader + "0,0.000,0.000,1,0\r\n1,5.000,5.000,1,800000000\r\n");
+}
+
+TEST(MakeCenterTable, VertexOutsideTheHeaderBoundsCannotWrap) {
+    ConversionRun run;
+    run.Write(SHPT_POLYGON, {{Square(0, 0, 10, 10)}, {Square(0, 0, 100, 100)}});
+    testing::PatchHeaderBounds(run.base, {0, 0, 10, 10});  // factor 1e8: 100 scales past 32 bits
+    try {
+        run.Convert();
+        ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+        EXPECT_STREQ(e.what(), "範囲チェックエラー");
+    }
+    EXPECT_EQ(ReadFile(run.base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+}
+
+TEST(MakeCenterTable, UnopenableFileWritesItsLineAndLeavesTheTableAlone) {
+    ScratchDir dir;
+    const std::string shp = dir / "none.shp";
+    testing::WriteFile(dir / "none.csv", "keep me");
+    RecordingUi ui;
+    ::testing::internal::CaptureStdout();
+    int status = 0;
+    try {
+        MakeCenterTable(shp, ui);
+    } catch (const FatalInputExit& e) {
+        status = e.status();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "..cannot open " + shp + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadFile(dir / "none.csv"), "keep me");
+}
+
+}  // namespace
+}  // namespace kernmark
