@@ -1,0 +1,172 @@
+// Runs kernmark-cli as a child process, as scripts do: exit status, what
+// reaches standard output and standard error, and the tables left behind.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDir;
+
+enum class Stdout { Captured, Closed, BrokenPipe };
+
+struct Result {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out, err;
+};
+
+Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args, Stdout mode = Stdout::Captured) {
+    const std::string outPath = dir / "stdout.txt";
+    const std::string errPath = dir / "stderr.txt";
+    int pipeFds[2] = {-1, -1};
+    if (mode == Stdout::BrokenPipe && ::pipe(pipeFds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, 2);
+        if (mode == Stdout::Captured) {
+            ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        } else if (mode == Stdout::Closed) {
+            ::close(1);
+        } else {
+            ::dup2(pipeFds[1], 1);
+            ::close(pipeFds[0]);  // nobody reads: writing raises SIGPIPE / EPIPE
+            ::close(pipeFds[1]);
+        }
+        std::vector<char*> argv{const_cast<char*>(KERNMARK_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KERNMARK_CLI, argv.data());
+        ::_exit(127);
+    }
+    if (pipeFds[0] >= 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+    }
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    r.out = ReadFile(outPath);
+    r.err = ReadFile(errPath);
+    ::unlink(outPath.c_str());
+    return r;
+}
+
+testing::Ring Square(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+}
+
+const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
+
+TEST(KernmarkCli, ConvertsEachFileInTurn) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(0, 0, 10, 10)}});
+    testing::WriteShapeFile(dir / "b", SHPT_POLYGON, {{Square(139.7, 35.6, 139.8, 35.7)}, {}});
+    const Result r = RunCli(dir, {dir / "a.shp", "--digits", "1", dir / "b.shp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(dir / "a.csv"), kHeader + "0,5.0,5.0,1,1000000000\r\n");
+    // 139.75 is an exact tie (away from zero); the double nearest 35.65 lies below it.
+    EXPECT_EQ(ReadFile(dir / "b.csv"), kHeader + "0,139.8,35.6,1,1000000\r\n1,139.8,35.6,1,1000000\r\n");
+    EXPECT_EQ(r.err, dir / "a.shp: ゲタ100000000\n" + dir / "b.shp: ゲタ10000000\n" + dir / "b.shp: 図形 1: " +
+                         "面のセンターシンボルが作成できませんでした。可能なら作者までデータをお送りください。調査します。\n");
+}
+
+TEST(KernmarkCli, DigitsOption) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(0, 0, 2.5, 2.5)}});
+    const struct {
+        std::vector<std::string> args;
+        const char* row;
+    } cases[] = {
+        {{}, "0,1.250,1.250,1,250000000\r\n"},
+        {{"--digits", "0"}, "0,1,1,1,250000000\r\n"},
+        {{"--digits=6"}, "0,1.250000,1.250000,1,250000000\r\n"},
+        {{"--digits", "none"}, "0,,,1,250000000\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(dir / "a.shp");
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(dir / "a.csv"), kHeader + c.row);
+    }
+}
+
+TEST(KernmarkCli, UsageErrorsAndInformation) {
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* stdoutHas;
+        const char* stderrHas;
+    } cases[] = {
+        {{"--help"}, 0, "使い方: kernmark-cli", ""},
+        {{"--version"}, 0, "kernmark-cli ", ""},
+        {{}, 64, "", "ファイル名がありません"},
+        {{"--digits", "7", "x.shp"}, 64, "", "--digits は 0〜6 または none です: 7"},
+        {{"x.shp", "--digits"}, 64, "", "--digits に値がありません"},
+        {{"--frobnicate", "x.shp"}, 64, "", "不明なオプションです: --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << c.stderrHas;
+        EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+    }
+}
+
+TEST(KernmarkCli, FatalInputChecksEndWithStatusOne) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "points", SHPT_POINT, {});
+    testing::WriteShapeFile(dir / "good", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
+    const std::string missing = dir / "missing.shp";
+
+    Result r = RunCli(dir, {missing, dir / "good.shp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "..cannot open " + missing + "\n");
+    EXPECT_FALSE(testing::FileExists(dir / "missing.csv"));
+    EXPECT_FALSE(testing::FileExists(dir / "good.csv")) << "later files must not be started";
+
+    r = RunCli(dir, {dir / "points.shp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "..cannot polygon data " + dir / "points.shp\n");
+    EXPECT_TRUE(testing::FileExists(dir / "points.csv"));
+    EXPECT_EQ(ReadFile(dir / "points.csv"), "");
+}
+
+TEST(KernmarkCli, FatalLineWithoutAStandardOutputStopsTheRun) {
+    ScratchDir dir;
+    const std::string missing = dir / "missing.shp";
+    for (Stdout mode : {Stdout::Closed, Stdout::BrokenPipe}) {
+        const Result r = RunCli(dir, {missing}, mode);
+        EXPECT_EQ(r.status, 2) << "a closed pipe must not kill the process";
+        EXPECT_EQ(r.err, missing + ": I/O エラー (105)\n");  // no "." after ")"
+    }
+}
+
+TEST(KernmarkCli, RunStoppingErrorEndsWithStatusTwo) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "empty", SHPT_POLYGON, {});  // all bounds 0
+    testing::WriteShapeFile(dir / "good", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
+    const Result r = RunCli(dir, {dir / "empty.shp", dir / "good.shp"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, dir / "empty.shp: 浮動小数点数のオーバーフロー.\n");
+    EXPECT_EQ(ReadFile(dir / "empty.csv"), "");
+    EXPECT_FALSE(testing::FileExists(dir / "good.csv"));
+}
+
+}  // namespace
+}  // namespace kernmark
