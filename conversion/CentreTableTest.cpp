@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/RunError.h"
+#include "testsupport/ErrorOf.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -63,14 +63,7 @@ TEST(CentreTable, CreateFailureIsAFileError) {
         {dir.path(), "ファイルへのアクセスが拒否されました"},  // a directory in its place
         {dir / (std::string(300, 'a') + ".csv"), "ファイル名の指定が間違っています"},
     };
-    for (const auto& c : cases) {
-        try {
-            CentreTable table(c.path);
-            ADD_FAILURE() << "no error for " << c.path;
-        } catch (const RunError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-    }
+    for (const auto& c : cases) EXPECT_EQ(testing::ErrorOf([&] { CentreTable table(c.path); }), c.message);
 }
 
 TEST(FormatCoord, FollowsTheDigitsSetting) {

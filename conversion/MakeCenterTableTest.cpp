@@ -8,7 +8,7 @@
 
 #include "conversion/StandardOutput.h"
 #include "geometry/PointList.h"
-#include "geometry/RunError.h"
+#include "testsupport/ErrorOf.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -172,12 +172,7 @@ TEST(MakeCenterTable, VertexOutsideTheHeaderBoundsCannotWrap) {
     ConversionRun run;
     run.Write(SHPT_POLYGON, {{Square(0, 0, 10, 10)}, {Square(0, 0, 100, 100)}});
     testing::PatchHeaderBounds(run.base, {0, 0, 10, 10});  // factor 1e8: 100 scales past 32 bits
-    try {
-        run.Convert();
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), "範囲チェックエラー");
-    }
+    EXPECT_EQ(testing::ErrorOf([&] { run.Convert(); }), "範囲チェックエラー");
     EXPECT_EQ(ReadFile(run.base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
 }
 

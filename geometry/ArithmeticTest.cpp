@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "geometry/RunError.h"
+#include "testsupport/ErrorOf.h"
 
 namespace kernmark {
 namespace {
@@ -13,15 +14,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-template <typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testing::ErrorOf;
 
 TEST(Arithmetic, RoundHalfEvenToInt64) {
     const struct {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/RunError.h"
+#include "testsupport/ErrorOf.h"
 
 namespace kernmark {
 namespace {
@@ -19,15 +20,7 @@ void Load(const Path& path) {
     for (auto [x, y] : path) AddPoint(x, y, n);
 }
 
-template <typename F>
-std::string ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using testing::ErrorOf;
 
 constexpr std::int32_t kUntouched = 123456;
 
