@@ -27,8 +27,15 @@ std::int32_t NarrowToInt32(std::int64_t v) {
 }
 
 std::int64_t RoundHalfEvenToInt64(long double v) {
-    // nearbyint follows the current rounding mode, which is to-nearest-even
-    // unless someone changed it; the tool never does.
+    // llrint and nearbyint follow the current rounding mode, which is
+    // to-nearest-even unless someone changed it; the tool never does.
+    // Below 2^62 in magnitude the rounded value cannot leave the 64-bit
+    // range, so llrint gives the same integer straight away. nearbyint saves
+    // and restores the whole x87 environment on every call, which made it
+    // the costliest step of a run. NaN fails both comparisons and takes the
+    // checked path.
+    constexpr long double kTwoTo62 = 4611686018427387904.0L;
+    if (v > -kTwoTo62 && v < kTwoTo62) return std::llrint(v);
     const long double r = std::nearbyint(v);
     constexpr long double kTwoTo63 = 9223372036854775808.0L;
     if (!(r >= -kTwoTo63 && r < kTwoTo63)) RaiseInvalidFloatOperation();  // also NaN
