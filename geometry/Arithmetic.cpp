@@ -26,6 +26,23 @@ std::int32_t NarrowToInt32(std::int64_t v) {
     return static_cast<std::int32_t>(v);
 }
 
+namespace {
+
+// llrint without the library call. The x87 store-integer instruction rounds
+// in the current mode, which is what llrintl does inside; calling it passes
+// the 80-bit value through memory, and that cost more than the rounding.
+std::int64_t RoundInCurrentMode(long double v) {
+#if defined(__x86_64__) || defined(__i386__)
+    std::int64_t r;
+    __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
+    return r;
+#else
+    return std::llrint(v);
+#endif
+}
+
+}  // namespace
+
 std::int64_t RoundHalfEvenToInt64(long double v) {
     // llrint and nearbyint follow the current rounding mode, which is
     // to-nearest-even unless someone changed it; the tool never does.
@@ -35,7 +52,7 @@ std::int64_t RoundHalfEvenToInt64(long double v) {
     // the costliest step of a run. NaN fails both comparisons and takes the
     // checked path.
     constexpr long double kTwoTo62 = 4611686018427387904.0L;
-    if (v > -kTwoTo62 && v < kTwoTo62) return std::llrint(v);
+    if (v > -kTwoTo62 && v < kTwoTo62) return RoundInCurrentMode(v);
     const long double r = std::nearbyint(v);
     constexpr long double kTwoTo63 = 9223372036854775808.0L;
     if (!(r >= -kTwoTo63 && r < kTwoTo63)) RaiseInvalidFloatOperation();  // also NaN
