@@ -27,5 +27,15 @@ run: build
 	@$(BUILD)/cli/kernmark-cli $(BUILD)/sample.shp
 	@cat $(BUILD)/sample.csv
 
+# Timing and memory figures of the conversion, from a Release build of its
+# own. Not part of `make test`: the figures depend on the machine's load.
+BENCH_BUILD ?= build-bench
+
+.PHONY: bench
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKERNMARK_BUILD_UI=OFF >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kernmark-bench
+	@$(BENCH_BUILD)/bench/kernmark-bench
+
 clean:
 	@rm -rf $(BUILD)

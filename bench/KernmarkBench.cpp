@@ -1,0 +1,252 @@
+// kernmark-bench: how much the conversion costs on top of merely reading the
+// shapefile, and whether its memory grows with the number of shapes.
+//
+//   kernmark-bench [--shapes N] [--small N] [--rounds R] [--keep DIR]
+//
+// Writes a synthetic polygon file (N shapes, default 100000, and a second of
+// the first `--small` shapes, default 10000, fewer than N) into a private temporary folder, or into
+// DIR with --keep (then the files and the table stay there). Times are the
+// median of R rounds (default 5) in which the read-only baseline and the
+// conversion alternate, each round starting with the other one, so that a
+// burst of load from elsewhere hits both alike.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PeakMemory.h"
+#include "SyntheticShapeFile.h"
+#include "Workloads.h"
+
+namespace {
+
+using namespace kernmark::bench;
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kSeed = 20261215;
+constexpr double kRatioGoal = 1.25;
+
+struct Options {
+    int shapes = 100000;
+    int smallShapes = 10000;
+    int rounds = 5;
+    std::string keepDir;
+};
+
+struct Sample {
+    double wall = 0;  // seconds
+    double cpu = 0;   // user + system seconds of this process
+};
+
+double CpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
+}
+
+template <typename Job>
+Sample Measure(Job job) {
+    const double cpu0 = CpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    job();
+    const auto wall1 = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(wall1 - wall0).count(), CpuSeconds() - cpu0};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+std::string LoadAverage() {
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) != 3) return "unknown";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return buf;
+}
+
+long CountLines(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::count(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>(), '\n');
+}
+
+double MegaBytes(const std::string& path) { return static_cast<double>(fs::file_size(path)) / 1e6; }
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        if (arg == "--shapes")
+            o.shapes = std::atoi(value);
+        else if (arg == "--small")
+            o.smallShapes = std::atoi(value);
+        else if (arg == "--rounds")
+            o.rounds = std::atoi(value);
+        else if (arg == "--keep")
+            o.keepDir = value;
+        else
+            return false;
+    }
+    return o.smallShapes > 0 && o.shapes > o.smallShapes && o.rounds > 0;
+}
+
+// The folder for the files: the caller's with --keep, else a private one
+// that is removed at the end.
+class WorkDir {
+public:
+    explicit WorkDir(const std::string& keep) {
+        if (!keep.empty()) {
+            fs::create_directories(keep);
+            path_ = keep;
+            return;
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kernmark-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        owned_ = true;
+    }
+    ~WorkDir() {
+        std::error_code ec;
+        if (owned_) fs::remove_all(path_, ec);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool owned_ = false;
+};
+
+void TimeConversion(const std::string& shp, int shapes, int rounds) {
+    std::printf("\nTime: conversion (MakeCenterTable, 3 decimals) against the baseline\n");
+    std::printf("(SHPOpen, then SHPReadObject + SHPDestroyObject for every shape, SHPClose)\n");
+
+    // Unmeasured first pass: the input is then in the page cache and the
+    // table exists, as in every measured round.
+    const long long vertices = ReadEveryShape(shp);
+    const ConversionOutcome first = ConvertQuietly(shp);
+
+    std::vector<double> baseWall, baseCpu, convWall, convCpu;
+    std::printf("  round   baseline wall/cpu s   conversion wall/cpu s   ratio wall/cpu\n");
+    for (int r = 0; r < rounds; ++r) {
+        Sample base, conv;
+        auto runBase = [&] { base = Measure([&] { ReadEveryShape(shp); }); };
+        auto runConv = [&] { conv = Measure([&] { ConvertQuietly(shp); }); };
+        if (r % 2 == 0) {
+            runBase();
+            runConv();
+        } else {
+            runConv();
+            runBase();
+        }
+        baseWall.push_back(base.wall);
+        baseCpu.push_back(base.cpu);
+        convWall.push_back(conv.wall);
+        convCpu.push_back(conv.cpu);
+        std::printf("  %5d   %8.3f / %-8.3f   %8.3f / %-8.3f     %5.3f / %5.3f\n", r + 1, base.wall, base.cpu,
+                    conv.wall, conv.cpu, conv.wall / base.wall, conv.cpu / base.cpu);
+    }
+    const double bw = Median(baseWall), bc = Median(baseCpu), cw = Median(convWall), cc = Median(convCpu);
+    std::printf("  median  %8.3f / %-8.3f   %8.3f / %-8.3f     %5.3f / %5.3f\n", bw, bc, cw, cc, cw / bw,
+                cc / bc);
+    std::printf("  per shape: baseline %.2f us, conversion %.2f us (wall, median)\n", bw / shapes * 1e6,
+                cw / shapes * 1e6);
+    std::printf("  ratio conversion/baseline (medians): wall %.3f, cpu %.3f; goal <= %.2f: %s\n", cw / bw, cc / bc,
+                kRatioGoal, cw / bw <= kRatioGoal ? "met" : "NOT met");
+
+    const std::string csv = shp.substr(0, shp.size() - 4) + ".csv";
+    std::printf("  checks: %lld vertices read; table %s has %ld lines (%.1f MB); %s; %d shapes without a point\n",
+                vertices, fs::path(csv).filename().c_str(), CountLines(csv), MegaBytes(csv), first.caption.c_str(),
+                first.failureNotices);
+}
+
+void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, const std::string& shp) {
+    std::printf("\nPeak resident memory: VmHWM of a fresh process per job, kB\n");
+    std::printf("  shapes    idle process   SHPOpen+SHPClose   baseline read   conversion\n");
+    struct Row {
+        long idle, open, read, convert;
+    };
+    auto measure = [](const std::string& file) {
+        return Row{MeasurePeakKb("idle", file), MeasurePeakKb("open", file), MeasurePeakKb("read", file),
+                   MeasurePeakKb("convert", file)};
+    };
+    const Row small = measure(smallShp);
+    const Row large = measure(shp);
+    for (const auto& [n, r] : {std::pair{smallShapes, small}, std::pair{shapes, large}})
+        std::printf("  %7d   %12ld   %16ld   %13ld   %10ld\n", n, r.idle, r.open, r.read, r.convert);
+    const double added = shapes - smallShapes;
+    auto perShape = [&](long a, long b) { return (b - a) * 1024.0 / added; };
+    std::printf("  growth    %9.1f B   %14.1f B   %11.1f B   %8.1f B  per added shape\n",
+                perShape(small.idle, large.idle), perShape(small.open, large.open),
+                perShape(small.read, large.read), perShape(small.convert, large.convert));
+    std::printf("  conversion above the baseline read: %ld kB with %d shapes, %ld kB with %d shapes\n",
+                small.convert - small.read, smallShapes, large.convert - large.read, shapes);
+    std::printf("  SHPOpen reads the whole .shx index and keeps each record's offset and size\n"
+                "  (8 bytes per shape) until SHPClose; that growth is the library's and is\n"
+                "  shared by every reader of the file. Input and table pages sit in the page\n"
+                "  cache, not in the process: both files are read and written with read/write.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == kPeakChildOption) {
+        try {
+            return RunPeakChild(argv[2], argv[3]);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kernmark-bench child: %s\n", e.what());
+            return 1;
+        }
+    }
+    Options o;
+    if (!ParseOptions(argc, argv, o)) {
+        std::fprintf(stderr, "usage: kernmark-bench [--shapes N] [--small N] [--rounds R] [--keep DIR]\n");
+        return 64;
+    }
+
+    try {
+        std::printf("Kernmark benchmark: %ld CPUs online, load average %s at start\n", ::sysconf(_SC_NPROCESSORS_ONLN),
+                    LoadAverage().c_str());
+        WorkDir dir(o.keepDir);
+        const std::string large = dir / ("polygons-" + std::to_string(o.shapes));
+        const std::string small = dir / ("polygons-" + std::to_string(o.smallShapes));
+        const Sample written = Measure([&] {
+            WriteSyntheticShapeFile(large, o.shapes, kSeed);
+            WriteSyntheticShapeFile(small, o.smallShapes, kSeed);
+        });
+        std::printf("Input: %d polygons of %d vertices, every second one with a hole, lon 122..154, lat 20..46\n",
+                    o.shapes, kVerticesPerShape);
+        std::printf("       %s.shp %.1f MB and a second file of the first %d shapes, %.1f MB;\n"
+                    "       written in %.2f s to %s%s\n",
+                    fs::path(large).filename().c_str(), MegaBytes(large + ".shp"), o.smallShapes,
+                    MegaBytes(small + ".shp"), written.wall, dir.path().c_str(),
+                    o.keepDir.empty() ? " (removed at the end)" : "");
+
+        TimeConversion(large + ".shp", o.shapes, o.rounds);
+        MeasureMemory(o.smallShapes, small + ".shp", o.shapes, large + ".shp");
+        std::printf("\nLoad average %s at the end (a busy machine slows both sides alike; the ratio is\n"
+                    "the figure to compare, the seconds are not)\n",
+                    LoadAverage().c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kernmark-bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "Workloads.h"
+
+#include <shapefil.h>
+
+#include <stdexcept>
+
+#include "conversion/MakeCenterTable.h"
+#include "conversion/RunUserInterface.h"
+
+namespace kernmark::bench {
+
+namespace {
+
+class QuietUi : public RunUserInterface {
+public:
+    void SetScaleCaption(const std::string& caption) override { outcome.caption = caption; }
+    void ShowFailureNotice(const std::string&, int) override { ++outcome.failureNotices; }
+    int DigitsSetting() override { return 3; }
+
+    ConversionOutcome outcome;
+};
+
+}  // namespace
+
+ConversionOutcome ConvertQuietly(const std::string& shpPath) {
+    QuietUi ui;
+    MakeCenterTable(shpPath, ui);
+    return ui.outcome;
+}
+
+void OpenAndClose(const std::string& shpPath) {
+    SHPHandle h = SHPOpen(shpPath.c_str(), "rb");
+    if (!h) throw std::runtime_error("cannot open " + shpPath);
+    SHPClose(h);
+}
+
+long long ReadEveryShape(const std::string& shpPath) {
+    SHPHandle h = SHPOpen(shpPath.c_str(), "rb");
+    if (!h) throw std::runtime_error("cannot open " + shpPath);
+    int count = 0;
+    int type = 0;
+    double minBound[4];
+    double maxBound[4];
+    SHPGetInfo(h, &count, &type, minBound, maxBound);
+    long long vertices = 0;
+    for (int k = 0; k < count; ++k) {
+        SHPObject* shape = SHPReadObject(h, k);
+        if (!shape) {
+            SHPClose(h);
+            throw std::runtime_error("cannot read shape " + std::to_string(k));
+        }
+        vertices += shape->nVertices;
+        SHPDestroyObject(shape);
+    }
+    SHPClose(h);
+    return vertices;
+}
+
+}  // namespace kernmark::bench

@@ -1,0 +1,24 @@
+#pragma once
+// The two jobs being compared: the whole conversion, and the least any
+// reader of the file must do (open it, read and release every shape).
+
+#include <string>
+
+namespace kernmark::bench {
+
+struct ConversionOutcome {
+    int failureNotices = 0;
+    std::string caption;
+};
+
+// MakeCenterTable with 3 decimals and a user interface that only counts.
+ConversionOutcome ConvertQuietly(const std::string& shpPath);
+
+// SHPOpen and SHPClose only: what the library itself keeps per shape.
+void OpenAndClose(const std::string& shpPath);
+
+// SHPOpen, SHPReadObject/SHPDestroyObject for every shape, SHPClose.
+// Returns the number of vertices read, so the loop cannot be dropped.
+long long ReadEveryShape(const std::string& shpPath);
+
+}  // namespace kernmark::bench
