@@ -3,12 +3,12 @@
 //
 //   kernmark-bench [--shapes N] [--small N] [--rounds R] [--keep DIR]
 //
-// Writes a synthetic polygon file (N shapes, default 100000, and a second of
-// the first `--small` shapes, default 10000, fewer than N) into a private temporary folder, or into
-// DIR with --keep (then the files and the table stay there). Times are the
-// median of R rounds (default 5) in which the read-only baseline and the
-// conversion alternate, each round starting with the other one, so that a
-// burst of load from elsewhere hits both alike.
+// Writes a synthetic polygon file of N shapes (default 100000) and a second
+// one of its first `--small` shapes (default 10000, fewer than N) into a
+// private temporary folder, or into DIR with --keep, where the files and the
+// tables stay. Times are the median of R rounds (default 5) in which the
+// read-only baseline and the conversion alternate, each round starting with
+// the other one, so that a burst of load from elsewhere hits both alike.
 
 #include <sys/resource.h>
 #include <unistd.h>
