@@ -4,9 +4,22 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev
+PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
+            clang libclang-rt-14-dev valgrind
 
-.PHONY: all deps configure build test run clean
+# Second build of everything with AddressSanitizer + UBSan, run by `make test`.
+ASAN_BUILD ?= build-asan
+# libFuzzer build of the conversion run: `make fuzz` runs it for FUZZ_SECONDS.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+# Sanitizer reports go to files as well as ending the process, so a report
+# from a child process whose failure a test expects still fails the run.
+SANITIZER_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report
+
+.PHONY: all deps configure build test test-sanitized fuzz run clean
 
 all: build
 
@@ -21,6 +34,32 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitized
+
+test-sanitized: deps
+	@echo "Tests again under AddressSanitizer + UndefinedBehaviorSanitizer ($(ASAN_BUILD))"
+	@cmake -S . -B $(ASAN_BUILD) -DKERNMARK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
+	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	if [ -n "$$(ls -A $(SANITIZER_REPORTS))" ]; then \
+	    cat $(SANITIZER_REPORTS)/*; echo "Sanitizer reports above (in $(SANITIZER_REPORTS))."; exit 1; \
+	fi; exit $$status
+
+# Fuzzes the conversion run, then replays the whole corpus under Valgrind,
+# which also sees inside the (uninstrumented) system shapelib.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DKERNMARK_FUZZ=ON \
+	    -DKERNMARK_BUILD_TESTS=OFF -DKERNMARK_BUILD_UI=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kernmark_fuzz kernmark_fuzz_seeds
+	@rm -rf $(FUZZ_BUILD)/seeds && $(FUZZ_BUILD)/fuzz/kernmark_fuzz_seeds $(FUZZ_BUILD)/seeds
+	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
+	@nice $(FUZZ_BUILD)/fuzz/kernmark_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	@cmake -S . -B $(FUZZ_BUILD)/memcheck -DKERNMARK_BUILD_UI=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD)/memcheck -j $(JOBS) --target kernmark_fuzz_replay
+	@nice valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
+	    $(FUZZ_BUILD)/memcheck/fuzz/kernmark_fuzz_replay $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 
 run: build
 	@cp sample/sample.shp sample/sample.shx $(BUILD)/

@@ -1,0 +1,199 @@
+#include "RunCheck.h"
+
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "conversion/MakeCenterTable.h"
+#include "conversion/RunUserInterface.h"
+#include "conversion/StandardOutput.h"
+#include "geometry/RunError.h"
+
+namespace kernmark::fuzz {
+
+namespace {
+
+class QuietUi : public RunUserInterface {
+public:
+    explicit QuietUi(int digits) : digits_(digits) {}
+    void SetScaleCaption(const std::string&) override {}
+    void ShowFailureNotice(const std::string&, int) override {}
+    int DigitsSetting() override { return digits_; }
+
+private:
+    int digits_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream s;
+    s << f.rdbuf();
+    bytes = s.str();
+    return true;
+}
+
+void IgnoreLibraryMessage(const char*) {}
+
+// How many records the index announces, or -1 when it cannot be opened.
+int RecordCount(const std::string& shpPath) {
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = IgnoreLibraryMessage;
+    SHPHandle h = SHPOpenLL(shpPath.c_str(), "rb", &hooks);
+    if (!h) return -1;
+    int count = 0;
+    SHPGetInfo(h, &count, nullptr, nullptr, nullptr);
+    SHPClose(h);
+    return count;
+}
+
+bool IsDigits(const std::string& s, std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// A decimal integer: digits with an optional "-", no leading zeros.
+bool IsInteger(const std::string& s) {
+    const std::size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (!IsDigits(s, start, s.size())) return false;
+    if (s.size() - start > 1 && s[start] == '0') return false;
+    return !(start == 1 && s == "-0");
+}
+
+bool IsCoordinate(const std::string& s, int digits) {
+    if (digits < 0 || digits > 6) return s.empty();
+    if (digits == 0) return IsInteger(s);
+    const std::size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+    const std::size_t point = s.find('.');
+    if (point == std::string::npos || s.size() - point - 1 != static_cast<std::size_t>(digits)) return false;
+    if (!IsDigits(s, start, point) || !IsDigits(s, point + 1, s.size())) return false;
+    if (point - start > 1 && s[start] == '0') return false;
+    if (start == 1 && s.find_first_not_of("0.", 1) == std::string::npos) return false;  // "-0.000"
+    return true;
+}
+
+std::vector<std::string> SplitFields(const std::string& row) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = row.find(',', from);
+        fields.push_back(row.substr(from, comma - from));
+        if (comma == std::string::npos) return fields;
+        from = comma + 1;
+    }
+}
+
+// Empty when `table` is empty or the header and whole rows 0, 1, ...;
+// `rows` receives the number of rows.
+std::string CheckTable(const std::string& table, int digits, int& rows) {
+    rows = 0;
+    if (table.empty()) return "";
+    static const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
+    if (table.compare(0, kHeader.size(), kHeader) != 0) return "table does not start with the header";
+    if (table.size() < 2 || table.compare(table.size() - 2, 2, "\r\n") != 0) return "table ends inside a row";
+    std::size_t at = kHeader.size();
+    while (at < table.size()) {
+        const std::size_t end = table.find("\r\n", at);
+        const std::string row = table.substr(at, end - at);
+        const std::vector<std::string> f = SplitFields(row);
+        const std::string where = "row " + std::to_string(rows) + " \"" + row + "\": ";
+        if (f.size() != 5) return where + "not five fields";
+        if (f[0] != std::to_string(rows)) return where + "wrong shape number";
+        if (!IsCoordinate(f[1], digits) || !IsCoordinate(f[2], digits)) return where + "bad coordinate text";
+        if (!IsInteger(f[3]) || f[3][0] == '-' || f[3] == "0") return where + "bad part count";
+        if (!IsInteger(f[4]) || (f[4][0] == '-' && f[4] != "-1")) return where + "bad span width";
+        ++rows;
+        at = end + 2;
+    }
+    return "";
+}
+
+bool IsOurMessage(const std::string& m, int rows) {
+    for (const char* known : {kRangeCheckMessage, kIntegerOverflowMessage, kInvalidFloatOperationMessage,
+                              kFloatOverflowMessage})
+        if (m == known) return true;
+    // A record that cannot be read stops the run before its row.
+    return m == "図形 " + std::to_string(rows) + " を読み込めません";
+}
+
+}  // namespace
+
+RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input) {
+    const std::string base = folder + "/in";
+    WriteBytes(base + ".shp", input.shp);
+    WriteBytes(base + ".shx", input.shx);
+    ::unlink((base + ".csv").c_str());
+
+    RunOutcome outcome;
+    QuietUi ui(input.digits);
+    try {
+        MakeCenterTable(base + ".shp", ui);
+    } catch (const FatalInputExit& e) {
+        outcome.kind = RunOutcome::Kind::FatalExit;
+        outcome.message = std::to_string(e.status());
+    } catch (const RunError& e) {
+        outcome.kind = RunOutcome::Kind::Stopped;
+        outcome.message = e.what();
+    }
+    outcome.tableExists = ReadBytes(base + ".csv", outcome.table);
+    return outcome;
+}
+
+std::string CheckOutcome(const RunOutcome& outcome, int digits) {
+    int rows = 0;
+    const std::string tableProblem = CheckTable(outcome.table, digits, rows);
+    if (!tableProblem.empty()) return tableProblem;
+    switch (outcome.kind) {
+        case RunOutcome::Kind::FatalExit:
+            if (outcome.message != "1") return "fatal exit with status " + outcome.message;
+            if (!outcome.table.empty()) return "fatal exit left a table with rows";
+            return "";
+        case RunOutcome::Kind::Stopped:
+            if (!outcome.tableExists) return "stopped run left no table";
+            if (!IsOurMessage(outcome.message, rows)) return "unexpected error \"" + outcome.message + "\"";
+            return "";
+        case RunOutcome::Kind::Completed:
+            if (outcome.table.empty()) return "completed run left no header";
+            return "";
+    }
+    return "";
+}
+
+std::string CheckInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
+    const ShapeInput input = DecodeShapeInput(data, size);
+    const RunOutcome first = RunOnFiles(folder, input);
+    std::string problem = CheckOutcome(first, input.digits);
+    if (problem.empty() && first.kind == RunOutcome::Kind::Completed) {
+        int rows = 0;
+        CheckTable(first.table, input.digits, rows);
+        const int records = RecordCount(folder + "/in.shp");
+        if (rows != records)
+            problem = "completed with " + std::to_string(rows) + " rows for " + std::to_string(records) + " shapes";
+    }
+    if (!problem.empty()) return problem + "\n" + Describe(first);
+    const RunOutcome second = RunOnFiles(folder, input);
+    if (!(second == first)) return "a second run differs:\n" + Describe(first) + "\n" + Describe(second);
+    return "";
+}
+
+std::string Describe(const RunOutcome& outcome) {
+    static const char* const kKinds[] = {"completed", "stopped", "fatal exit"};
+    std::string text = kKinds[static_cast<int>(outcome.kind)];
+    if (!outcome.message.empty()) text += " (" + outcome.message + ")";
+    text += outcome.tableExists ? ", table:\n" + outcome.table : ", no table";
+    return text;
+}
+
+}  // namespace kernmark::fuzz

@@ -1,0 +1,38 @@
+#pragma once
+// One conversion run on a fuzz input, and what must hold afterwards whatever
+// the bytes were: the run ends normally, with one of our own errors, or
+// with the fatal input exit; the table then holds the header and whole,
+// well-formed rows numbered from 0, or nothing; and a second run on the same
+// files gives the same outcome and the same table.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ShapeInput.h"
+
+namespace kernmark::fuzz {
+
+struct RunOutcome {
+    enum class Kind { Completed, Stopped, FatalExit };
+    Kind kind = Kind::Completed;
+    std::string message;  // the error's text when stopped; the exit status when fatal
+    bool tableExists = false;
+    std::string table;
+    bool operator==(const RunOutcome&) const = default;
+};
+
+// Writes in.shp and in.shx into `folder` (removing an old in.csv first) and
+// runs the conversion on them.
+RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input);
+
+// Empty when the outcome is sound for this input, otherwise what is wrong.
+std::string CheckOutcome(const RunOutcome& outcome, int digits);
+
+// Decodes, runs twice, checks both outcomes and compares them. Empty when
+// all is well.
+std::string CheckInput(const std::string& folder, const std::uint8_t* data, std::size_t size);
+
+std::string Describe(const RunOutcome& outcome);
+
+}  // namespace kernmark::fuzz
