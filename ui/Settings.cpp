@@ -1,0 +1,57 @@
+#include "Settings.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "KetaText.h"
+#include "ProfileFile.h"
+
+namespace kernmark::ui {
+
+namespace {
+
+constexpr const char* kFileName = "win.ini";
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string folder = xdg && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.config";
+    return folder + "/" + kFileName;
+}
+
+std::string CutUtf8(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    while (end > 0 && IsContinuationByte(text[end])) --end;
+    return text.substr(0, end);
+}
+
+TRememberedSettings LoadSettings(const std::string& iniPath) {
+    const TProfileFile ini(iniPath);
+    TRememberedSettings s;
+    s.name = CutUtf8(ini.ReadString("files", "Name", ""), kNameBufferBytes - 1);
+    s.keta = KetaFromText(ini.ReadString("scale", "keta", ""), kDefaultKeta);
+    return s;
+}
+
+void SaveSettings(const std::string& iniPath, const TRememberedSettings& settings) {
+    TProfileFile ini(iniPath);
+    ini.WriteString("files", "Name", settings.name);
+    ini.WriteString("scale", "keta", std::to_string(settings.keta));
+    ini.Save();
+}
+
+}  // namespace kernmark::ui

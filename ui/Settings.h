@@ -1,0 +1,33 @@
+#pragma once
+// The two values remembered between uses of the window: the shapefile name
+// and the decimals choice, in "win.ini" in the user's configuration folder,
+// key Name in section [files] and key keta in section [scale].
+
+#include <string>
+
+namespace kernmark::ui {
+
+inline constexpr int kDefaultKeta = 3;
+// Name is read into a buffer of this many bytes, terminator included.
+inline constexpr std::size_t kNameBufferBytes = 2048;
+
+struct TRememberedSettings {
+    std::string name;  // UTF-8
+    int keta;          // index of the decimals entry; outside 0..6 means none
+};
+
+// $XDG_CONFIG_HOME/win.ini, else $HOME/.config/win.ini.
+std::string SettingsFilePath();
+
+// Never fails: what is missing or unreadable gives the defaults.
+TRememberedSettings LoadSettings(const std::string& iniPath);
+
+// Writes both keys, keeping everything else in the file. A refused write
+// throws RunError("win.ini に書き込めません").
+void SaveSettings(const std::string& iniPath, const TRememberedSettings& settings);
+
+// The longest start of `text` of at most `maxBytes` bytes that does not end
+// inside a UTF-8 character.
+std::string CutUtf8(const std::string& text, std::size_t maxBytes);
+
+}  // namespace kernmark::ui

@@ -1,0 +1,102 @@
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark::ui {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Settings, FileLivesInTheConfigurationFolder) {
+    ScopedEnv home("HOME", "/home/someone");
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/tmp/cfg");
+        EXPECT_EQ(SettingsFilePath(), "/tmp/cfg/win.ini");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/cfg");  // not absolute: to be ignored
+        EXPECT_EQ(SettingsFilePath(), "/home/someone/.config/win.ini");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(SettingsFilePath(), "/home/someone/.config/win.ini");
+    }
+}
+
+TEST(Settings, LoadGivesDefaultsForWhatIsMissing) {
+    ScratchDir dir;
+    const TRememberedSettings none = LoadSettings(dir / "win.ini");
+    EXPECT_EQ(none.name, "");
+    EXPECT_EQ(none.keta, 3);
+
+    WriteFile(dir / "win.ini", "[files]\nName=/data/city.shp\n[scale]\nketa=0x2\n");
+    const TRememberedSettings some = LoadSettings(dir / "win.ini");
+    EXPECT_EQ(some.name, "/data/city.shp");
+    EXPECT_EQ(some.keta, 2);
+
+    WriteFile(dir / "win.ini", "[scale]\nketa=abc\n");
+    EXPECT_EQ(LoadSettings(dir / "win.ini").keta, 3);
+}
+
+TEST(Settings, NameReadBackIsCutTo2047BytesOnACharacterBoundary) {
+    ScratchDir dir;
+    const std::string a2046(2046, 'a');
+    const struct {
+        std::string stored, loaded;
+    } cases[] = {
+        {std::string(2047, 'a'), std::string(2047, 'a')},
+        {std::string(3000, 'a'), std::string(2047, 'a')},
+        {a2046 + "あ", a2046},          // "あ" would need bytes 2047..2049
+        {a2046 + "é", a2046},           // two bytes, the second one too many
+        {a2046 + "b" + "あ", a2046 + "b"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "win.ini", "[files]\nName=" + c.stored + "\n");
+        EXPECT_EQ(LoadSettings(dir / "win.ini").name, c.loaded) << c.stored.size();
+    }
+}
+
+TEST(Settings, SaveThenLoadRoundTrip) {
+    ScratchDir dir;
+    WriteFile(dir / "win.ini", "[windows]\nload=\n");
+    SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 5});
+    EXPECT_EQ(ReadFile(dir / "win.ini"), "[windows]\nload=\n\n[files]\nName=/データ/市町村.shp\n\n[scale]\nketa=5\n");
+    SaveSettings(dir / "win.ini", {"", -1});
+    EXPECT_EQ(ReadFile(dir / "win.ini"), "[windows]\nload=\n\n[files]\nName=\n\n[scale]\nketa=-1\n");
+    const TRememberedSettings back = LoadSettings(dir / "win.ini");
+    EXPECT_EQ(back.name, "");
+    EXPECT_EQ(back.keta, -1);
+}
+
+}  // namespace
+}  // namespace kernmark::ui
