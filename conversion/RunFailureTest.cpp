@@ -105,6 +105,7 @@ struct FailureCase {
     std::function<std::string(ScratchDir& dir, const std::string& base)> prepare;
     std::string error;       // the RunError message; empty when the run ends with the fatal exit
     std::string fatalLine;   // the line on standard output, before the path
+    bool scaleShown;         // the run got as far as showing the scale factor
     After after;
     std::string table;
     rlim_t fileSizeLimit = RLIM_INFINITY;  // for the table filling up part-way
@@ -138,7 +139,7 @@ const FailureCase kCases[] = {
          std::filesystem::create_directory(base + ".csv");
          return std::string();
      },
-     "ファイルへのアクセスが拒否されました", "", After::NotTouched, ""},
+     "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
     {"FolderIsReadOnly",
      [](ScratchDir&, const std::string& base) {
          if (::geteuid() == 0) return std::string("root writes into read-only folders; see TableNameIsAReadOnlySystemFile");
@@ -146,7 +147,7 @@ const FailureCase kCases[] = {
          ::chmod(std::filesystem::path(base).parent_path().c_str(), 0555);
          return std::string();
      },
-     "ファイルへのアクセスが拒否されました", "", After::NotTouched, ""},
+     "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
     {"TableNameIsAReadOnlySystemFile",
      [](ScratchDir&, const std::string& base) {
          const std::string target = ReadOnlySystemFile();
@@ -155,93 +156,93 @@ const FailureCase kCases[] = {
          std::filesystem::create_symlink(target, base + ".csv");
          return std::string();
      },
-     "ファイルへのアクセスが拒否されました", "", After::NotTouched, ""},
+     "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
     {"DiskIsFull",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare, kSquare});
          std::filesystem::create_symlink("/dev/full", base + ".csv");
          return std::string();
      },
-     "I/O エラー (112)", "", After::NotTouched, ""},
+     "I/O エラー (112)", "", true, After::NotTouched, ""},
     {"TableFillsUpPartWay",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, std::vector<TestShape>(kManyRows));
          PatchHeaderBounds(base, {0, 0, 10, 10});
          return std::string();
      },
-     "I/O エラー (27)", "", After::WholeRows, kHeader + ManyRows(), 100000},
+     "I/O エラー (27)", "", true, After::WholeRows, kHeader + ManyRows(), 100000},
     {"HeaderBoundIsNotANumber",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, kNaN, 10, 10});
          return std::string();
      },
-     kInvalidFloatOperationMessage, "", After::Exactly, ""},
+     kInvalidFloatOperationMessage, "", false, After::Exactly, ""},
     {"AllBoundsZero",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 0, 0, 5, 5, 7, 7});  // Z and M play no part
          return std::string();
      },
-     kFloatOverflowMessage, "", After::Exactly, ""},
+     kFloatOverflowMessage, "", false, After::Exactly, ""},
     {"FileWithoutShapes",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {});
          return std::string();
      },
-     kFloatOverflowMessage, "", After::Exactly, ""},
+     kFloatOverflowMessage, "", false, After::Exactly, ""},
     {"BoundsSoTinyTheFactorLeavesTheDoubleRange",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 1e-300, 1e-300});
          return std::string();
      },
-     kFloatOverflowMessage, "", After::Exactly, ""},
+     kFloatOverflowMessage, "", false, After::Exactly, ""},
     {"BoundsSoTinyTheFactorIsTooLargeToShow",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 1e-12, 1e-12});  // factor 1e21
          return std::string();
      },
-     kInvalidFloatOperationMessage, "", After::Exactly, ""},
+     kInvalidFloatOperationMessage, "", false, After::Exactly, ""},
     {"VertexIsNotANumber",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {{{0, 0}, {10, 0}, {kNaN, 10}, {0, 0}}}); },
-     kInvalidFloatOperationMessage, "", After::Exactly, kHeader + kSquareRow},
+     kInvalidFloatOperationMessage, "", true, After::Exactly, kHeader + kSquareRow},
     {"VertexBeyondTheInt64Range",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {{{0, 0}, {10, 0}, {1e300, 10}, {0, 0}}}); },
-     kInvalidFloatOperationMessage, "", After::Exactly, kHeader + kSquareRow},
+     kInvalidFloatOperationMessage, "", true, After::Exactly, kHeader + kSquareRow},
     {"VertexBeyondThe32BitGrid",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {Rectangle(0, 0, 30, 10)}); },
-     kRangeCheckMessage, "", After::Exactly, kHeader + kSquareRow},
+     kRangeCheckMessage, "", true, After::Exactly, kHeader + kSquareRow},
     {"Point8001",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, RingOfPoints(8001), false); },
-     kRangeCheckMessage, "", After::Exactly, kHeader + kSquareRow},
+     kRangeCheckMessage, "", true, After::Exactly, kHeader + kSquareRow},
     {"Crossing1001",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, Comb(501), false); },
-     kRangeCheckMessage, "", After::Exactly, kHeader + "0,5.000,5.000,1,10000000\r\n"},
+     kRangeCheckMessage, "", true, After::Exactly, kHeader + "0,5.000,5.000,1,10000000\r\n"},
     {"ShapeWiderThanTheGrid",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {Rectangle(-180, -10, 180, 10)}, false); },
-     kIntegerOverflowMessage, "", After::Exactly, kHeader + "0,5.000,5.000,1,100000000\r\n"},
+     kIntegerOverflowMessage, "", true, After::Exactly, kHeader + "0,5.000,5.000,1,100000000\r\n"},
     {"RecordCannotBeRead",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare, kSquare});
          std::filesystem::resize_file(base + ".shp", std::filesystem::file_size(base + ".shp") - 20);
          return std::string();
      },
-     "図形 1 を読み込めません", "", After::Exactly, kHeader + kSquareRow},
+     "図形 1 を読み込めません", "", true, After::Exactly, kHeader + kSquareRow},
     {"PointFile",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POINT, {{{{1, 2}}}});
          WriteFile(base + ".csv", "an old table");
          return std::string();
      },
-     "", "..cannot polygon data ", After::Exactly, ""},
+     "", "..cannot polygon data ", false, After::Exactly, ""},
     {"FileCannotBeOpened",
      [](ScratchDir&, const std::string& base) {
          WriteFile(base + ".csv", "an old table");
          return std::string();
      },
-     "", "..cannot open ", After::NotTouched, ""},
+     "", "..cannot open ", false, After::NotTouched, ""},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -289,6 +290,8 @@ TEST_P(RunFailure, StopsWithItsMessageAndLeavesTheTableAsExpected) {
         EXPECT_EQ(exitStatus, 1);
         EXPECT_EQ(out, c.fatalLine + shp + "\n");
     }
+
+    EXPECT_EQ(ui.captions.size(), c.scaleShown ? 1u : 0u);
 
     const std::string after = Snapshot(csv);
     switch (c.after) {
