@@ -5,7 +5,8 @@ JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
-            clang libclang-rt-14-dev valgrind
+            clang libclang-rt-14-dev valgrind \
+            qt6-base-dev fonts-ipafont-gothic xvfb xauth
 
 # Second build of everything with AddressSanitizer + UBSan, run by `make test`.
 ASAN_BUILD ?= build-asan
@@ -61,10 +62,11 @@ fuzz: deps
 	@nice valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
 	    $(FUZZ_BUILD)/memcheck/fuzz/kernmark_fuzz_replay $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 
-run: build
-	@cp sample/sample.shp sample/sample.shx $(BUILD)/
-	@$(BUILD)/cli/kernmark-cli $(BUILD)/sample.shp
-	@cat $(BUILD)/sample.csv
+# The window needs a display; without one, say so before building anything.
+run:
+	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error make run: no display for the window (DISPLAY and WAYLAND_DISPLAY are unset)))
+	@$(MAKE) --no-print-directory build
+	@$(BUILD)/ui/kernmark
 
 # Timing and memory figures of the conversion, from a Release build of its
 # own. Not part of `make test`: the figures depend on the machine's load.

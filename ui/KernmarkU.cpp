@@ -1,0 +1,131 @@
+#include "KernmarkU.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <limits>
+
+#include "HandlerErrors.h"
+#include "MessageBoxes.h"
+#include "PrefixComboBox.h"
+#include "Settings.h"
+#include "WindowPlacement.h"
+#include "conversion/MakeCenterTable.h"
+#include "ui_KernmarkU.h"
+
+using kernmark::ui::RunHandler;
+
+namespace {
+
+// Labels keep their corner and take the size of their text.
+void FitToText(QLabel* label) { label->resize(label->sizeHint()); }
+
+}  // namespace
+
+QFont KernmarkFont() {
+    QFont font;
+    // IPA P Gothic was drawn to the metrics of the first family, so the
+    // layout holds; further fall-backs come from fontconfig.
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(12);
+    return font;
+}
+
+TKernmarkF::TKernmarkF(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      form_(std::make_unique<Ui::KernmarkF>()),
+      noticeBox_(kernmark::ui::ShowNoticeBox) {
+    setFont(KernmarkFont());
+    form_->setupUi(this);
+    Label1 = form_->Label1;
+    Edit1 = form_->Edit1;
+    Button1 = form_->Button1;
+    Label3 = form_->Label3;
+    Label2 = form_->Label2;
+    Button2 = form_->Button2;
+    ComboBox1 = form_->ComboBox1;
+
+    setFixedSize(501, 121);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    for (QLabel* label : {Label1, Label2, Label3}) FitToText(label);
+    Edit1->setFocus();  // the first control in tab order gets the focus when the window becomes active
+
+    connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+
+    RunHandler([this] { FormCreate(); });
+}
+
+TKernmarkF::~TKernmarkF() = default;
+
+void TKernmarkF::FormCreate() {
+    Label2->clear();
+    FitToText(Label2);
+    const kernmark::ui::TRememberedSettings settings = kernmark::ui::LoadSettings(kernmark::ui::SettingsFilePath());
+    Edit1->setText(QString::fromStdString(settings.name));
+    // No range test: an index outside the list leaves no entry selected.
+    ComboBox1->setCurrentIndex(settings.keta);
+}
+
+void TKernmarkF::Button1Click() {
+    // OpenDialog1: no filter, no title of ours, and any name is accepted,
+    // whether it exists or not.
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!lastChosenFile_.isEmpty()) dialog.selectFile(lastChosenFile_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    lastChosenFile_ = dialog.selectedFiles().constFirst();
+    Edit1->setText(lastChosenFile_);
+}
+
+void TKernmarkF::Button2Click() {
+    Button2->setText(QStringLiteral("実行中"));
+    // Let the new caption be painted: the run keeps the window busy.
+    QCoreApplication::processEvents();
+    kernmark::MakeCenterTable(Edit1->text().toStdString(), *this);
+    close();
+}
+
+void TKernmarkF::FormClose() {
+    kernmark::ui::SaveSettings(kernmark::ui::SettingsFilePath(),
+                               {Edit1->text().toStdString(), ComboBox1->currentIndex()});
+}
+
+void TKernmarkF::SetScaleCaption(const std::string& caption) {
+    Label2->setText(QString::fromStdString(caption));
+    FitToText(Label2);
+}
+
+void TKernmarkF::ShowFailureNotice(const std::string& text, int /*shapeNumber*/) {
+    noticeBox_(this, QString::fromStdString(text));
+}
+
+int TKernmarkF::DigitsSetting() { return ComboBox1->currentIndex(); }
+
+void TKernmarkF::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen) move(kernmark::ui::DesktopCentre(screen->virtualSize(), frameGeometry().size()));
+    }
+    QWidget::showEvent(event);
+}
+
+void TKernmarkF::closeEvent(QCloseEvent* event) {
+    // A save that fails keeps the window open; the user may close again.
+    event->setAccepted(RunHandler([this] { FormClose(); }));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The program's one window: the shapefile name, the decimals choice and the
+// run button. It is a thin shell over the conversion run, which it serves as
+// RunUserInterface, and it closes as soon as a run has finished.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "conversion/RunUserInterface.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TPrefixComboBox;
+namespace Ui {
+class KernmarkF;
+}
+
+class TKernmarkF : public QWidget, public kernmark::RunUserInterface {
+public:
+    // Shows the per-shape notice and waits until it is dismissed.
+    using NoticeBox = std::function<void(QWidget* owner, const QString& text)>;
+
+    // Builds the form from its description and runs FormCreate.
+    explicit TKernmarkF(QWidget* parent = nullptr);
+    ~TKernmarkF() override;
+
+    // The controls, owned by the window.
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QLabel* Label3;
+    QLabel* Label2;
+    QPushButton* Button2;
+    TPrefixComboBox* ComboBox1;
+
+    // For tests: a notice box that does not wait for a person.
+    void SetNoticeBox(NoticeBox box) { noticeBox_ = std::move(box); }
+
+    void SetScaleCaption(const std::string& caption) override;
+    void ShowFailureNotice(const std::string& text, int shapeNumber) override;
+    int DigitsSetting() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void FormClose();
+
+    std::unique_ptr<Ui::KernmarkF> form_;
+    NoticeBox noticeBox_;
+    QString lastChosenFile_;  // OpenDialog1 opens here, not on the text of Edit1
+    bool placed_ = false;
+};
+
+// "ＭＳ Ｐゴシック" at 12 pixels; where that family is missing, a Japanese
+// proportional gothic from the system takes its place.
+QFont KernmarkFont();

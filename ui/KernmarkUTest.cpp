@@ -1,0 +1,327 @@
+#include "KernmarkU.h"
+
+#include <fcntl.h>
+#include <shapefil.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "PrefixComboBox.h"
+#include "Settings.h"
+#include "WindowFixture.h"
+#include "WindowPlacement.h"
+#include "conversion/MakeCenterTable.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark::ui {
+namespace {
+
+using kernmark::testing::FileExists;
+using kernmark::testing::ReadFile;
+using kernmark::testing::Ring;
+using kernmark::testing::TestShape;
+using kernmark::testing::WriteFile;
+using kernmark::testing::WriteShapeFile;
+using KernmarkWindow = testing::WindowFixture;
+
+const Ring kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
+
+// Everything written to file descriptor 1 while it lives.
+class CapturedStandardOutput {
+public:
+    explicit CapturedStandardOutput(std::string path) : path_(std::move(path)) {
+        saved_ = ::dup(STDOUT_FILENO);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+    }
+    ~CapturedStandardOutput() { Stop(); }
+    std::string Stop() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDOUT_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        return ReadFile(path_);
+    }
+
+private:
+    std::string path_;
+    int saved_;
+};
+
+TEST_F(KernmarkWindow, LooksAsDesigned) {
+    const auto w = OpenWindow();
+    EXPECT_EQ(w->windowTitle(), "カーンマーク");
+    EXPECT_EQ(w->size(), QSize(501, 121));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    const struct {
+        QWidget* control;
+        QRect geometry;
+        QString text;
+    } controls[] = {
+        {w->Edit1, {16, 24, 465, 20}, ""},
+        {w->Button1, {392, 0, 75, 25}, "参　照"},
+        {w->Button2, {392, 88, 75, 25}, "作成実行"},
+        {w->ComboBox1, {16, 64, 81, 20}, "３桁"},
+    };
+    for (const auto& c : controls) {
+        EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
+        EXPECT_EQ(c.control->property(c.control == w->ComboBox1 ? "currentText" : "text").toString(), c.text);
+    }
+    // Labels keep their corner and size themselves to their text.
+    EXPECT_EQ(w->Label1->pos(), QPoint(8, 8));
+    EXPECT_EQ(w->Label1->text(), "SHPファイル名");
+    EXPECT_EQ(w->Label3->pos(), QPoint(8, 48));
+    EXPECT_EQ(w->Label3->text(), "出力小数点以下桁数");
+    EXPECT_EQ(w->Label3->size(), w->Label3->sizeHint());
+    EXPECT_EQ(w->Label2->pos(), QPoint(144, 48));
+
+    QStringList entries;
+    for (int i = 0; i < w->ComboBox1->count(); ++i) entries << w->ComboBox1->itemText(i);
+    EXPECT_EQ(entries, QStringList({"０桁", "１桁", "２桁", "３桁", "４桁", "５桁", "６桁"}));
+    EXPECT_TRUE(w->ComboBox1->isEditable());
+
+    // Tab order, and no button that Enter or Esc would press.
+    QStringList order;
+    QWidget* next = w->Edit1;
+    do {
+        // The list's inner text field hands its focus on to the list.
+        if ((next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) order << next->objectName();
+        next = next->nextInFocusChain();
+    } while (next != w->Edit1);
+    EXPECT_EQ(order, QStringList({"Edit1", "Button1", "Button2", "ComboBox1"}));
+    for (QPushButton* b : {w->Button1, w->Button2}) {
+        EXPECT_FALSE(b->isDefault());
+        EXPECT_FALSE(b->autoDefault());
+    }
+
+    EXPECT_EQ(w->Edit1->font().families().value(0), "ＭＳ Ｐゴシック");
+    EXPECT_EQ(w->Edit1->font().pixelSize(), 12);
+    const QString drawnWith = QFontInfo(w->Label1->font()).family();
+    EXPECT_TRUE(drawnWith == "ＭＳ Ｐゴシック" || drawnWith == "IPAPGothic" || drawnWith == "Noto Sans CJK JP")
+        << drawnWith.toStdString();
+
+    // No length limit on the file name.
+    const QString longName(100000, QChar('n'));
+    w->Edit1->setText(longName);
+    EXPECT_EQ(w->Edit1->text(), longName);
+}
+
+TEST_F(KernmarkWindow, FirstShowCentresOnTheDesktopAndFocusesEdit1) {
+    const auto w = OpenWindow();
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    EXPECT_EQ(w->frameGeometry().topLeft(), DesktopCentre(desktop, w->frameGeometry().size()));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+
+    // Coming back to Edit1 from the keyboard selects its whole text.
+    w->Edit1->setText("/data/city.shp");
+    w->Edit1->deselect();
+    w->Button1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w->Button1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    EXPECT_EQ(w->Edit1->selectedText(), "/data/city.shp");
+}
+
+TEST(WindowPlacement, CentreOfTheDesktopKeptOnIt) {
+    EXPECT_EQ(DesktopCentre({1920, 1080}, {509, 150}), QPoint(705, 465));
+    EXPECT_EQ(DesktopCentre({3840, 1080}, {509, 150}), QPoint(1665, 465));  // two screens side by side
+    EXPECT_EQ(DesktopCentre({400, 100}, {509, 150}), QPoint(0, 0));
+}
+
+TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
+    const struct {
+        std::string ini;  // empty: no file
+        QString name;
+        int index;
+        QString comboText;
+    } cases[] = {
+        {"", "", 3, "３桁"},
+        {"[files]\nName=/data/city.shp\n[scale]\nketa=0\n", "/data/city.shp", 0, "０桁"},
+        {"[scale]\nketa=0x2\n", "", 2, "２桁"},
+        {"[scale]\nketa=$2\n", "", 2, "２桁"},
+        {"[scale]\nketa=3.0\n", "", 3, "３桁"},
+        {"[scale]\nketa=abc\n", "", 3, "３桁"},
+        {"[scale]\nketa=99999999999\n", "", 3, "３桁"},
+        {"[scale]\nketa=9\n", "", -1, ""},
+        {"[scale]\nketa=$FFFFFFFF\n", "", -1, ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(IniPath());
+        if (!c.ini.empty()) WriteFile(IniPath(), c.ini);
+        const auto w = OpenWindow();
+        EXPECT_EQ(w->Edit1->text(), c.name) << c.ini;
+        EXPECT_EQ(w->ComboBox1->currentIndex(), c.index) << c.ini;
+        EXPECT_EQ(w->ComboBox1->currentText(), c.comboText) << c.ini;
+        EXPECT_EQ(w->Label2->text(), "");
+    }
+}
+
+TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
+    const std::string base = data / "city";
+    WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+    w->ComboBox1->setCurrentIndex(5);
+
+    w->Button2->click();
+
+    EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.00000,5.00000,1,1000000000\r\n");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->Label2->text(), "ゲタ100000000");
+    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=" + base + ".shp\n\n[scale]\nketa=5\n");
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(KernmarkWindow, UnreadableFileEndsTheProcessWithoutSaving) {
+    const std::string missing = data / "missing.shp";
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(missing));
+    {
+        CapturedStandardOutput out(data / "stdout");
+        w->Button2->click();
+        EXPECT_EQ(out.Stop(), "..cannot open " + missing + "\n");
+    }
+    EXPECT_EQ(processEnds, std::vector<int>{1});
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_FALSE(FileExists(IniPath()));
+    EXPECT_FALSE(FileExists(data / "missing.csv"));
+}
+
+TEST_F(KernmarkWindow, RunStoppedByAnErrorShowsItAndKeepsTheWindowOpen) {
+    const std::string base = data / "city";
+    WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
+    // The table cannot be created where a folder of its name stands, even for root.
+    std::filesystem::create_directory(base + ".csv");
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+
+    w->Button2->click();
+
+    EXPECT_EQ(errorBoxes, std::vector<QString>{"ファイルへのアクセスが拒否されました."});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Button2->text(), "実行中");
+    EXPECT_FALSE(FileExists(IniPath()));
+    EXPECT_TRUE(processEnds.empty());
+
+    // The user clears the way and presses again: the run goes through.
+    std::filesystem::remove(base + ".csv");
+    w->Button2->click();
+    EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(errorBoxes.size(), 1u);
+}
+
+TEST_F(KernmarkWindow, NoticeOncePerShapeWithoutAnInsidePoint) {
+    const std::string base = data / "mixed";
+    WriteShapeFile(base, SHPT_POLYGON, {TestShape{}, {kSquare}, TestShape{}});
+    const auto w = OpenWindow();
+    std::vector<QString> scaleShown;
+    w->SetNoticeBox([&](QWidget* owner, const QString& text) {
+        EXPECT_EQ(owner, w.get());
+        notices.push_back(text);
+        scaleShown.push_back(w->Label2->text());  // the factor is visible while the box is open
+    });
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+
+    w->Button2->click();
+
+    const QString notice = QString::fromUtf8(kNoCenterNotice);
+    EXPECT_EQ(notices, (std::vector<QString>{notice, notice}));
+    EXPECT_EQ(scaleShown, (std::vector<QString>{"ゲタ100000000", "ゲタ100000000"}));
+    const std::string table = ReadFile(base + ".csv");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4);  // header and every shape
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
+    {
+        const auto w = OpenWindow();
+        w->Edit1->clear();
+        w->ComboBox1->lineEdit()->selectAll();
+        testing::TypeInto(w->ComboBox1, "3");  // half-width: no entry
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n");
+    // The unselected state comes back with the next start.
+    const auto again = OpenWindow();
+    EXPECT_EQ(again->ComboBox1->currentIndex(), -1);
+    EXPECT_EQ(again->Edit1->text(), "");
+}
+
+TEST_F(KernmarkWindow, RefusedSaveKeepsTheWindowOpen) {
+    const auto w = OpenWindow();
+    w->Edit1->setText("/data/city.shp");
+    WriteFile(data / "plain", "");
+    UseConfigFolder(data / "plain");  // a regular file where the folder should be
+
+    EXPECT_FALSE(w->close());
+    EXPECT_FALSE(w->close());  // every later attempt fails the same way
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(errorBoxes, std::vector<QString>(2, "win.ini に書き込めません."));
+
+    UseConfigFolder(config.path());
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(LoadSettings(IniPath()).name, "/data/city.shp");
+}
+
+// Runs `inDialog` on the open-file dialog as soon as Button1 has opened it.
+void WithOpenDialog(TKernmarkF& w, const std::function<void(QFileDialog&)>& inDialog) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        inDialog(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    w.Button1->click();
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
+    const auto w = OpenWindow();
+    w->Edit1->setText("typed.shp");
+
+    WithOpenDialog(*w, [](QFileDialog& d) {
+        EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(d.nameFilters().size(), 1);  // the toolkit's "all files"
+        d.reject();
+    });
+    EXPECT_EQ(w->Edit1->text(), "typed.shp");
+
+    const QString chosen = QString::fromStdString(data / "not-yet.shp");  // need not exist
+    WithOpenDialog(*w, [&](QFileDialog& d) {
+        d.selectFile(chosen);
+        static_cast<QDialog&>(d).accept();  // public as QDialog, and it runs the file dialog's checks
+    });
+    EXPECT_EQ(w->Edit1->text(), chosen);
+
+    // The next time it opens on the last choice, not on the text of Edit1.
+    w->Edit1->setText("other.shp");
+    WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.selectedFiles().value(0), chosen); });
+    EXPECT_EQ(w->Edit1->text(), "other.shp");
+}
+
+}  // namespace
+}  // namespace kernmark::ui

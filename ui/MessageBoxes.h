@@ -1,0 +1,44 @@
+#pragma once
+// The two boxes the program shows: the notice a run shows for a shape
+// without an inside point, and the box for an error that stopped a handler.
+// They are built and shown in separate steps so tests can look at a box
+// without waiting on it.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class QScreen;
+
+namespace kernmark::ui {
+
+// Application title, the text word-wrapped to at most half the screen's
+// width, no icon, one "OK" button that both Enter and Esc press; centred on
+// the screen.
+class TNoticeBox : public QDialog {
+public:
+    TNoticeBox(const QString& text, QWidget* owner);
+
+    QLabel* TextLabel() const { return label_; }
+    QPushButton* OkButton() const { return ok_; }
+
+    void reject() override;  // Esc and the title bar's close button press OK
+
+private:
+    QLabel* label_;
+    QPushButton* ok_;
+};
+
+// Shows a TNoticeBox and waits until it is dismissed.
+void ShowNoticeBox(QWidget* owner, const QString& text);
+
+// The standard critical box: application title, error icon, OK.
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text, QWidget* owner);
+
+// Shows MakeErrorBox over the active window and waits until it is dismissed.
+void ShowErrorBox(const QString& text);
+
+}  // namespace kernmark::ui

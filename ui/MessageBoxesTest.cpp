@@ -1,0 +1,129 @@
+#include "MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstdio>
+#include <new>
+
+#include "HandlerErrors.h"
+#include "conversion/MakeCenterTable.h"
+#include "conversion/StandardOutput.h"
+#include "geometry/RunError.h"
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark::ui {
+namespace {
+
+TEST(NoticeBox, TitleNoIconOneOkButton) {
+    TNoticeBox box(QString::fromUtf8(kNoCenterNotice), nullptr);
+    EXPECT_EQ(box.windowTitle(), "カーンマーク");
+    EXPECT_EQ(box.TextLabel()->text(), QString::fromUtf8(kNoCenterNotice));
+    EXPECT_TRUE(box.TextLabel()->pixmap().isNull());
+    EXPECT_EQ(box.findChildren<QLabel*>().size(), 1);  // nothing beside the text, no icon
+    const auto buttons = box.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.front()->text(), "OK");
+}
+
+TEST(NoticeBox, EnterAndEscBothPressOk) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        TNoticeBox box("text", nullptr);
+        QSignalSpy pressed(box.OkButton(), &QPushButton::clicked);
+        box.show();
+        QTest::keyClick(&box, key);
+        EXPECT_EQ(pressed.count(), 1) << key;
+        EXPECT_EQ(box.result(), QDialog::Accepted) << key;
+        EXPECT_FALSE(box.isVisible()) << key;
+    }
+}
+
+TEST(NoticeBox, WrapsAtHalfTheScreenAndSitsInItsCentre) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QString longText;
+    while (QFontMetrics(QApplication::font()).horizontalAdvance(longText) < screen.width() * 2)
+        longText += QString::fromUtf8(kNoCenterNotice);
+
+    TNoticeBox wide(longText, nullptr);
+    EXPECT_LE(wide.TextLabel()->width(), screen.width() / 2);
+    EXPECT_GT(wide.TextLabel()->width(), screen.width() / 2 - 40);
+    EXPECT_GE(wide.TextLabel()->height(), 3 * wide.TextLabel()->fontMetrics().height());
+    EXPECT_LE(std::abs(wide.geometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(wide.geometry().center().y() - screen.center().y()), 1);
+
+    TNoticeBox narrow("OK?", nullptr);
+    EXPECT_LT(narrow.TextLabel()->width(), screen.width() / 4);
+    EXPECT_EQ(narrow.TextLabel()->height(), narrow.TextLabel()->fontMetrics().height());
+}
+
+TEST(ErrorBox, CriticalWithTitleAndOk) {
+    const auto box = MakeErrorBox("範囲チェックエラー.", nullptr);
+    EXPECT_EQ(box->windowTitle(), "カーンマーク");
+    EXPECT_EQ(box->text(), "範囲チェックエラー.");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+}
+
+class HandlerErrorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetErrorBox([this](const QString& text) { boxes.push_back(text); });
+        SetProcessEnd([this](int status) { ends.push_back(status); });
+    }
+    void TearDown() override {
+        SetErrorBox({});
+        SetProcessEnd({});
+    }
+    std::vector<QString> boxes;
+    std::vector<int> ends;
+};
+
+TEST_F(HandlerErrorsTest, EachKindOfErrorEndsWhereItShould) {
+    const struct {
+        std::function<void()> handler;
+        bool completed;
+        std::vector<QString> boxes;
+        std::vector<int> ends;
+    } cases[] = {
+        {[] {}, true, {}, {}},
+        {[] { RaiseRangeError(); }, false, {"範囲チェックエラー."}, {}},
+        {[] { throw RunError("I/O エラー (105)"); }, false, {"I/O エラー (105)"}, {}},
+        {[] { throw std::bad_alloc(); }, false, {"メモリが不足しています."}, {}},
+        {[] { throw FatalInputExit(1); }, false, {}, {1}},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        ends.clear();
+        EXPECT_EQ(RunHandler(c.handler), c.completed);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(ends, c.ends);
+    }
+}
+
+TEST(EndProcessNowDeathTest, FlushesStandardOutputAndEndsWithTheStatus) {
+    // "fast": the child must see this test's scratch folder. It only writes
+    // a file and ends, which is safe after fork even with other threads.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    kernmark::testing::ScratchDir dir;
+    const std::string out = dir / "stdout";
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(out.c_str(), "w", stdout)) std::abort();
+            std::fputs("still buffered", stdout);
+            // An ordinary exit would run this and add to the file.
+            std::atexit([] { std::fputs(" atexit ran", stdout); });
+            EndProcessNow(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(kernmark::testing::ReadFile(out), "still buffered");
+}
+
+}  // namespace
+}  // namespace kernmark::ui

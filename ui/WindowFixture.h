@@ -1,0 +1,70 @@
+#pragma once
+// For tests that open the real window: settings in a scratch folder, and
+// the error box and the process end replaced by recorders, so no test waits
+// for a person or ends the test program.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTest>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HandlerErrors.h"
+#include "KernmarkU.h"
+#include "testsupport/ScratchDir.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kernmark::ui::testing {
+
+// Types `text` into `widget` one key at a time, as a keyboard or an input
+// method would deliver it; "\b" is Backspace.
+inline void TypeInto(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        if (c == u'\b') {
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        } else if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            // No key code stands for "３"; the text is what counts.
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseConfigFolder(config.path());
+        SetErrorBox([this](const QString& text) { errorBoxes.push_back(text); });
+        SetProcessEnd([this](int status) { processEnds.push_back(status); });
+    }
+    void TearDown() override {
+        SetErrorBox({});
+        SetProcessEnd({});
+    }
+
+    static void UseConfigFolder(const std::string& folder) { qputenv("XDG_CONFIG_HOME", folder.c_str()); }
+    std::string IniPath() const { return config / "win.ini"; }
+
+    // A new window, shown, with notices recorded instead of shown.
+    std::unique_ptr<TKernmarkF> OpenWindow() {
+        auto window = std::make_unique<TKernmarkF>();
+        window->SetNoticeBox([this](QWidget*, const QString& text) { notices.push_back(text); });
+        window->show();
+        return window;
+    }
+
+    kernmark::testing::ScratchDir config;
+    kernmark::testing::ScratchDir data;
+    std::vector<QString> errorBoxes;
+    std::vector<int> processEnds;
+    std::vector<QString> notices;
+};
+
+}  // namespace kernmark::ui::testing
