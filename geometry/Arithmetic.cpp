@@ -8,51 +8,9 @@
 
 namespace kernmark {
 
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
-    std::int32_t r;
-    if (__builtin_add_overflow(a, b, &r)) RaiseIntegerOverflow();
-    return r;
-}
-
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
-    std::int32_t r;
-    if (__builtin_sub_overflow(a, b, &r)) RaiseIntegerOverflow();
-    return r;
-}
-
-std::int32_t NarrowToInt32(std::int64_t v) {
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        RaiseRangeError();
-    return static_cast<std::int32_t>(v);
-}
-
-namespace {
-
-// llrint without the library call. The x87 store-integer instruction rounds
-// in the current mode, which is what llrintl does inside; calling it passes
-// the 80-bit value through memory, and that cost more than the rounding.
-std::int64_t RoundInCurrentMode(long double v) {
-#if defined(__x86_64__) || defined(__i386__)
-    std::int64_t r;
-    __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
-    return r;
-#else
-    return std::llrint(v);
-#endif
-}
-
-}  // namespace
-
-std::int64_t RoundHalfEvenToInt64(long double v) {
-    // llrint and nearbyint follow the current rounding mode, which is
-    // to-nearest-even unless someone changed it; the tool never does.
-    // Below 2^62 in magnitude the rounded value cannot leave the 64-bit
-    // range, so llrint gives the same integer straight away. nearbyint saves
-    // and restores the whole x87 environment on every call, which made it
-    // the costliest step of a run. NaN fails both comparisons and takes the
-    // checked path.
-    constexpr long double kTwoTo62 = 4611686018427387904.0L;
-    if (v > -kTwoTo62 && v < kTwoTo62) return RoundInCurrentMode(v);
+std::int64_t detail::RoundLargeHalfEvenToInt64(long double v) {
+    // nearbyint saves and restores the whole x87 environment on every call,
+    // which is why only values near or beyond the 64-bit range come here.
     const long double r = std::nearbyint(v);
     constexpr long double kTwoTo63 = 9223372036854775808.0L;
     if (!(r >= -kTwoTo63 && r < kTwoTo63)) RaiseInvalidFloatOperation();  // also NaN
@@ -95,11 +53,6 @@ double ChooseScaleFactor(double m) {
 
 std::int64_t ScaleFactorAsInteger(double scaleFactor) {
     return RoundHalfEvenToInt64(scaleFactor);
-}
-
-std::int32_t ScaleCoordinate(double v, double scaleFactor) {
-    const long double product = static_cast<long double>(v) * static_cast<long double>(scaleFactor);
-    return NarrowToInt32(RoundHalfEvenToInt64(product));
 }
 
 double UnscaledCoordinate(std::int32_t scaled, double scaleFactor) {

@@ -7,9 +7,12 @@
 // "Extended" is the x87 80-bit format: a 64-bit significand with
 // round-to-nearest, ties to even. On x86-64 that is `long double`.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "RunError.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Kernmark needs long double with a 64-bit significand (x87 extended)");
@@ -19,15 +22,49 @@ namespace kernmark {
 // --- Integers -------------------------------------------------------------
 
 // 32-bit sum and difference; leaving the range is the integer overflow error.
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
+inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_add_overflow(a, b, &r)) RaiseIntegerOverflow();
+    return r;
+}
+
+inline std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_sub_overflow(a, b, &r)) RaiseIntegerOverflow();
+    return r;
+}
 
 // A 64-bit intermediate stored into a 32-bit slot; outside is the range error.
-std::int32_t NarrowToInt32(std::int64_t v);
+inline std::int32_t NarrowToInt32(std::int64_t v) {
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        RaiseRangeError();
+    return static_cast<std::int32_t>(v);
+}
 
 // Round to nearest, ties to even, into 64 bits. NaN or a result outside the
 // 64-bit range is the invalid floating-point operation error.
-std::int64_t RoundHalfEvenToInt64(long double v);
+namespace detail {
+std::int64_t RoundLargeHalfEvenToInt64(long double v);
+}
+
+inline std::int64_t RoundHalfEvenToInt64(long double v) {
+    // Below 2^62 in magnitude the rounded value cannot leave the 64-bit
+    // range, so the x87 store-integer instruction, which rounds in the
+    // current mode (to nearest, ties to even: the tool never changes it),
+    // gives the result at once. These run for every vertex; a library call
+    // would pass the 80-bit value through memory. NaN fails both comparisons.
+    constexpr long double kTwoTo62 = 4611686018427387904.0L;
+    if (v > -kTwoTo62 && v < kTwoTo62) {
+#if defined(__x86_64__) || defined(__i386__)
+        std::int64_t r;
+        __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
+        return r;
+#else
+        return std::llrint(v);
+#endif
+    }
+    return detail::RoundLargeHalfEvenToInt64(v);
+}
 
 // --- Extended-precision steps -----------------------------------------------
 
@@ -55,7 +92,10 @@ std::int64_t ScaleFactorAsInteger(double scaleFactor);
 
 // round(v * s), the product in extended precision. A result outside 32 bits
 // is the range error (it would otherwise wrap).
-std::int32_t ScaleCoordinate(double v, double scaleFactor);
+inline std::int32_t ScaleCoordinate(double v, double scaleFactor) {
+    const long double product = static_cast<long double>(v) * static_cast<long double>(scaleFactor);
+    return NarrowToInt32(RoundHalfEvenToInt64(product));
+}
 
 // Back to map units: the extended quotient, rounded to a double.
 double UnscaledCoordinate(std::int32_t scaled, double scaleFactor);
