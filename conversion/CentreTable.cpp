@@ -86,11 +86,11 @@ void CentreTable::Close() {
     if (::close(fd) != 0) RaiseFileErrorFromErrno(errno);
 }
 
-void FormatCoord(double v, int digitsSetting, std::string& text) {
+void FormatCoord(std::int32_t scaled, double scaleFactor, int digitsSetting, std::string& text) {
     if (digitsSetting == 0)
-        text = WholeNumberText(v);
+        text = WholeNumberText(UnscaledCoordinate(scaled, scaleFactor));
     else if (digitsSetting >= 1 && digitsSetting <= 6)
-        text = FixedDecimalText(v, digitsSetting);
+        text = ScaledDecimalText(scaled, scaleFactor, digitsSetting);
 }
 
 }  // namespace kernmark

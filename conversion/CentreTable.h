@@ -41,9 +41,11 @@ private:
     off_t committed_ = 0;  // bytes of whole rows known to be in the file
 };
 
-// Text of coordinate v for the chosen number of decimals: 0 gives a whole
-// number (ties to even), 1..6 fixed decimals (see FixedDecimalText). Any
-// other setting means no choice was made and leaves `text` as it was.
-void FormatCoord(double v, int digitsSetting, std::string& text);
+// Text of the coordinate scaled / scaleFactor (the quotient formed in
+// extended precision and rounded to a double) for the chosen number of
+// decimals: 0 gives a whole number (ties to even), 1..6 fixed decimals (see
+// FixedDecimalText). Any other setting means no choice was made and leaves
+// `text` as it was.
+void FormatCoord(std::int32_t scaled, double scaleFactor, int digitsSetting, std::string& text);
 
 }  // namespace kernmark

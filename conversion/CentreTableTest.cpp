@@ -69,16 +69,18 @@ TEST(CentreTable, CreateFailureIsAFileError) {
 TEST(FormatCoord, FollowsTheDigitsSetting) {
     const struct {
         int digits;
-        double v;
+        std::int32_t scaled;
+        double factor;
         const char* want;
     } cases[] = {
-        {0, 2.5, "2"}, {0, -0.4, "0"}, {1, 0.25, "0.3"}, {3, 5, "5.000"}, {6, 139.7123456, "139.712346"},
-        {-1, 1.5, "previous"}, {7, 1.5, "previous"},  // no entry chosen: the text stays as it was
+        {0, 25, 10, "2"}, {0, -4, 10, "0"}, {1, 25, 100, "0.3"}, {3, 5, 1, "5.000"},
+        {6, 1397123456, 1e7, "139.712346"}, {6, 1397456785, 1e7, "139.745678"},
+        {-1, 15, 10, "previous"}, {7, 15, 10, "previous"},  // no entry chosen: the text stays as it was
     };
     for (const auto& c : cases) {
         std::string text = "previous";
-        FormatCoord(c.v, c.digits, text);
-        EXPECT_EQ(text, c.want) << c.digits << " " << c.v;
+        FormatCoord(c.scaled, c.factor, c.digits, text);
+        EXPECT_EQ(text, c.want) << c.digits << " " << c.scaled;
     }
 }
 

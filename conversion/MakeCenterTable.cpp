@@ -145,8 +145,8 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
         if (!FindInsidePoint(X, Y)) ui.ShowFailureNotice(kNoCenterNotice, k);
 
         const int digits = ui.DigitsSetting();
-        FormatCoord(UnscaledCoordinate(X, scaleFactor), digits, xText);
-        FormatCoord(UnscaledCoordinate(Y, scaleFactor), digits, yText);
+        FormatCoord(X, scaleFactor, digits, xText);
+        FormatCoord(Y, scaleFactor, digits, yText);
         table.WriteRow(k, xText, yText, parts, SpanWidth);
     }
 

@@ -119,4 +119,63 @@ std::string FixedDecimalText(double v, int decimals) {
     return text;
 }
 
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,         10000,
+                                          100000,    1000000,    10000000,    100000000,    1000000000};
+
+// k when scaleFactor is exactly 10^k for k in 0..9, otherwise -1.
+int DecimalExponent(double scaleFactor) {
+    for (int k = 0; k < 10; ++k)
+        if (scaleFactor == static_cast<double>(kPowersOfTen[k])) return k;
+    return -1;
+}
+
+void AppendZeroPadded(std::string& text, std::uint64_t value, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = n; i < width; ++i) text += '0';
+    while (n > 0) text += digits[--n];
+}
+
+}  // namespace
+
+std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals) {
+    const int k = DecimalExponent(scaleFactor);
+    if (k < 0 || decimals < 1 || decimals > 6) return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals);
+
+    // The exact value is magnitude / 10^k. The double quotient is within
+    // about 1e-15 of it relative, which cannot move it across any cut other
+    // than an exact tie; nor can the 18-digit rounding.
+    const bool negative = scaled < 0;
+    const std::uint64_t magnitude = negative ? -static_cast<std::int64_t>(scaled) : scaled;
+    std::uint64_t whole = magnitude / kPowersOfTen[k];
+    const std::uint64_t fraction = magnitude % kPowersOfTen[k];
+    std::uint64_t kept;
+    if (decimals >= k) {
+        kept = fraction * kPowersOfTen[decimals - k];
+    } else {
+        const std::uint64_t unit = kPowersOfTen[k - decimals];
+        const std::uint64_t dropped = fraction % unit;
+        // At an exact tie the side on which the double lies decides.
+        if (2 * dropped == unit) return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals);
+        kept = fraction / unit + (2 * dropped > unit ? 1 : 0);
+        if (kept == kPowersOfTen[decimals]) {
+            kept = 0;
+            ++whole;
+        }
+    }
+    std::string text;
+    text.reserve(24);
+    if (negative && (whole != 0 || kept != 0)) text += '-';
+    AppendZeroPadded(text, whole, 1);
+    text += '.';
+    AppendZeroPadded(text, kept, decimals);
+    return text;
+}
+
 }  // namespace kernmark

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
@@ -155,6 +156,39 @@ TEST(Arithmetic, UnscaledCoordinateThenTextReproducesTheScaledDecimal) {
     EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(-1, 1e6), 6), "-0.000001");
     EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(2147483647, 1e9), 6), "2.147484");
     EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(500000000, 1e8), 3), "5.000");
+}
+
+TEST(Arithmetic, ScaledDecimalTextAgreesWithTheDoublePath) {
+    // The integer path must give exactly the text of the double path, for
+    // every factor and number of decimals; near decimal ties most of all.
+    std::mt19937_64 rng(20261215);
+    std::uniform_int_distribution<std::int32_t> anyValue(std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max());
+    std::int64_t powerOfTen = 1;
+    for (int k = 0; k <= 9; ++k, powerOfTen *= 10) {
+        const double factor = static_cast<double>(powerOfTen);
+        for (int decimals = 1; decimals <= 6; ++decimals) {
+            std::int64_t unit = 1;  // one unit in the last kept decimal, in scaled units
+            for (int i = decimals; i < k; ++i) unit *= 10;
+            std::vector<std::int32_t> values = {0, 1, -1, std::numeric_limits<std::int32_t>::min(),
+                                                std::numeric_limits<std::int32_t>::max()};
+            for (int i = 0; i < 3000; ++i) {
+                const std::int64_t v = anyValue(rng);
+                values.push_back(static_cast<std::int32_t>(v));
+                // Around the decimal tie next to v, and around the cut itself.
+                const std::int64_t cut = v / unit * unit;
+                for (std::int64_t near : {cut + unit / 2, cut + unit / 2 - 1, cut + unit / 2 + 1, cut, cut - 1})
+                    if (near >= std::numeric_limits<std::int32_t>::min() && near <= std::numeric_limits<std::int32_t>::max())
+                        values.push_back(static_cast<std::int32_t>(near));
+            }
+            for (std::int32_t v : values)
+                ASSERT_EQ(ScaledDecimalText(v, factor, decimals), FixedDecimalText(UnscaledCoordinate(v, factor), decimals))
+                    << v << " / " << factor << " with " << decimals;
+        }
+    }
+    // Factors that are not a power of ten up to 1e9 take the double path.
+    EXPECT_EQ(ScaledDecimalText(123, 1e10, 3), FixedDecimalText(UnscaledCoordinate(123, 1e10), 3));
+    EXPECT_EQ(ScaledDecimalText(-5, 1e4, 3), "-0.001");  // -0.0005 is an exact tie, away from zero
 }
 
 }  // namespace
