@@ -10,7 +10,7 @@ namespace kernmark {
 
 std::int64_t detail::RoundLargeHalfEvenToInt64(long double v) {
     // nearbyint saves and restores the whole x87 environment on every call,
-    // which is why only values near or beyond the 64-bit range come here.
+    // which is why only values at or beyond the 64-bit range come here.
     const long double r = std::nearbyint(v);
     constexpr long double kTwoTo63 = 9223372036854775808.0L;
     if (!(r >= -kTwoTo63 && r < kTwoTo63)) RaiseInvalidFloatOperation();  // also NaN

@@ -48,21 +48,16 @@ std::int64_t RoundLargeHalfEvenToInt64(long double v);
 }
 
 inline std::int64_t RoundHalfEvenToInt64(long double v) {
-    // Below 2^62 in magnitude the rounded value cannot leave the 64-bit
-    // range, so the x87 store-integer instruction, which rounds in the
-    // current mode (to nearest, ties to even: the tool never changes it),
-    // gives the result at once. These run for every vertex; a library call
-    // would pass the 80-bit value through memory. NaN fails both comparisons.
-    constexpr long double kTwoTo62 = 4611686018427387904.0L;
-    if (v > -kTwoTo62 && v < kTwoTo62) {
 #if defined(__x86_64__) || defined(__i386__)
-        std::int64_t r;
-        __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
-        return r;
-#else
-        return std::llrint(v);
+    // The x87 store-integer instruction rounds in the current mode (to
+    // nearest, ties to even: the tool never changes it). NaN and values
+    // outside the range store the "integer indefinite", INT64_MIN, which is
+    // then told apart from a true INT64_MIN. This runs twice per vertex; a
+    // library call would pass the 80-bit value through memory.
+    std::int64_t r;
+    __asm__("fistpll %0" : "=m"(r) : "t"(v) : "st");
+    if (r != std::numeric_limits<std::int64_t>::min()) return r;
 #endif
-    }
     return detail::RoundLargeHalfEvenToInt64(v);
 }
 

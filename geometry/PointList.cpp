@@ -38,24 +38,6 @@ CrossingList Crossings;
 
 void ClearPoints() { PointList.count = 0; }
 
-void AddPoint(std::int32_t x, std::int32_t y, std::int32_t& n) {
-    const std::int32_t next = CheckedAdd(PointList.count, 1);
-    if (next > kPointCapacity) RaiseRangeError();
-    PointList.count = next;
-    PointList.x[next] = x;
-    PointList.y[next] = y;
-    if (next == 1) {
-        PointList.MinX = PointList.MaxX = x;
-        PointList.MinY = PointList.MaxY = y;
-    } else {
-        PointList.MinX = std::min(PointList.MinX, x);
-        PointList.MinY = std::min(PointList.MinY, y);
-        PointList.MaxX = std::max(PointList.MaxX, x);
-        PointList.MaxY = std::max(PointList.MaxY, y);
-    }
-    n = next;
-}
-
 bool FindCenter(std::int32_t& X, std::int32_t& Y) {
     if (PointList.count < 3) return false;
     const std::int32_t w = CheckedSub(PointList.MaxX, PointList.MinX);

@@ -9,8 +9,11 @@
 // Every integer sum and difference is overflow-checked and every slot access
 // is bounds-checked: a violation stops the run, it never wraps.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "RunError.h"
 
 namespace kernmark {
 
@@ -34,8 +37,26 @@ extern std::int32_t SpanWidth;
 
 void ClearPoints();
 
-// Appends a point; n receives the new count. The 8001st point is the range error.
-void AddPoint(std::int32_t x, std::int32_t y, std::int32_t& n);
+// Appends a point; n receives the new count. The 8001st point is the range
+// error. Inline: it runs once per vertex.
+inline void AddPoint(std::int32_t x, std::int32_t y, std::int32_t& n) {
+    TPointList& list = PointList;
+    if (list.count >= kPointCapacity) RaiseRangeError();
+    const std::int32_t next = list.count + 1;
+    list.count = next;
+    list.x[next] = x;
+    list.y[next] = y;
+    if (next == 1) {
+        list.MinX = list.MaxX = x;
+        list.MinY = list.MaxY = y;
+    } else {
+        list.MinX = std::min(list.MinX, x);
+        list.MinY = std::min(list.MinY, y);
+        list.MaxX = std::max(list.MaxX, x);
+        list.MaxY = std::max(list.MaxY, y);
+    }
+    n = next;
+}
 
 // Scan the line through the middle of the bounding box. X and Y are set to the
 // box's middle before the scan; false at once (nothing touched) below 3 points.
