@@ -10,32 +10,17 @@
 #include "../geometry/PointList.h"
 #include "../geometry/RunError.h"
 #include "CentreTable.h"
+#include "ShapeFileReader.h"
 #include "StandardOutput.h"
 
 namespace kernmark {
 
 namespace {
 
-struct ShapeFileCloser {
-    void operator()(SHPInfo* h) const { SHPClose(h); }
-};
-using ShapeFile = std::unique_ptr<SHPInfo, ShapeFileCloser>;
-
 struct ShapeDestroyer {
     void operator()(SHPObject* o) const { SHPDestroyObject(o); }
 };
 using Shape = std::unique_ptr<SHPObject, ShapeDestroyer>;
-
-// The library reports damaged records on stderr as well as by returning
-// nothing; we report them ourselves, in the user's language.
-void IgnoreLibraryMessage(const char*) {}
-
-ShapeFile OpenShapeFile(const std::string& path) {
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.Error = IgnoreLibraryMessage;
-    return ShapeFile(SHPOpenLL(path.c_str(), "rb", &hooks));
-}
 
 bool IsAcceptedShapeType(int type) {
     switch (type) {
