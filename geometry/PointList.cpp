@@ -68,7 +68,12 @@ bool ScanLineCenter(std::int32_t& X, std::int32_t yL) {
         i = CheckedAdd(i, 1);
         p1 = PointAt(i);
 
-        if (std::max(p0.y, p1.y) > yL && std::min(p0.y, p1.y) < yL) {
+        // The edge crosses strictly between its ends. Evaluated without
+        // short-circuit: about half the vertices lie above any line, so a
+        // branch on each side would be mispredicted half the time.
+        const bool crosses = (static_cast<int>(p0.y > yL) & static_cast<int>(p1.y < yL)) |
+                             (static_cast<int>(p0.y < yL) & static_cast<int>(p1.y > yL));
+        if (crosses) {
             Crossings.Append(CrossingX(p0.x, p0.y, p1.x, p1.y, yL));
         } else if (p1.y == yL && p0.y != yL) {
             // The path arrives on the line: it crosses only if it leaves on
