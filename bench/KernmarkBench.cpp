@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -135,41 +136,46 @@ private:
 };
 
 void TimeConversion(const std::string& shp, int shapes, int rounds) {
-    std::printf("\nTime: conversion (MakeCenterTable, 3 decimals) against the baseline\n");
-    std::printf("(SHPOpen, then SHPReadObject + SHPDestroyObject for every shape, SHPClose)\n");
+    std::printf("\nTime: conversion (MakeCenterTable, 3 decimals) against two read loops\n");
+    std::printf("(open, SHPReadObject + SHPDestroyObject for every shape, SHPClose):\n");
+    std::printf("  baseline: SHPOpen, shapelib's own stdio file layer\n");
+    std::printf("  reader:   the buffered file layer the conversion reads through\n");
 
     // Unmeasured first pass: the input is then in the page cache and the
     // table exists, as in every measured round.
     const long long vertices = ReadEveryShape(shp);
     const ConversionOutcome first = ConvertQuietly(shp);
 
-    std::vector<double> baseWall, baseCpu, convWall, convCpu;
-    std::printf("  round   baseline wall/cpu s   conversion wall/cpu s   ratio wall/cpu\n");
+    std::vector<double> baseWall, baseCpu, readWall, readCpu, convWall, convCpu;
+    std::printf("  round   baseline wall/cpu s   reader wall/cpu s   conversion wall/cpu s\n");
     for (int r = 0; r < rounds; ++r) {
-        Sample base, conv;
-        auto runBase = [&] { base = Measure([&] { ReadEveryShape(shp); }); };
-        auto runConv = [&] { conv = Measure([&] { ConvertQuietly(shp); }); };
-        if (r % 2 == 0) {
-            runBase();
-            runConv();
-        } else {
-            runConv();
-            runBase();
-        }
+        Sample base, read, conv;
+        // Rotate the order, so that no job always runs first or last.
+        const std::function<void()> jobs[] = {
+            [&] { base = Measure([&] { ReadEveryShape(shp, Reader::Shapelib); }); },
+            [&] { read = Measure([&] { ReadEveryShape(shp, Reader::Conversion); }); },
+            [&] { conv = Measure([&] { ConvertQuietly(shp); }); },
+        };
+        for (int j = 0; j < 3; ++j) jobs[(r + j) % 3]();
         baseWall.push_back(base.wall);
         baseCpu.push_back(base.cpu);
+        readWall.push_back(read.wall);
+        readCpu.push_back(read.cpu);
         convWall.push_back(conv.wall);
         convCpu.push_back(conv.cpu);
-        std::printf("  %5d   %8.3f / %-8.3f   %8.3f / %-8.3f     %5.3f / %5.3f\n", r + 1, base.wall, base.cpu,
-                    conv.wall, conv.cpu, conv.wall / base.wall, conv.cpu / base.cpu);
+        std::printf("  %5d   %8.3f / %-8.3f   %7.3f / %-7.3f     %8.3f / %-8.3f\n", r + 1, base.wall, base.cpu,
+                    read.wall, read.cpu, conv.wall, conv.cpu);
     }
-    const double bw = Median(baseWall), bc = Median(baseCpu), cw = Median(convWall), cc = Median(convCpu);
-    std::printf("  median  %8.3f / %-8.3f   %8.3f / %-8.3f     %5.3f / %5.3f\n", bw, bc, cw, cc, cw / bw,
-                cc / bc);
-    std::printf("  per shape: baseline %.2f us, conversion %.2f us (wall, median)\n", bw / shapes * 1e6,
-                cw / shapes * 1e6);
+    const double bw = Median(baseWall), bc = Median(baseCpu), rw = Median(readWall), rc = Median(readCpu),
+                 cw = Median(convWall), cc = Median(convCpu);
+    std::printf("  median  %8.3f / %-8.3f   %7.3f / %-7.3f     %8.3f / %-8.3f\n", bw, bc, rw, rc, cw, cc);
+    std::printf("  per shape: baseline %.2f us, reader %.2f us, conversion %.2f us (wall, median)\n",
+                bw / shapes * 1e6, rw / shapes * 1e6, cw / shapes * 1e6);
     std::printf("  ratio conversion/baseline (medians): wall %.3f, cpu %.3f; goal <= %.2f: %s\n", cw / bw, cc / bc,
                 kRatioGoal, cw / bw <= kRatioGoal ? "met" : "NOT met");
+    std::printf("  ratio conversion/reader (medians):   wall %.3f, cpu %.3f  (the conversion's own work\n"
+                "  over reading the same file the same way)\n",
+                cw / rw, cc / rc);
 
     const std::string csv = shp.substr(0, shp.size() - 4) + ".csv";
     std::printf("  checks: %lld vertices read; table %s has %ld lines (%.1f MB); %s; %d shapes without a point\n",

@@ -6,6 +6,7 @@
 
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
+#include "conversion/ShapeFileReader.h"
 
 namespace kernmark::bench {
 
@@ -34,25 +35,21 @@ void OpenAndClose(const std::string& shpPath) {
     SHPClose(h);
 }
 
-long long ReadEveryShape(const std::string& shpPath) {
-    SHPHandle h = SHPOpen(shpPath.c_str(), "rb");
+long long ReadEveryShape(const std::string& shpPath, Reader reader) {
+    const ShapeFile h = reader == Reader::Shapelib ? ShapeFile(SHPOpen(shpPath.c_str(), "rb")) : OpenShapeFile(shpPath);
     if (!h) throw std::runtime_error("cannot open " + shpPath);
     int count = 0;
     int type = 0;
     double minBound[4];
     double maxBound[4];
-    SHPGetInfo(h, &count, &type, minBound, maxBound);
+    SHPGetInfo(h.get(), &count, &type, minBound, maxBound);
     long long vertices = 0;
     for (int k = 0; k < count; ++k) {
-        SHPObject* shape = SHPReadObject(h, k);
-        if (!shape) {
-            SHPClose(h);
-            throw std::runtime_error("cannot read shape " + std::to_string(k));
-        }
+        SHPObject* shape = SHPReadObject(h.get(), k);
+        if (!shape) throw std::runtime_error("cannot read shape " + std::to_string(k));
         vertices += shape->nVertices;
         SHPDestroyObject(shape);
     }
-    SHPClose(h);
     return vertices;
 }
 

@@ -17,8 +17,12 @@ ConversionOutcome ConvertQuietly(const std::string& shpPath);
 // SHPOpen and SHPClose only: what the library itself keeps per shape.
 void OpenAndClose(const std::string& shpPath);
 
-// SHPOpen, SHPReadObject/SHPDestroyObject for every shape, SHPClose.
+// How the read loop opens the file: with shapelib's own stdio file layer,
+// or with the buffered layer the conversion itself reads through.
+enum class Reader { Shapelib, Conversion };
+
+// Open, SHPReadObject/SHPDestroyObject for every shape, SHPClose.
 // Returns the number of vertices read, so the loop cannot be dropped.
-long long ReadEveryShape(const std::string& shpPath);
+long long ReadEveryShape(const std::string& shpPath, Reader reader = Reader::Shapelib);
 
 }  // namespace kernmark::bench
