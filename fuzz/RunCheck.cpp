@@ -44,15 +44,64 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
 
 void IgnoreLibraryMessage(const char*) {}
 
-// How many records the index announces, or -1 when it cannot be opened.
-int RecordCount(const std::string& shpPath) {
+int Bucket(int n) {
+    if (n <= 0) return n == 0 ? 0 : -1;
+    if (n < 4) return 1;
+    if (n < 64) return 2;
+    if (n < 1024) return 3;
+    return 4;
+}
+
+// Reads every record the index announces and sorts what shapelib made of it
+// into a few classes; returns the record count, or -1 when the file cannot
+// be opened. shapelib is not instrumented, so libFuzzer cannot see which of
+// its paths an input took; the branches here let it tell apart inputs that
+// the library parses differently (null, damaged, Z/M, several parts).
+int ShapeCensus(const std::string& shpPath) {
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.Error = IgnoreLibraryMessage;
     SHPHandle h = SHPOpenLL(shpPath.c_str(), "rb", &hooks);
     if (!h) return -1;
     int count = 0;
-    SHPGetInfo(h, &count, nullptr, nullptr, nullptr);
+    int type = 0;
+    SHPGetInfo(h, &count, &type, nullptr, nullptr);
+    volatile int classes = 0;
+    for (int k = 0; k < count; ++k) {
+        SHPObject* o = SHPReadObject(h, k);
+        if (!o) {
+            classes = classes + 1;
+            continue;
+        }
+        switch (o->nSHPType) {
+            case SHPT_NULL: classes = classes + 2; break;
+            case SHPT_POLYGON: classes = classes + 3; break;
+            case SHPT_POLYGONZ: classes = classes + 4; break;
+            case SHPT_POLYGONM: classes = classes + 5; break;
+            case SHPT_ARC: classes = classes + 6; break;
+            case SHPT_ARCZ: classes = classes + 7; break;
+            case SHPT_ARCM: classes = classes + 8; break;
+            default: classes = classes + 9; break;
+        }
+        switch (Bucket(o->nParts) * 8 + Bucket(o->nVertices)) {
+            case 0: classes = classes + 10; break;
+            case 9: classes = classes + 11; break;
+            case 10: classes = classes + 12; break;
+            case 11: classes = classes + 13; break;
+            case 12: classes = classes + 14; break;
+            case 18: classes = classes + 15; break;
+            case 19: classes = classes + 16; break;
+            case 26: classes = classes + 17; break;
+            case 27: classes = classes + 18; break;
+            default: classes = classes + 19; break;
+        }
+        if (o->nSHPType != type) classes = classes + 20;
+        if (o->bMeasureIsUsed) classes = classes + 21;
+        if (o->nVertices > 0 && o->padfZ && o->padfZ[0] != 0) classes = classes + 22;
+        for (int p = 1; p < o->nParts; ++p)
+            if (o->panPartStart[p] <= o->panPartStart[p - 1]) classes = classes + 23;
+        SHPDestroyObject(o);
+    }
     SHPClose(h);
     return count;
 }
@@ -174,11 +223,11 @@ std::string CheckOutcome(const RunOutcome& outcome, int digits) {
 std::string CheckInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
     const ShapeInput input = DecodeShapeInput(data, size);
     const RunOutcome first = RunOnFiles(folder, input);
+    const int records = ShapeCensus(folder + "/in.shp");
     std::string problem = CheckOutcome(first, input.digits);
     if (problem.empty() && first.kind == RunOutcome::Kind::Completed) {
         int rows = 0;
         CheckTable(first.table, input.digits, rows);
-        const int records = RecordCount(folder + "/in.shp");
         if (rows != records)
             problem = "completed with " + std::to_string(rows) + " rows for " + std::to_string(records) + " shapes";
     }
