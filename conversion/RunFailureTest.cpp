@@ -159,13 +159,17 @@ const FailureCase kCases[] = {
      "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
     {"DiskIsFull",
      [](ScratchDir&, const std::string& base) {
-         Write(base, SHPT_POLYGON, {kSquare, kSquare});
+         // More rows than the writer holds back: the first write fails in mid-run.
+         Write(base, SHPT_POLYGON, std::vector<TestShape>(kManyRows));
+         PatchHeaderBounds(base, {0, 0, 10, 10});
          std::filesystem::create_symlink("/dev/full", base + ".csv");
          return std::string();
      },
      "I/O エラー (112)", "", true, After::NotTouched, ""},
     {"TableFillsUpPartWay",
      [](ScratchDir&, const std::string& base) {
+         // The limit falls inside a write: part of a row reaches the file
+         // and must be taken back.
          Write(base, SHPT_POLYGON, std::vector<TestShape>(kManyRows));
          PatchHeaderBounds(base, {0, 0, 10, 10});
          return std::string();
