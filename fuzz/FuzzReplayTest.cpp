@@ -1,9 +1,8 @@
-// Replays the fuzzing seeds and every past finding through the fuzz harness
-// in the ordinary test run, so a fixed fault stays fixed without libFuzzer.
+// Runs the fuzzing seeds through the fuzz harness in the ordinary test run,
+// so the harness and its checks stay in working order without libFuzzer.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 
 #include "RunCheck.h"
@@ -57,41 +56,40 @@ TEST(FuzzInput, DecodesBothModes) {
     EXPECT_EQ(derived.shx.size(), 100u);
 }
 
-// Inputs that once broke a run, with the outcome they must have now.
-struct Finding {
-    const char* file;
-    RunOutcome::Kind kind;
-    const char* message;
-};
-
-const Finding kFindings[] = {
-    {nullptr, RunOutcome::Kind::Completed, ""},
-};
-
-TEST(FuzzFindings, EachPastFindingEndsAsItShould) {
-    testing::ScratchDir dir;
-    ::testing::internal::CaptureStdout();
-    for (const Finding& finding : kFindings) {
-        if (!finding.file) continue;
-        SCOPED_TRACE(finding.file);
-        const std::string bytes = testing::ReadFile(std::string(KERNMARK_FUZZ_REGRESSIONS) + "/" + finding.file);
-        ASSERT_FALSE(bytes.empty());
-        EXPECT_EQ(CheckInput(dir.path(), Bytes(bytes), bytes.size()), "");
-        const RunOutcome outcome = RunOnFiles(dir.path(), DecodeShapeInput(Bytes(bytes), bytes.size()));
-        EXPECT_EQ(outcome.kind, finding.kind) << Describe(outcome);
-        EXPECT_EQ(outcome.message, finding.message);
+// The checks must reject what a faulty run could leave behind, or fuzzing
+// would only ever find crashes.
+TEST(FuzzCheck, TellsSoundOutcomesFromUnsoundOnes) {
+    using Kind = RunOutcome::Kind;
+    const std::string header = "no,X,Y,iPart,leng_a\r\n";
+    const struct {
+        const char* name;
+        RunOutcome outcome;
+        int digits;
+        bool sound;
+    } cases[] = {
+        {"complete table", {Kind::Completed, "", true, header + "0,5.000,5.000,1,1000\r\n1,-0.500,2.000,2,-1\r\n"}, 3, true},
+        {"no decimals chosen", {Kind::Completed, "", true, header + "0,,,1,1000\r\n"}, 7, true},
+        {"stopped at an unreadable record", {Kind::Stopped, "図形 1 を読み込めません", true, header + "0,5,5,1,10\r\n"}, 0, true},
+        {"fatal exit, empty table", {Kind::FatalExit, "1", true, ""}, 3, true},
+        {"half a row", {Kind::Stopped, "範囲チェックエラー", true, header + "0,5.000,5.0"}, 3, false},
+        {"row without its line end", {Kind::Completed, "", true, header + "0,5.000,5.000,1,1000"}, 3, false},
+        {"rows out of order", {Kind::Completed, "", true, header + "1,5.000,5.000,1,1000\r\n"}, 3, false},
+        {"wrong number of decimals", {Kind::Completed, "", true, header + "0,5.00,5.000,1,1000\r\n"}, 3, false},
+        {"negative zero", {Kind::Completed, "", true, header + "0,-0.000,5.000,1,1000\r\n"}, 3, false},
+        {"part count 0", {Kind::Completed, "", true, header + "0,5.000,5.000,0,1000\r\n"}, 3, false},
+        {"span below -1", {Kind::Completed, "", true, header + "0,5.000,5.000,1,-2\r\n"}, 3, false},
+        {"missing header", {Kind::Completed, "", true, "0,5.000,5.000,1,1000\r\n"}, 3, false},
+        {"completed without a table", {Kind::Completed, "", false, ""}, 3, false},
+        {"an error that is not ours", {Kind::Stopped, "std::bad_alloc", true, ""}, 3, false},
+        {"unreadable record after the wrong rows", {Kind::Stopped, "図形 2 を読み込めません", true, header + "0,5,5,1,10\r\n"}, 0, false},
+        {"fatal exit with rows", {Kind::FatalExit, "1", true, header + "0,5,5,1,10\r\n"}, 0, false},
+        {"fatal exit with another status", {Kind::FatalExit, "2", true, ""}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string problem = CheckOutcome(c.outcome, c.digits);
+        EXPECT_EQ(problem.empty(), c.sound) << problem;
     }
-    ::testing::internal::GetCapturedStdout();
-}
-
-TEST(FuzzFindings, EveryFixtureFileIsListed) {
-    std::set<std::string> listed;
-    for (const Finding& finding : kFindings)
-        if (finding.file) listed.insert(finding.file);
-    for (const auto& entry : std::filesystem::directory_iterator(KERNMARK_FUZZ_REGRESSIONS))
-        if (entry.path().extension() == ".bin") {
-            EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path();
-        }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "RunCheck.h"
 
+#include <dirent.h>
 #include <shapefil.h>
 #include <unistd.h>
 
@@ -104,6 +105,17 @@ int ShapeCensus(const std::string& shpPath) {
     }
     SHPClose(h);
     return count;
+}
+
+// Descriptors open in this process, not counting the one that lists them.
+int OpenDescriptors() {
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d) return -1;
+    int n = 0;
+    while (const dirent* e = ::readdir(d))
+        if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+    return n - 1;
 }
 
 bool IsDigits(const std::string& s, std::size_t from, std::size_t to) {
@@ -222,7 +234,9 @@ std::string CheckOutcome(const RunOutcome& outcome, int digits) {
 
 std::string CheckInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
     const ShapeInput input = DecodeShapeInput(data, size);
+    const int descriptors = OpenDescriptors();
     const RunOutcome first = RunOnFiles(folder, input);
+    if (OpenDescriptors() != descriptors) return "the run left a descriptor open\n" + Describe(first);
     const int records = ShapeCensus(folder + "/in.shp");
     std::string problem = CheckOutcome(first, input.digits);
     if (problem.empty() && first.kind == RunOutcome::Kind::Completed) {

@@ -1,9 +1,9 @@
 #pragma once
 // One conversion run on a fuzz input, and what must hold afterwards whatever
 // the bytes were: the run ends normally, with one of our own errors, or
-// with the fatal input exit; the table then holds the header and whole,
-// well-formed rows numbered from 0, or nothing; and a second run on the same
-// files gives the same outcome and the same table.
+// with the fatal input exit; no descriptor stays open; the table then holds
+// the header and whole, well-formed rows numbered from 0, or nothing; and a
+// second run on the same files gives the same outcome and the same table.
 
 #include <cstddef>
 #include <cstdint>
