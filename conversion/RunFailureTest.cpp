@@ -22,6 +22,7 @@
 #include "testsupport/ErrorOf.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark {
 namespace {
@@ -55,18 +56,7 @@ TestShape RingOfPoints(int n) {
 }
 
 // A comb whose middle line (y = 5) crosses it 2 * teeth times.
-TestShape Comb(int teeth) {
-    Ring r{{0, 0}};
-    for (int i = 0; i < teeth; ++i) {
-        r.push_back({2.0 * i, 10});
-        r.push_back({2.0 * i + 1, 10});
-        r.push_back({2.0 * i + 1, 1});
-        r.push_back({2.0 * i + 2, 1});
-    }
-    r.push_back({2.0 * teeth, 0});
-    r.push_back({0, 0});
-    return {r};
-}
+TestShape Comb(int teeth) { return {testing::Comb(teeth)}; }
 
 // What is at the table's path: absent, a folder, a symbolic link, or a file
 // with its bytes. Comparing two of these shows whether a run touched it.

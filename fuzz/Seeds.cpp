@@ -8,11 +8,13 @@
 #include "ShapeInput.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark::fuzz {
 
 namespace {
 
+using testing::Comb;
 using testing::HeaderBounds;
 using testing::Ring;
 using testing::TestShape;
@@ -25,20 +27,6 @@ Ring Square(double x0, double y0, double side) {
 // A U whose middle line meets both arms: the widest span decides.
 Ring UShape() {
     return {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}, {0, 0}};
-}
-
-// A comb whose middle line crosses it 2 * teeth times.
-Ring Comb(int teeth) {
-    Ring r{{0, 0}};
-    for (int i = 0; i < teeth; ++i) {
-        r.push_back({2.0 * i, 10});
-        r.push_back({2.0 * i + 1, 10});
-        r.push_back({2.0 * i + 1, 1});
-        r.push_back({2.0 * i + 2, 1});
-    }
-    r.push_back({2.0 * teeth, 0});
-    r.push_back({0, 0});
-    return r;
 }
 
 Ring WithZM(Ring r, double z, double m) {
