@@ -145,8 +145,9 @@ void AppendZeroPadded(std::string& text, std::uint64_t value, int width) {
 }  // namespace
 
 std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals) {
+    auto viaDouble = [&] { return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals); };
     const int k = DecimalExponent(scaleFactor);
-    if (k < 0 || decimals < 1 || decimals > 6) return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals);
+    if (k < 0 || decimals < 1 || decimals > 6) return viaDouble();
 
     // The exact value is magnitude / 10^k. The double quotient is within
     // about 1e-15 of it relative, which cannot move it across any cut other
@@ -162,7 +163,7 @@ std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decim
         const std::uint64_t unit = kPowersOfTen[k - decimals];
         const std::uint64_t dropped = fraction % unit;
         // At an exact tie the side on which the double lies decides.
-        if (2 * dropped == unit) return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals);
+        if (2 * dropped == unit) return viaDouble();
         kept = fraction / unit + (2 * dropped > unit ? 1 : 0);
         if (kept == kPowersOfTen[decimals]) {
             kept = 0;

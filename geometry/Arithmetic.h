@@ -7,7 +7,6 @@
 // "Extended" is the x87 80-bit format: a 64-bit significand with
 // round-to-nearest, ties to even. On x86-64 that is `long double`.
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
