@@ -48,6 +48,12 @@ struct GridPoint {
 // stitched on: each part's closing vertex returns the path to the shape's
 // first vertex, and a final return follows the last part. Each connecting
 // edge is walked once in each direction, so its crossings cancel out.
+//
+// The return happens only at the closing vertex, the last of its part. A
+// part that passes through its own start on the way, or that starts where
+// the previous part started, must not return there: the edge back would be
+// walked once only, and the scan would take the wedge it leaves between the
+// shape's first vertex and the part for inside.
 // Returns the part counter (1 + part starts met, in ascending order).
 int FeedShape(const SHPObject& shape, double scaleFactor) {
     ClearPoints();
@@ -65,7 +71,9 @@ int FeedShape(const SHPObject& shape, double scaleFactor) {
         const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor),
                           ScaleCoordinate(shape.padfY[j], scaleFactor)};
         AddPoint(v.x, v.y, n);
-        if (ringStartSet && v == ringStart) AddPoint(first.x, first.y, n);
+        // The part ends here when the next part start will be met at j + 1.
+        const bool closesPart = j + 1 == shape.nVertices || (p < shape.nParts && j + 1 == shape.panPartStart[p]);
+        if (ringStartSet && !partStart && closesPart && v == ringStart) AddPoint(first.x, first.y, n);
         if (partStart) {
             ringStart = v;
             ringStartSet = true;

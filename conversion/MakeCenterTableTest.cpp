@@ -21,6 +21,7 @@ using testing::RecordingUi;
 using testing::Ring;
 using testing::ScratchDir;
 using testing::TestShape;
+using testing::Vertex;
 using testing::WriteShapeFile;
 
 const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
@@ -70,6 +71,59 @@ TEST(MakeCenterTable, PartsAreStitchedIntoOnePath) {
     }
     // The middle line y = 5 meets the outer triangle at x = 5 and x = 10.
     EXPECT_EQ(table, kHeader + "0,7.000,5.000,2,5\r\n");
+}
+
+TEST(MakeCenterTable, LaterPartsReturnToTheFirstVertexOnlyWhenTheyClose) {
+    // Coordinates up to 120 give the factor 10000000; points are listed in
+    // map units. The connecting edges (0,0)-(100,50) cross every line twice
+    // in equal pairs; a return at the wrong vertex would walk one of them
+    // once only and leave a wedge at sea for the scan to pick.
+    const Ring square = Square(0, 0, 10, 10);
+    const struct {
+        const char* name;
+        int type;
+        TestShape shape;
+        std::vector<std::pair<double, double>> path;  // after the five points of the square
+        std::string row;
+    } cases[] = {
+        {"a part starting where the previous one started",
+         SHPT_POLYGON,
+         {square, {{100, 50}, {110, 50}, {110, 60}, {100, 50}}, {{100, 50}, {100, 40}, {110, 40}, {100, 50}}},
+         {{100, 50}, {110, 50}, {110, 60}, {100, 50}, {0, 0},
+          {100, 50}, {100, 40}, {110, 40}, {100, 50}, {0, 0}, {0, 0}},
+         "0,102.500,45.000,3,50000000\r\n"},
+        {"a part passing through its own start",
+         SHPT_POLYGON,
+         {square, {{100, 50}, {110, 40}, {120, 50}, {100, 50}, {110, 60}, {90, 55}, {100, 50}}},
+         {{100, 50}, {110, 40}, {120, 50}, {100, 50}, {110, 60}, {90, 55}, {100, 50}, {0, 0}, {0, 0}},
+         "0,110.000,45.000,2,100000000\r\n"},
+        {"a part closing twice on its start",
+         SHPT_POLYGON,
+         {square, {{100, 50}, {110, 40}, {110, 60}, {100, 50}, {100, 50}}},
+         {{100, 50}, {110, 40}, {110, 60}, {100, 50}, {100, 50}, {0, 0}, {0, 0}},
+         "0,107.500,45.000,2,50000000\r\n"},
+        {"a polyline whose later part does not close",
+         SHPT_ARC,
+         {square, {{20, 0}, {30, 10}, {20, 0}, {40, 5}}},
+         {{20, 0}, {30, 10}, {20, 0}, {40, 5}, {0, 0}},
+         "0,5.000,5.000,2,100000000\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionRun run;
+        const std::string table = run.Write(c.type, {c.shape}).Convert();
+        EXPECT_EQ(run.ui.captions, std::vector<std::string>{"ゲタ10000000"});
+        std::vector<std::pair<double, double>> want;
+        for (const Vertex& v : square) want.emplace_back(v.x, v.y);
+        want.insert(want.end(), c.path.begin(), c.path.end());
+        ASSERT_EQ(PointList.count, static_cast<int>(want.size()));
+        for (int i = 0; i < PointList.count; ++i) {
+            EXPECT_EQ(PointList.x[i + 1], want[i].first * 1e7) << i;
+            EXPECT_EQ(PointList.y[i + 1], want[i].second * 1e7) << i;
+        }
+        EXPECT_EQ(table, kHeader + c.row);
+        EXPECT_TRUE(run.ui.noticeShapes.empty());
+    }
 }
 
 TEST(MakeCenterTable, RowsOfTypicalShapes) {
