@@ -20,7 +20,7 @@ SANITIZER_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report
 
-.PHONY: all deps configure build test test-sanitized fuzz run clean
+.PHONY: all deps configure build test test-sanitized fuzz run clean deb deb-deps
 
 all: build
 
@@ -77,6 +77,28 @@ bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKERNMARK_BUILD_UI=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kernmark-bench
 	@$(BENCH_BUILD)/bench/kernmark-bench
+
+# The Debian package: a Release build of its own, packed by CPack, then
+# checked by lintian. Its tools are not needed by `make test`.
+DEB_BUILD ?= build-deb
+DEB_PACKAGES := dpkg-dev file lintian
+
+deb-deps: deps
+	@tools/install-deps.sh $(DEB_PACKAGES)
+
+# Debian's hardening flags, all of them, as packaged binaries get them;
+# lintian checks for them. They leave the floating-point code generation alone.
+DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+deb: deb-deps
+	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DKERNMARK_BUILD_TESTS=OFF \
+	    -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CXXFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" >/dev/null
+	@nice cmake --build $(DEB_BUILD) -j $(JOBS)
+	@rm -f $(DEB_BUILD)/*.deb
+	@cd $(DEB_BUILD) && cpack -G DEB
+	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb
 
 clean:
 	@rm -rf $(BUILD)
