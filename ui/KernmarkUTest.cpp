@@ -192,18 +192,73 @@ TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(KernmarkWindow, UnreadableFileEndsTheProcessWithoutSaving) {
-    const std::string missing = data / "missing.shp";
+TEST_F(KernmarkWindow, FatalInputCheckShowsItsLineAndKeepsTheWindowOpen) {
+    const std::string points = data / "points";
+    WriteShapeFile(points, SHPT_POINT, {{{{1, 2}}}});
+    const struct {
+        std::string shp;
+        std::string line;
+        bool tableLeftEmpty;  // else no table at all
+    } cases[] = {
+        {data / "missing.shp", "..cannot open " + data / "missing.shp", false},
+        {points + ".shp", "..cannot polygon data " + points + ".shp", true},
+    };
+    for (const auto& c : cases) {
+        errorBoxes.clear();
+        std::filesystem::remove(IniPath());
+        const auto w = OpenWindow();
+        w->Edit1->setText(QString::fromStdString(c.shp));
+        {
+            CapturedStandardOutput out(data / "stdout");
+            w->Button2->click();
+            EXPECT_EQ(out.Stop(), c.line + "\n");  // still there for whoever reads the log
+        }
+        EXPECT_EQ(errorBoxes, std::vector<QString>{QString::fromStdString(c.line + ".")});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Button2->text(), "実行中");
+        const std::string csv = c.shp.substr(0, c.shp.size() - 4) + ".csv";
+        if (c.tableLeftEmpty)
+            EXPECT_EQ(ReadFile(csv), "");
+        else
+            EXPECT_FALSE(FileExists(csv));
+
+        // Closing now saves the name as typed, so it can be corrected next time.
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(LoadSettings(IniPath()).name, c.shp);
+    }
+}
+
+TEST_F(KernmarkWindow, FatalInputCheckAfterACorrectedName) {
+    const std::string base = data / "city";
+    WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
     const auto w = OpenWindow();
-    w->Edit1->setText(QString::fromStdString(missing));
+    w->Edit1->setText(QString::fromStdString(data / "cty.shp"));
     {
         CapturedStandardOutput out(data / "stdout");
         w->Button2->click();
-        EXPECT_EQ(out.Stop(), "..cannot open " + missing + "\n");
     }
-    EXPECT_EQ(processEnds, std::vector<int>{1});
-    EXPECT_TRUE(errorBoxes.empty());
-    EXPECT_FALSE(FileExists(IniPath()));
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+    w->Button2->click();
+    EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(LoadSettings(IniPath()).name, base + ".shp");
+}
+
+TEST_F(KernmarkWindow, WithoutStandardOutputTheFailedWriteIsTheError) {
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(data / "missing.shp"));
+    // As PrepareProcessStreams leaves a closed descriptor 1: /dev/null, read-only.
+    const int saved = ::dup(STDOUT_FILENO);
+    const int readOnly = ::open("/dev/null", O_RDONLY);
+    ::dup2(readOnly, STDOUT_FILENO);
+    ::close(readOnly);
+    w->Button2->click();
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+
+    EXPECT_EQ(errorBoxes, std::vector<QString>{"I/O エラー (105)"});
+    EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(FileExists(data / "missing.csv"));
 }
 
@@ -221,7 +276,6 @@ TEST_F(KernmarkWindow, RunStoppedByAnErrorShowsItAndKeepsTheWindowOpen) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Button2->text(), "実行中");
     EXPECT_FALSE(FileExists(IniPath()));
-    EXPECT_TRUE(processEnds.empty());
 
     // The user clears the way and presses again: the run goes through.
     std::filesystem::remove(base + ".csv");
