@@ -70,6 +70,19 @@ TEST(ErrorBox, CriticalWithTitleAndOk) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
 }
 
+TEST(BothBoxes, WideEnoughForTheirTitleWhateverTheText) {
+    // Shown, because the error box sizes itself only then.
+    const auto error = MakeErrorBox("I/O エラー (105)", nullptr);
+    error->show();
+    EXPECT_GE(error->width(), WidthForTitle(*error));
+    TNoticeBox notice("OK?", nullptr);
+    notice.show();
+    EXPECT_GE(notice.width(), WidthForTitle(notice));
+    // The title needs more than itself: the window manager's buttons sit beside it.
+    const int title = QFontMetrics(notice.font()).horizontalAdvance("カーンマーク");
+    EXPECT_GT(WidthForTitle(notice), title + 50);
+}
+
 class HandlerErrorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
