@@ -5,14 +5,20 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -359,7 +365,8 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     WithOpenDialog(*w, [](QFileDialog& d) {
         EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(d.nameFilters().size(), 1);  // the toolkit's "all files"
+        EXPECT_EQ(d.nameFilters(), QStringList({"シェープファイル (*.shp)", "すべてのファイル (*)"}));
+        EXPECT_EQ(d.selectedNameFilter(), "シェープファイル (*.shp)");
         d.reject();
     });
     EXPECT_EQ(w->Edit1->text(), "typed.shp");
@@ -375,6 +382,102 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     w->Edit1->setText("other.shp");
     WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.selectedFiles().value(0), chosen); });
     EXPECT_EQ(w->Edit1->text(), "other.shp");
+}
+
+
+TEST_F(KernmarkWindow, OpenDialogFirstOpensInTheFolderOfTheNamedFile) {
+    std::filesystem::create_directories(data / "maps/2024");
+    const struct {
+        QString edit1;
+        QString folder;
+    } cases[] = {
+        {QString::fromStdString(data / "maps/2024/city.shp"), QString::fromStdString(data / "maps/2024")},
+        {QString::fromStdString(data / "maps/2024"), QString::fromStdString(data / "maps")},  // a folder's own folder
+    };
+    for (const auto& c : cases) {
+        const auto w = OpenWindow();
+        w->Edit1->setText(c.edit1);
+        WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.directory().absolutePath(), c.folder) << c.edit1.toStdString(); });
+    }
+}
+
+TEST_F(KernmarkWindow, OpenDialogReadsJapanese) {
+    const auto w = OpenWindow();
+    WithOpenDialog(*w, [](QFileDialog& d) {
+        // Qt's own dialog: a desktop's would follow the user's locale instead.
+        EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(d.windowTitle(), "開く");
+        const auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->text().startsWith("開く"))
+            << buttons->button(QDialogButtonBox::Open)->text().toStdString();
+        ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Cancel)->text().startsWith("キャンセル"))
+            << buttons->button(QDialogButtonBox::Cancel)->text().toStdString();
+        QStringList labels;
+        for (const QLabel* label : d.findChildren<QLabel*>()) labels << label->text();
+        EXPECT_TRUE(labels.join('|').contains("ファイル名")) << labels.join('|').toStdString();
+        EXPECT_TRUE(labels.join('|').contains("ファイルの種類")) << labels.join('|').toStdString();
+    });
+}
+
+TEST_F(KernmarkWindow, FileFromTheCommandLineTakesTheRememberedNamesPlace) {
+    WriteFile(IniPath(), "[files]\nName=/data/remembered.shp\n[scale]\nketa=5\n");
+    const QString cwd = QDir::currentPath();
+    const struct {
+        QString argument;
+        QString edit1;
+    } cases[] = {
+        {"", "/data/remembered.shp"},
+        {"/data/opened.shp", "/data/opened.shp"},
+        {"/data/市町村 界.shp", "/data/市町村 界.shp"},
+        {"opened.shp", cwd + "/opened.shp"},  // remembered, so made absolute
+        {"maps/../opened.shp", cwd + "/opened.shp"},
+    };
+    for (const auto& c : cases) {
+        const auto w = OpenWindow(c.argument);
+        EXPECT_EQ(w->Edit1->text(), c.edit1) << c.argument.toStdString();
+        EXPECT_EQ(w->ComboBox1->currentIndex(), 5) << c.argument.toStdString();  // the rest of the settings still load
+    }
+}
+
+TEST_F(KernmarkWindow, DroppedFileNamesTheShapefileAnythingElseIsRefused) {
+    const auto mime = [](const QList<QUrl>& urls, const QString& text = {}) {
+        auto data = std::make_unique<QMimeData>();
+        if (!urls.isEmpty()) data->setUrls(urls);
+        if (!text.isEmpty()) data->setText(text);
+        return data;
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<QMimeData> data;
+        QString edit1;  // empty: refused
+    } cases[] = {
+        {"a file", mime({QUrl::fromLocalFile("/data/市町村.shp")}), "/data/市町村.shp"},
+        {"a file named by localhost", mime({QUrl("file://localhost/data/city.shp")}), "/data/city.shp"},
+        {"a file on another host", mime({QUrl("file://server/data/city.shp")}), ""},
+        {"a web address", mime({QUrl("https://example.org/city.shp")}), ""},
+        {"two files", mime({QUrl::fromLocalFile("/a.shp"), QUrl::fromLocalFile("/b.shp")}), ""},
+        {"text", mime({}, "/data/city.shp"), ""},
+    };
+    for (const auto& c : cases) {
+        const auto w = OpenWindow();
+        w->Edit1->setText("typed.shp");
+        const QPoint at = w->Edit1->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, c.data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), !c.edit1.isEmpty()) << c.what;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, c.data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &drop);
+        EXPECT_EQ(drop.isAccepted(), !c.edit1.isEmpty()) << c.what;
+        EXPECT_EQ(w->Edit1->text(), c.edit1.isEmpty() ? "typed.shp" : c.edit1) << c.what;
+    }
+    // The text fields pass a drop on to the window instead of pasting a URL's text.
+    const auto w = OpenWindow();
+    EXPECT_TRUE(w->acceptDrops());
+    EXPECT_FALSE(w->Edit1->acceptDrops());
+    EXPECT_FALSE(w->ComboBox1->lineEdit()->acceptDrops());
 }
 
 }  // namespace

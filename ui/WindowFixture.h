@@ -48,8 +48,8 @@ protected:
     std::string IniPath() const { return config / "win.ini"; }
 
     // A new window, shown, with notices recorded instead of shown.
-    std::unique_ptr<TKernmarkF> OpenWindow() {
-        auto window = std::make_unique<TKernmarkF>();
+    std::unique_ptr<TKernmarkF> OpenWindow(const QString& fileToOpen = {}) {
+        auto window = std::make_unique<TKernmarkF>(nullptr, fileToOpen);
         window->SetNoticeBox([this](QWidget*, const QString& text) { notices.push_back(text); });
         window->show();
         return window;
