@@ -11,6 +11,9 @@
 # openbox and xdotool; the optional screenshot shows the box of a missing
 # file. Waits are polls with long limits, for a loaded two-core machine.
 set -euo pipefail
+# Titles are found by their Japanese text, which needs a UTF-8 locale on
+# both sides; a desktop session has one, a CI job may have none.
+export LC_ALL=C.UTF-8
 if [[ ${1:-} != --inside ]]; then
     exec xvfb-run -a -s "-screen 0 1024x600x24 -nolisten tcp" "$0" --inside "$@"
 fi
