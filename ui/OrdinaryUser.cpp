@@ -57,6 +57,11 @@ std::string AsOrdinaryUser(const std::function<std::string()>& body) {
     int fds[2];
     if (!a.found || ::pipe(fds) != 0) return "(no ordinary user)";
     const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return "(fork failed)";
+    }
     if (pid == 0) {
         ::close(fds[0]);
         std::string result;
@@ -80,7 +85,7 @@ std::string AsOrdinaryUser(const std::function<std::string()>& body) {
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (pid < 0 || !WIFEXITED(status)) return "(the child process failed)";
+    if (!WIFEXITED(status)) return "(the child process failed)";
     return result;
 }
 
