@@ -71,6 +71,7 @@ close_and_expect_status() {
 }
 saved_name() { sed -n 's/^Name=//p' "$scratch/config/win.ini" | tr -d '\r'; }
 other_entries_kept() {
+    local LC_ALL=C  # ${#...} in bytes, not characters
     [[ $(head -c ${#others} "$scratch/config/win.ini" | od -An -tx1) == $(printf '%s' "$others" | od -An -tx1) ]]
 }
 
