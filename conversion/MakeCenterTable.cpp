@@ -96,8 +96,9 @@ bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
 void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
     ShapeFile shp = OpenShapeFile(path);
     if (!shp) {
-        WriteStandardOutputLine("..cannot open " + path);
-        throw FatalInputExit(1);
+        const std::string line = "..cannot open " + path;
+        WriteStandardOutputLine(line);
+        throw FatalInputExit(1, line);
     }
 
     CentreTable table(CentreTable::PathFor(path));
@@ -109,8 +110,9 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
     SHPGetInfo(shp.get(), &shapeCount, &shapeType, minBound, maxBound);
 
     if (!IsAcceptedShapeType(shapeType)) {
-        WriteStandardOutputLine("..cannot polygon data " + path);
-        throw FatalInputExit(1);
+        const std::string line = "..cannot polygon data " + path;
+        WriteStandardOutputLine(line);
+        throw FatalInputExit(1, line);
     }
 
     // Only X and Y are put on the integer grid, so only their bounds choose

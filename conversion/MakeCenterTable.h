@@ -10,7 +10,7 @@ namespace kernmark {
 // (see CentreTable). Run-stopping failures are thrown as RunError with the
 // message to show; both files are closed on every path. An unreadable file
 // or one of another shape type writes its line to standard output and throws
-// FatalInputExit.
+// FatalInputExit carrying that line.
 void MakeCenterTable(const std::string& path, RunUserInterface& ui);
 
 // Shown, once per shape, when no scan line finds an inside point.

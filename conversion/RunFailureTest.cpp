@@ -257,6 +257,7 @@ TEST_P(RunFailure, StopsWithItsMessageAndLeavesTheTableAsExpected) {
     RecordingUi ui;
     std::string error = "(no error)";
     int exitStatus = 0;
+    std::string carriedLine;
     struct rlimit oldLimit;
     ::getrlimit(RLIMIT_FSIZE, &oldLimit);
     const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
@@ -270,6 +271,7 @@ TEST_P(RunFailure, StopsWithItsMessageAndLeavesTheTableAsExpected) {
         error = e.what();
     } catch (const FatalInputExit& e) {
         exitStatus = e.status();
+        carriedLine = e.line();
     }
     const std::string out = ::testing::internal::GetCapturedStdout();
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
@@ -283,6 +285,7 @@ TEST_P(RunFailure, StopsWithItsMessageAndLeavesTheTableAsExpected) {
         EXPECT_EQ(error, "(no error)");
         EXPECT_EQ(exitStatus, 1);
         EXPECT_EQ(out, c.fatalLine + shp + "\n");
+        EXPECT_EQ(carriedLine, c.fatalLine + shp);  // the window shows it in its error box
     }
 
     EXPECT_EQ(ui.captions.size(), c.scaleShown ? 1u : 0u);

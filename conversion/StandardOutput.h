@@ -8,16 +8,20 @@
 
 namespace kernmark {
 
-// Thrown after a fatal input line has been written: the program's entry point
-// ends the process with `status`, skipping its ordinary shutdown.
+// Thrown after a fatal input line has been written: a command-line entry
+// point ends the process with `status`; the window shows `line` instead, so
+// a user whose standard output goes to a log still sees what went wrong.
 class FatalInputExit : public std::exception {
 public:
-    explicit FatalInputExit(int status) : status_(status) {}
+    explicit FatalInputExit(int status, std::string line = {}) : status_(status), line_(std::move(line)) {}
     int status() const { return status_; }
+    // The line as written to standard output, without its line end.
+    const std::string& line() const { return line_; }
     const char* what() const noexcept override { return "fatal input"; }
 
 private:
     int status_;
+    std::string line_;
 };
 
 // Writes text and a line end to file descriptor 1; failure is file error 105.

@@ -1,8 +1,5 @@
 #include "HandlerErrors.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -21,21 +18,9 @@ ErrorBox& CurrentErrorBox() {
     return box;
 }
 
-ProcessEnd& CurrentProcessEnd() {
-    static ProcessEnd end;
-    return end;
-}
-
 }  // namespace
 
-void EndProcessNow(int status) {
-    std::fflush(nullptr);
-    ::_exit(status);
-}
-
 void SetErrorBox(ErrorBox box) { CurrentErrorBox() = std::move(box); }
-
-void SetProcessEnd(ProcessEnd end) { CurrentProcessEnd() = std::move(end); }
 
 bool RunHandler(const std::function<void()>& handler) noexcept {
     // The box is shown after the catch block has ended, so the exception is
@@ -45,12 +30,7 @@ bool RunHandler(const std::function<void()>& handler) noexcept {
         handler();
         return true;
     } catch (const FatalInputExit& e) {
-        const int status = e.status();
-        if (CurrentProcessEnd())
-            CurrentProcessEnd()(status);
-        else
-            EndProcessNow(status);
-        return false;
+        message = e.line();
     } catch (const std::bad_alloc&) {
         message = kOutOfMemoryMessage;
     } catch (const std::exception& e) {

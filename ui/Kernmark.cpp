@@ -1,21 +1,46 @@
-// kernmark: the window program. It reads no command line: the toolkit gets
-// only the program name.
+// kernmark: the window program.
+//
+//   kernmark [--help|--version] [FILE]
+//
+// The command line is read here and the toolkit gets only the program name,
+// so no toolkit option can change how the window looks or behaves.
 
 #include <QApplication>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "ApplicationTitle.h"
+#include "CommandLine.h"
 #include "KernmarkU.h"
+#include "Translations.h"
 #include "conversion/StandardOutput.h"
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     kernmark::PrepareProcessStreams();
+
+    using kernmark::ui::TCommandLine;
+    const TCommandLine line = kernmark::ui::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+        case TCommandLine::Action::ShowHelp: std::cout << kernmark::ui::kHelpText; return 0;
+        case TCommandLine::Action::ShowVersion: std::cout << "kernmark " KERNMARK_VERSION "\n"; return 0;
+        case TCommandLine::Action::UsageError:
+            std::cerr << "kernmark: " << line.problem << "\n" << kernmark::ui::kUsageLine;
+            return kernmark::ui::kUsageStatus;
+        case TCommandLine::Action::OpenWindow: break;
+    }
 
     static int toolkitArgc = 1;
     static char* toolkitArgv[] = {argv[0], nullptr};
     QApplication application(toolkitArgc, toolkitArgv);
+    // The window's class (WM_CLASS, Wayland app id) and the desktop entry
+    // must agree, or a task bar shows the window apart from its entry.
+    QApplication::setApplicationName(QStringLiteral("kernmark"));
+    QApplication::setDesktopFileName(QStringLiteral("kernmark"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kernmark::ui::kApplicationTitle));
+    kernmark::ui::InstallJapaneseTranslations(application);
 
-    TKernmarkF form;
+    TKernmarkF form(nullptr, QString::fromLocal8Bit(line.file.c_str()));
     form.show();
     application.exec();
     return 0;

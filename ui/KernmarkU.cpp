@@ -2,7 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +14,7 @@
 #include <QScreen>
 #include <limits>
 
+#include "DroppedFile.h"
 #include "HandlerErrors.h"
 #include "MessageBoxes.h"
 #include "PrefixComboBox.h"
@@ -38,7 +43,7 @@ QFont KernmarkFont() {
     return font;
 }
 
-TKernmarkF::TKernmarkF(QWidget* parent)
+TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       form_(std::make_unique<Ui::KernmarkF>()),
@@ -63,10 +68,19 @@ TKernmarkF::TKernmarkF(QWidget* parent)
     for (QLabel* label : {Label1, Label2, Label3}) FitToText(label);
     Edit1->setFocus();  // the first control in tab order gets the focus when the window becomes active
 
+    // A file dropped anywhere on the window names the shapefile; the text
+    // fields would otherwise take a dropped file as its URL's text.
+    setAcceptDrops(true);
+    Edit1->setAcceptDrops(false);
+    if (ComboBox1->lineEdit()) ComboBox1->lineEdit()->setAcceptDrops(false);
+
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
 
     RunHandler([this] { FormCreate(); });
+    // Absolute, because the name is remembered and the next start may be
+    // in another folder.
+    if (!fileToOpen.isEmpty()) Edit1->setText(QDir::cleanPath(QFileInfo(fileToOpen).absoluteFilePath()));
 }
 
 TKernmarkF::~TKernmarkF() = default;
@@ -80,13 +94,26 @@ void TKernmarkF::FormCreate() {
     ComboBox1->setCurrentIndex(settings.keta);
 }
 
+QStringList TKernmarkF::OpenDialogFilters() {
+    return {QStringLiteral("シェープファイル (*.shp)"), QStringLiteral("すべてのファイル (*)")};
+}
+
 void TKernmarkF::Button1Click() {
-    // OpenDialog1: no filter, no title of ours, and any name is accepted,
-    // whether it exists or not.
+    // OpenDialog1: no title of ours, and any name is accepted, whether it
+    // exists or not. Qt's own dialog, not the desktop's: only it follows the
+    // Japanese translation whatever the user's locale.
     QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!lastChosenFile_.isEmpty()) dialog.selectFile(lastChosenFile_);
+    dialog.setNameFilters(OpenDialogFilters());
+    if (!lastChosenFile_.isEmpty()) {
+        dialog.selectFile(lastChosenFile_);
+    } else if (!Edit1->text().isEmpty()) {
+        // A Linux dialog remembers no folder between starts, and the window
+        // closes after every run: the file last worked on shows the way.
+        dialog.setDirectory(QFileInfo(Edit1->text()).absolutePath());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     lastChosenFile_ = dialog.selectedFiles().constFirst();
     Edit1->setText(lastChosenFile_);
@@ -123,6 +150,23 @@ void TKernmarkF::showEvent(QShowEvent* event) {
         if (screen) move(kernmark::ui::DesktopCentre(screen->virtualSize(), frameGeometry().size()));
     }
     QWidget::showEvent(event);
+}
+
+void TKernmarkF::dragEnterEvent(QDragEnterEvent* event) {
+    if (kernmark::ui::DroppedFileName(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void TKernmarkF::dropEvent(QDropEvent* event) {
+    const QString name = kernmark::ui::DroppedFileName(event->mimeData());
+    if (name.isEmpty()) {
+        event->ignore();  // refused: the source keeps what it offered
+        return;
+    }
+    Edit1->setText(name);
+    event->acceptProposedAction();
 }
 
 void TKernmarkF::closeEvent(QCloseEvent* event) {

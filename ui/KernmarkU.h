@@ -4,6 +4,7 @@
 // RunUserInterface, and it closes as soon as a run has finished.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,8 +25,9 @@ public:
     // Shows the per-shape notice and waits until it is dismissed.
     using NoticeBox = std::function<void(QWidget* owner, const QString& text)>;
 
-    // Builds the form from its description and runs FormCreate.
-    explicit TKernmarkF(QWidget* parent = nullptr);
+    // Builds the form from its description and runs FormCreate. A file
+    // named on the command line then takes the remembered name's place.
+    explicit TKernmarkF(QWidget* parent = nullptr, const QString& fileToOpen = {});
     ~TKernmarkF() override;
 
     // The controls, owned by the window.
@@ -44,9 +46,14 @@ public:
     void ShowFailureNotice(const std::string& text, int shapeNumber) override;
     int DigitsSetting() override;
 
+    // OpenDialog1's file types, the first one chosen.
+    static QStringList OpenDialogFilters();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -56,7 +63,7 @@ private:
 
     std::unique_ptr<Ui::KernmarkF> form_;
     NoticeBox noticeBox_;
-    QString lastChosenFile_;  // OpenDialog1 opens here, not on the text of Edit1
+    QString lastChosenFile_;  // once set, OpenDialog1 opens here, not on the text of Edit1
     bool placed_ = false;
 };
 

@@ -5,14 +5,20 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -192,18 +198,73 @@ TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(KernmarkWindow, UnreadableFileEndsTheProcessWithoutSaving) {
-    const std::string missing = data / "missing.shp";
+TEST_F(KernmarkWindow, FatalInputCheckShowsItsLineAndKeepsTheWindowOpen) {
+    const std::string points = data / "points";
+    WriteShapeFile(points, SHPT_POINT, {{{{1, 2}}}});
+    const struct {
+        std::string shp;
+        std::string line;
+        bool tableLeftEmpty;  // else no table at all
+    } cases[] = {
+        {data / "missing.shp", "..cannot open " + data / "missing.shp", false},
+        {points + ".shp", "..cannot polygon data " + points + ".shp", true},
+    };
+    for (const auto& c : cases) {
+        errorBoxes.clear();
+        std::filesystem::remove(IniPath());
+        const auto w = OpenWindow();
+        w->Edit1->setText(QString::fromStdString(c.shp));
+        {
+            CapturedStandardOutput out(data / "stdout");
+            w->Button2->click();
+            EXPECT_EQ(out.Stop(), c.line + "\n");  // still there for whoever reads the log
+        }
+        EXPECT_EQ(errorBoxes, std::vector<QString>{QString::fromStdString(c.line + ".")});
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Button2->text(), "実行中");
+        const std::string csv = c.shp.substr(0, c.shp.size() - 4) + ".csv";
+        if (c.tableLeftEmpty)
+            EXPECT_EQ(ReadFile(csv), "");
+        else
+            EXPECT_FALSE(FileExists(csv));
+
+        // Closing now saves the name as typed, so it can be corrected next time.
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(LoadSettings(IniPath()).name, c.shp);
+    }
+}
+
+TEST_F(KernmarkWindow, FatalInputCheckAfterACorrectedName) {
+    const std::string base = data / "city";
+    WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
     const auto w = OpenWindow();
-    w->Edit1->setText(QString::fromStdString(missing));
+    w->Edit1->setText(QString::fromStdString(data / "cty.shp"));
     {
         CapturedStandardOutput out(data / "stdout");
         w->Button2->click();
-        EXPECT_EQ(out.Stop(), "..cannot open " + missing + "\n");
     }
-    EXPECT_EQ(processEnds, std::vector<int>{1});
-    EXPECT_TRUE(errorBoxes.empty());
-    EXPECT_FALSE(FileExists(IniPath()));
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+    w->Button2->click();
+    EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(LoadSettings(IniPath()).name, base + ".shp");
+}
+
+TEST_F(KernmarkWindow, WithoutStandardOutputTheFailedWriteIsTheError) {
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(data / "missing.shp"));
+    // As PrepareProcessStreams leaves a closed descriptor 1: /dev/null, read-only.
+    const int saved = ::dup(STDOUT_FILENO);
+    const int readOnly = ::open("/dev/null", O_RDONLY);
+    ::dup2(readOnly, STDOUT_FILENO);
+    ::close(readOnly);
+    w->Button2->click();
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+
+    EXPECT_EQ(errorBoxes, std::vector<QString>{"I/O エラー (105)"});
+    EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(FileExists(data / "missing.csv"));
 }
 
@@ -221,7 +282,6 @@ TEST_F(KernmarkWindow, RunStoppedByAnErrorShowsItAndKeepsTheWindowOpen) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Button2->text(), "実行中");
     EXPECT_FALSE(FileExists(IniPath()));
-    EXPECT_TRUE(processEnds.empty());
 
     // The user clears the way and presses again: the run goes through.
     std::filesystem::remove(base + ".csv");
@@ -305,7 +365,8 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     WithOpenDialog(*w, [](QFileDialog& d) {
         EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(d.nameFilters().size(), 1);  // the toolkit's "all files"
+        EXPECT_EQ(d.nameFilters(), QStringList({"シェープファイル (*.shp)", "すべてのファイル (*)"}));
+        EXPECT_EQ(d.selectedNameFilter(), "シェープファイル (*.shp)");
         d.reject();
     });
     EXPECT_EQ(w->Edit1->text(), "typed.shp");
@@ -321,6 +382,102 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     w->Edit1->setText("other.shp");
     WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.selectedFiles().value(0), chosen); });
     EXPECT_EQ(w->Edit1->text(), "other.shp");
+}
+
+
+TEST_F(KernmarkWindow, OpenDialogFirstOpensInTheFolderOfTheNamedFile) {
+    std::filesystem::create_directories(data / "maps/2024");
+    const struct {
+        QString edit1;
+        QString folder;
+    } cases[] = {
+        {QString::fromStdString(data / "maps/2024/city.shp"), QString::fromStdString(data / "maps/2024")},
+        {QString::fromStdString(data / "maps/2024"), QString::fromStdString(data / "maps")},  // a folder's own folder
+    };
+    for (const auto& c : cases) {
+        const auto w = OpenWindow();
+        w->Edit1->setText(c.edit1);
+        WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.directory().absolutePath(), c.folder) << c.edit1.toStdString(); });
+    }
+}
+
+TEST_F(KernmarkWindow, OpenDialogReadsJapanese) {
+    const auto w = OpenWindow();
+    WithOpenDialog(*w, [](QFileDialog& d) {
+        // Qt's own dialog: a desktop's would follow the user's locale instead.
+        EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(d.windowTitle(), "開く");
+        const auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->text().startsWith("開く"))
+            << buttons->button(QDialogButtonBox::Open)->text().toStdString();
+        ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Cancel)->text().startsWith("キャンセル"))
+            << buttons->button(QDialogButtonBox::Cancel)->text().toStdString();
+        QStringList labels;
+        for (const QLabel* label : d.findChildren<QLabel*>()) labels << label->text();
+        EXPECT_TRUE(labels.join('|').contains("ファイル名")) << labels.join('|').toStdString();
+        EXPECT_TRUE(labels.join('|').contains("ファイルの種類")) << labels.join('|').toStdString();
+    });
+}
+
+TEST_F(KernmarkWindow, FileFromTheCommandLineTakesTheRememberedNamesPlace) {
+    WriteFile(IniPath(), "[files]\nName=/data/remembered.shp\n[scale]\nketa=5\n");
+    const QString cwd = QDir::currentPath();
+    const struct {
+        QString argument;
+        QString edit1;
+    } cases[] = {
+        {"", "/data/remembered.shp"},
+        {"/data/opened.shp", "/data/opened.shp"},
+        {"/data/市町村 界.shp", "/data/市町村 界.shp"},
+        {"opened.shp", cwd + "/opened.shp"},  // remembered, so made absolute
+        {"maps/../opened.shp", cwd + "/opened.shp"},
+    };
+    for (const auto& c : cases) {
+        const auto w = OpenWindow(c.argument);
+        EXPECT_EQ(w->Edit1->text(), c.edit1) << c.argument.toStdString();
+        EXPECT_EQ(w->ComboBox1->currentIndex(), 5) << c.argument.toStdString();  // the rest of the settings still load
+    }
+}
+
+TEST_F(KernmarkWindow, DroppedFileNamesTheShapefileAnythingElseIsRefused) {
+    const auto mime = [](const QList<QUrl>& urls, const QString& text = {}) {
+        auto data = std::make_unique<QMimeData>();
+        if (!urls.isEmpty()) data->setUrls(urls);
+        if (!text.isEmpty()) data->setText(text);
+        return data;
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<QMimeData> data;
+        QString edit1;  // empty: refused
+    } cases[] = {
+        {"a file", mime({QUrl::fromLocalFile("/data/市町村.shp")}), "/data/市町村.shp"},
+        {"a file named by localhost", mime({QUrl("file://localhost/data/city.shp")}), "/data/city.shp"},
+        {"a file on another host", mime({QUrl("file://server/data/city.shp")}), ""},
+        {"a web address", mime({QUrl("https://example.org/city.shp")}), ""},
+        {"two files", mime({QUrl::fromLocalFile("/a.shp"), QUrl::fromLocalFile("/b.shp")}), ""},
+        {"text", mime({}, "/data/city.shp"), ""},
+    };
+    for (const auto& c : cases) {
+        const auto w = OpenWindow();
+        w->Edit1->setText("typed.shp");
+        const QPoint at = w->Edit1->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::LinkAction, c.data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), !c.edit1.isEmpty()) << c.what;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, c.data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &drop);
+        EXPECT_EQ(drop.isAccepted(), !c.edit1.isEmpty()) << c.what;
+        EXPECT_EQ(w->Edit1->text(), c.edit1.isEmpty() ? "typed.shp" : c.edit1) << c.what;
+    }
+    // The text fields pass a drop on to the window instead of pasting a URL's text.
+    const auto w = OpenWindow();
+    EXPECT_TRUE(w->acceptDrops());
+    EXPECT_FALSE(w->Edit1->acceptDrops());
+    EXPECT_FALSE(w->ComboBox1->lineEdit()->acceptDrops());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "MessageBoxes.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,7 +22,21 @@ QScreen* ScreenOf(const QWidget* owner) {
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
+// A strut that keeps a layout at least `width` wide.
+QSpacerItem* WidthStrut(int width) { return new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum); }
+
 }  // namespace
+
+int WidthForTitle(const QWidget& box) {
+    // The title bar's font and buttons are the window manager's, unknown
+    // here. Half as much again as the title in the box's bold font, and four
+    // buttons a line high, cover the usual desktops (openbox's default theme
+    // was the tightest tried).
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(QString::fromUtf8(kApplicationTitle)) * 3 / 2 + 4 * (metrics.height() + 8);
+}
 
 TNoticeBox::TNoticeBox(const QString& text, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -47,6 +63,7 @@ TNoticeBox::TNoticeBox(const QString& text, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     layout->addLayout(buttons);
+    layout->addItem(WidthStrut(WidthForTitle(*this)));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
 
@@ -61,8 +78,12 @@ void ShowNoticeBox(QWidget* owner, const QString& text) {
 }
 
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text, QWidget* owner) {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text,
-                                         QMessageBox::Ok, owner);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle), text,
+                                             QMessageBox::Ok, owner);
+    // The box sizes itself to its layout when shown, so the strut goes there.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(WidthStrut(WidthForTitle(*box)), grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
 }
 
 void ShowErrorBox(const QString& text) { MakeErrorBox(text, QApplication::activeWindow())->exec(); }

@@ -41,4 +41,8 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text, QWidget* owner);
 // Shows MakeErrorBox over the active window and waits until it is dismissed.
 void ShowErrorBox(const QString& text);
 
+// The width below which a window manager cuts the application title of a
+// box ("カー…ーク"): both boxes are at least this wide.
+int WidthForTitle(const QWidget& box);
+
 }  // namespace kernmark::ui

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <cstdio>
 #include <new>
 
 #include "HandlerErrors.h"
@@ -71,58 +70,50 @@ TEST(ErrorBox, CriticalWithTitleAndOk) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
 }
 
+TEST(BothBoxes, WideEnoughForTheirTitleWhateverTheText) {
+    // Shown, because the error box sizes itself only then.
+    const auto error = MakeErrorBox("I/O エラー (105)", nullptr);
+    error->show();
+    EXPECT_GE(error->width(), WidthForTitle(*error));
+    TNoticeBox notice("OK?", nullptr);
+    notice.show();
+    EXPECT_GE(notice.width(), WidthForTitle(notice));
+    // The title needs more than itself: the window manager's buttons sit beside it.
+    const int title = QFontMetrics(notice.font()).horizontalAdvance("カーンマーク");
+    EXPECT_GT(WidthForTitle(notice), title + 50);
+}
+
 class HandlerErrorsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetErrorBox([this](const QString& text) { boxes.push_back(text); });
-        SetProcessEnd([this](int status) { ends.push_back(status); });
     }
-    void TearDown() override {
-        SetErrorBox({});
-        SetProcessEnd({});
-    }
+    void TearDown() override { SetErrorBox({}); }
     std::vector<QString> boxes;
-    std::vector<int> ends;
 };
 
-TEST_F(HandlerErrorsTest, EachKindOfErrorEndsWhereItShould) {
+TEST_F(HandlerErrorsTest, EachKindOfErrorEndsInTheBox) {
     const struct {
         std::function<void()> handler;
         bool completed;
         std::vector<QString> boxes;
-        std::vector<int> ends;
     } cases[] = {
-        {[] {}, true, {}, {}},
-        {[] { RaiseRangeError(); }, false, {"範囲チェックエラー."}, {}},
-        {[] { throw RunError("I/O エラー (105)"); }, false, {"I/O エラー (105)"}, {}},
-        {[] { throw std::bad_alloc(); }, false, {"メモリが不足しています."}, {}},
-        {[] { throw FatalInputExit(1); }, false, {}, {1}},
+        {[] {}, true, {}},
+        {[] { RaiseRangeError(); }, false, {"範囲チェックエラー."}},
+        {[] { throw RunError("I/O エラー (105)"); }, false, {"I/O エラー (105)"}},
+        {[] { throw std::bad_alloc(); }, false, {"メモリが不足しています."}},
+        // A fatal input check shows its line; the process goes on.
+        {[] { throw FatalInputExit(1, "..cannot open /data/city.shp"); }, false, {"..cannot open /data/city.shp."}},
+        {[] { throw FatalInputExit(1, "..cannot polygon data /data/点.shp"); },
+         false,
+         {"..cannot polygon data /data/点.shp."}},
+        {[] { throw FatalInputExit(1, "..cannot open "); }, false, {"..cannot open "}},  // empty name: no "."
     };
     for (const auto& c : cases) {
         boxes.clear();
-        ends.clear();
         EXPECT_EQ(RunHandler(c.handler), c.completed);
         EXPECT_EQ(boxes, c.boxes);
-        EXPECT_EQ(ends, c.ends);
     }
-}
-
-TEST(EndProcessNowDeathTest, FlushesStandardOutputAndEndsWithTheStatus) {
-    // "fast": the child must see this test's scratch folder. It only writes
-    // a file and ends, which is safe after fork even with other threads.
-    GTEST_FLAG_SET(death_test_style, "fast");
-    kernmark::testing::ScratchDir dir;
-    const std::string out = dir / "stdout";
-    EXPECT_EXIT(
-        {
-            if (!std::freopen(out.c_str(), "w", stdout)) std::abort();
-            std::fputs("still buffered", stdout);
-            // An ordinary exit would run this and add to the file.
-            std::atexit([] { std::fputs(" atexit ran", stdout); });
-            EndProcessNow(7);
-        },
-        ::testing::ExitedWithCode(7), "");
-    EXPECT_EQ(kernmark::testing::ReadFile(out), "still buffered");
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 
 #include "geometry/RunError.h"
@@ -59,24 +57,27 @@ std::string_view Unquoted(std::string_view value) {
     return value;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::string bytes;
+// False when the file exists but could not be read to its end: what was
+// read is then not the whole file, and saving it would lose the rest.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR;  // no file at all
     char chunk[65536];
+    bool whole = true;
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            // Half a file would lose entries on the next save; read nothing instead.
-            bytes.clear();
+            whole = false;
             break;
         }
         if (n == 0) break;
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return bytes;
+    if (!whole) bytes.clear();
+    return whole;
 }
 
 [[noreturn]] void RaiseWriteError(const std::string& path) {
@@ -95,32 +96,49 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 // A settings file kept elsewhere and linked into the configuration folder
-// stays linked: the new file replaces the link's target, not the link.
+// stays linked: the new file replaces the link's last target, not the link,
+// even when that target does not exist yet.
 std::string ReplacedFile(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    std::filesystem::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on a chain of links
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(p, ec)) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p.string();
 }
 
-// Creates a temporary file beside `target` with the permissions the target
-// has, or those a new file would get; returns its descriptor and name.
-int CreateTemporaryBeside(const std::string& target, std::string& name) {
+// Creates a temporary file beside `target` that the rename can make the
+// target without changing who may do what with it: the target's owner,
+// group and mode, or those a new file gets. Returns its descriptor and name,
+// or -1 when that cannot be done.
+int CreateTemporaryBeside(const std::string& target, const struct stat* existing, std::string& name) {
     const std::filesystem::path t(target);
-    mode_t mode = 0666;  // narrowed by the umask when the file is new
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) mode = st.st_mode & 07777;
+    // A new file gets what the umask leaves of 0666; a replacement is kept
+    // private until it has its final owner and mode.
+    const mode_t createMode = existing ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = (t.parent_path() / ("." + t.filename().string() + "." + std::to_string(::getpid()) + "." +
                                    std::to_string(attempt) + ".tmp"))
                    .string();
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            if (exists) ::fchmod(fd, mode);  // the umask must not narrow an existing file's rights
-            return fd;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
         }
-        if (errno != EEXIST) return -1;
+        if (!existing) return fd;
+        struct stat made;
+        bool ok = ::fstat(fd, &made) == 0;
+        if (ok && (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid))
+            ok = ::fchown(fd, existing->st_uid, existing->st_gid) == 0;
+        // After the owner: a change of owner may clear the set-id bits.
+        ok = ok && ::fchmod(fd, existing->st_mode & 07777) == 0;
+        if (ok) return fd;
+        ::close(fd);
+        ::unlink(name.c_str());
+        return -1;
     }
     return -1;
 }
@@ -128,7 +146,8 @@ int CreateTemporaryBeside(const std::string& target, std::string& name) {
 }  // namespace
 
 TProfileFile::TProfileFile(std::string path) : path_(std::move(path)) {
-    const std::string whole = ReadWholeFile(path_);
+    std::string whole;
+    readWhole_ = ReadWholeFile(path_, whole);
     std::string_view rest = whole;
     if (rest.starts_with(kUtf8ByteOrderMark)) {
         byteOrderMark_ = kUtf8ByteOrderMark;
@@ -213,6 +232,10 @@ void TProfileFile::WriteString(std::string_view section, std::string_view key, s
 }
 
 void TProfileFile::Save() const {
+    // Only a file read whole may be written back: any other would lose what
+    // could not be read, other programs' entries among it.
+    if (!readWhole_) RaiseWriteError(path_);
+
     std::string bytes = byteOrderMark_;
     for (const Line& line : lines_) bytes += line.text + line.end;
 
@@ -222,8 +245,14 @@ void TProfileFile::Save() const {
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (ec) RaiseWriteError(path_);
 
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // The rename needs only the folder's permission; the file's own must
+    // still be asked, or a file the user may not write would be replaced.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) RaiseWriteError(path_);
+
     std::string temporary;
-    const int fd = CreateTemporaryBeside(target, temporary);
+    const int fd = CreateTemporaryBeside(target, exists ? &existing : nullptr, temporary);
     if (fd < 0) RaiseWriteError(path_);
     // The data must be on disk before the rename makes it the file, or a
     // crash right after could leave an empty settings file behind.

@@ -18,6 +18,7 @@ namespace kernmark::ui {
 class TProfileFile {
 public:
     // Reads the file now; a missing or unreadable file reads as empty.
+    // One that exists but could not be read whole can never be saved.
     explicit TProfileFile(std::string path);
 
     std::string ReadString(std::string_view section, std::string_view key, const std::string& fallback) const;
@@ -28,8 +29,11 @@ public:
 
     // Replaces the file in one step: the text goes to a temporary file in
     // the same folder, which is then renamed over the old one, so readers
-    // see the old file or the new one, never half of one. A missing folder is
-    // created. Failure throws RunError("<file name> に書き込めません").
+    // see the old file or the new one, never half of one. The new file keeps
+    // the old one's owner, group and mode, and a symbolic link stays a link.
+    // A missing folder is created. A file that was not read whole, that the
+    // user may not write, or whose owner cannot be kept is left alone, and
+    // every failure throws RunError("<file name> に書き込めません").
     void Save() const;
 
 private:
@@ -47,6 +51,7 @@ private:
     std::string LineEndForNewLines() const;
 
     std::string path_;
+    bool readWhole_ = true;
     std::string byteOrderMark_;
     std::vector<Line> lines_;
 };

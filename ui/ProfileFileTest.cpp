@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "OrdinaryUser.h"
+#include "Settings.h"
 #include "geometry/RunError.h"
+#include "testsupport/ErrorOf.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
 namespace kernmark::ui {
 namespace {
 
+using testing::ErrorOf;
 using testing::FileExists;
 using testing::ReadFile;
 using testing::ScratchDir;
@@ -150,6 +155,139 @@ TEST(ProfileFile, RefusedWriteRaisesAndLeavesNothingBehind) {
     EXPECT_THROW(overFolder.Save(), RunError);
     EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"plain", "win.ini"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "win.ini"));
+}
+
+
+TEST(ProfileFile, OtherLinesKeptByteForByteWhateverTheirEncoding) {
+    ScratchDir dir;
+    // A win.ini from Windows: Shift-JIS, where a character's second byte may
+    // be "\\" or "[" (表 is 95 5C, 欄 is 97 5B), beside EUC-JP, Latin-1 and
+    // bytes that are no encoding at all.
+    const std::string others =
+        "[\x8E\x9F\x8B\x9E\x83\x79\x83\x43\x83\x93\x83\x67]\r\n"  // [次期ペイント]
+        "\x95\x5C\x8E\xA6=\x95\x5C\x97\x5B\r\n"                       // 表示=表欄
+        "Path=C:\\\x83\x66\x81\x5B\x83\x5E\\x.shp\r\n"               // C:\データ\x.shp
+        "euc=\xA4\xA2\xA4\xA4\r\n"
+        "latin1=caf\xE9\r\n"
+        "raw=\xFF\xFE\x01\x80\r\n";
+    WriteFile(dir / "win.ini", others + "[files]\r\nName=old\r\n");
+    SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 4});
+    EXPECT_EQ(ReadFile(dir / "win.ini"), others + "[files]\r\nName=/データ/市町村.shp\r\n\r\n[scale]\r\nketa=4\r\n");
+}
+
+TEST(ProfileFile, FileNotReadToItsEndIsNeverReplaced) {
+    ScratchDir dir;
+    // Opens for anyone, even root, and then fails to read (EIO at address 0).
+    std::filesystem::create_symlink("/proc/self/mem", dir / "win.ini");
+    TProfileFile ini(dir / "win.ini");
+    EXPECT_EQ(ini.ReadString("files", "Name", "(default)"), "(default)");
+    ini.WriteString("files", "Name", "x");
+    EXPECT_EQ(ErrorOf([&] { ini.Save(); }), "win.ini に書き込めません");
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "win.ini"), "/proc/self/mem");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"win.ini"});
+}
+
+TEST(ProfileFile, LinkToAFileNotYetMadeStaysALink) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "dotfiles");
+    std::filesystem::create_symlink("dotfiles/win.ini", dir / "win.ini");
+    TProfileFile ini(dir / "win.ini");
+    ini.WriteString("scale", "keta", "2");
+    ini.Save();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "win.ini"));
+    EXPECT_EQ(ReadFile(dir / "dotfiles/win.ini"), "[scale]\nketa=2\n");
+}
+
+// A folder of the ordinary user's, so only the file's own rights can stop a save.
+class ProfileFileAsOrdinaryUser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = testing::OrdinaryUserUnavailable();
+        if (!why.empty()) GTEST_SKIP() << why;
+        ::chmod(dir.path().c_str(), 0755);
+        testing::GiveToOrdinaryUser(dir.path());
+        const std::string reach = testing::AsOrdinaryUser([&] {
+            return std::string(::access(dir.path().c_str(), W_OK | X_OK) == 0 ? "" : "no");
+        });
+        if (!reach.empty()) GTEST_SKIP() << "the ordinary user cannot reach " << dir.path() << " (TMPDIR)";
+    }
+
+    // What the user's save makes of the file: what it read, and the error.
+    std::string SaveAsOrdinaryUser() {
+        return testing::AsOrdinaryUser([&]() -> std::string {
+            TProfileFile ini(dir / "win.ini");
+            const std::string read = ini.ReadString("Paint", "Recent", "(default)");
+            ini.WriteString("files", "Name", "/new.shp");
+            return read + " | " + ErrorOf([&] { ini.Save(); });
+        });
+    }
+
+    mode_t ModeOf(const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    ScratchDir dir;
+    const std::string others = "[Paint]\nRecent=a.bmp\n[files]\nName=old.shp\n";
+};
+
+TEST_F(ProfileFileAsOrdinaryUser, UnreadableOrReadOnlyFileIsLeftAsItWas) {
+    const struct {
+        mode_t mode;
+        std::string outcome;
+    } cases[] = {
+        {0200, "(default) | win.ini に書き込めません"},  // writable, but the rest could not be read
+        {0000, "(default) | win.ini に書き込めません"},
+        {0444, "a.bmp | win.ini に書き込めません"},  // readable, not writable
+        {0400, "a.bmp | win.ini に書き込めません"},
+        {0600, "a.bmp | (no error)"},                 // the ordinary case, for contrast
+    };
+    for (const auto& c : cases) {
+        WriteFile(dir / "win.ini", others);
+        testing::GiveToOrdinaryUser(dir / "win.ini");
+        ::chmod((dir / "win.ini").c_str(), c.mode);
+
+        EXPECT_EQ(SaveAsOrdinaryUser(), c.outcome) << std::oct << c.mode;
+        EXPECT_EQ(ModeOf(dir / "win.ini"), c.mode) << std::oct << c.mode;
+        ::chmod((dir / "win.ini").c_str(), 0600);  // so this test, maybe that same user, can look
+        const std::string now = ReadFile(dir / "win.ini");
+        if (c.outcome.ends_with("(no error)"))
+            EXPECT_EQ(now, "[Paint]\nRecent=a.bmp\n[files]\nName=/new.shp\n");
+        else
+            EXPECT_EQ(now, others) << std::oct << c.mode;
+        EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"win.ini"}) << std::oct << c.mode;
+    }
+}
+
+TEST_F(ProfileFileAsOrdinaryUser, OwnerAndGroupAreKeptOrTheFileIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another owner";
+    // Root saves the user's file: it stays the user's.
+    WriteFile(dir / "win.ini", others);
+    testing::GiveToOrdinaryUser(dir / "win.ini");
+    ::chmod((dir / "win.ini").c_str(), 0640);
+    struct stat before {};
+    ::stat((dir / "win.ini").c_str(), &before);
+    TProfileFile ini(dir / "win.ini");
+    ini.WriteString("scale", "keta", "1");
+    ini.Save();
+    struct stat after {};
+    ::stat((dir / "win.ini").c_str(), &after);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+
+    // The user may write root's file but cannot give a new one to root.
+    WriteFile(dir / "win.ini", others);
+    ::chown((dir / "win.ini").c_str(), 0, 0);
+    ::chmod((dir / "win.ini").c_str(), 0666);
+    EXPECT_EQ(SaveAsOrdinaryUser(), "a.bmp | win.ini に書き込めません");
+    EXPECT_EQ(ReadFile(dir / "win.ini"), others);
+    struct stat still {};
+    ::stat((dir / "win.ini").c_str(), &still);
+    EXPECT_EQ(still.st_uid, 0u);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"win.ini"});
 }
 
 }  // namespace

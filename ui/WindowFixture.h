@@ -1,7 +1,6 @@
 #pragma once
 // For tests that open the real window: settings in a scratch folder, and
-// the error box and the process end replaced by recorders, so no test waits
-// for a person or ends the test program.
+// the error box replaced by a recorder, so no test waits for a person.
 
 #include <gtest/gtest.h>
 
@@ -42,19 +41,15 @@ protected:
     void SetUp() override {
         UseConfigFolder(config.path());
         SetErrorBox([this](const QString& text) { errorBoxes.push_back(text); });
-        SetProcessEnd([this](int status) { processEnds.push_back(status); });
     }
-    void TearDown() override {
-        SetErrorBox({});
-        SetProcessEnd({});
-    }
+    void TearDown() override { SetErrorBox({}); }
 
     static void UseConfigFolder(const std::string& folder) { qputenv("XDG_CONFIG_HOME", folder.c_str()); }
     std::string IniPath() const { return config / "win.ini"; }
 
     // A new window, shown, with notices recorded instead of shown.
-    std::unique_ptr<TKernmarkF> OpenWindow() {
-        auto window = std::make_unique<TKernmarkF>();
+    std::unique_ptr<TKernmarkF> OpenWindow(const QString& fileToOpen = {}) {
+        auto window = std::make_unique<TKernmarkF>(nullptr, fileToOpen);
         window->SetNoticeBox([this](QWidget*, const QString& text) { notices.push_back(text); });
         window->show();
         return window;
@@ -63,7 +58,6 @@ protected:
     kernmark::testing::ScratchDir config;
     kernmark::testing::ScratchDir data;
     std::vector<QString> errorBoxes;
-    std::vector<int> processEnds;
     std::vector<QString> notices;
 };
 

@@ -1,0 +1,97 @@
+#include "CommandLine.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark::ui {
+namespace {
+
+using Action = TCommandLine::Action;
+
+TEST(CommandLine, OneFileOrNoneAndTheTwoOptions) {
+    const struct {
+        std::vector<std::string> args;
+        Action action;
+        std::string file;
+        std::string problem;
+    } cases[] = {
+        {{}, Action::OpenWindow, "", ""},
+        {{"/data/city.shp"}, Action::OpenWindow, "/data/city.shp", ""},
+        {{"--", "-dash.shp"}, Action::OpenWindow, "-dash.shp", ""},
+        {{"--help"}, Action::ShowHelp, "", ""},
+        {{"a.shp", "--version"}, Action::ShowVersion, "", ""},
+        {{"a.shp", "b.shp"}, Action::UsageError, "", "ファイル名は一つだけです"},
+        {{"--digits", "3"}, Action::UsageError, "", "不明なオプションです: --digits"},  // kernmark-cli's, not ours
+        {{"-platform", "xcb"}, Action::UsageError, "", "不明なオプションです: -platform"},
+        {{"-"}, Action::UsageError, "", "不明なオプションです: -"},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine line = ParseCommandLine(c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args.front();
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.file, c.file) << shown;
+        EXPECT_EQ(line.problem, c.problem) << shown;
+    }
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the real program with no display at all: if it got as far as
+// making a window, the toolkit would fail to start and end it otherwise.
+Outcome RunProgram(const std::vector<std::string>& args) {
+    kernmark::testing::ScratchDir dir;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        ::dup2(::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        std::vector<char*> argv{const_cast<char*>(KERNMARK_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KERNMARK_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    o.out = kernmark::testing::ReadFile(dir / "out");
+    o.err = kernmark::testing::ReadFile(dir / "err");
+    return o;
+}
+
+TEST(KernmarkProgram, AnswersItsCommandLineBeforeAnyWindow) {
+    const std::string usage = kUsageLine;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"a.shp", "b.shp"}, 64, "", "kernmark: ファイル名は一つだけです\n" + usage},
+        {{"--bogus"}, 64, "", "kernmark: 不明なオプションです: --bogus\n" + usage},
+        {{"--help"}, 0, kHelpText, ""},
+        {{"--version"}, 0, "kernmark " KERNMARK_VERSION "\n", ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunProgram(c.args);
+        EXPECT_EQ(o.status, c.status) << c.args.front();
+        EXPECT_EQ(o.out, c.out) << c.args.front();
+        EXPECT_EQ(o.err, c.err) << c.args.front();
+    }
+}
+
+}  // namespace
+}  // namespace kernmark::ui

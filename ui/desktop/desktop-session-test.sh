@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The window on a real X server with a window manager, driven as a person
+# drives it, started as a desktop menu starts it: standard output to a file.
+#
+#   desktop-session-test.sh KERNMARK SESSION_FILES_TOOL [SCREENSHOT.png]
+#
+# A missing file and a file of points each give the error box with the
+# window kept, and closing it then saves the name and ends with status 0;
+# `kernmark FILE.shp` converts FILE; the open dialog reads Japanese; a
+# Shift-JIS win.ini keeps its other entries byte for byte. Needs xvfb-run,
+# openbox and xdotool; the optional screenshot shows the box of a missing
+# file. Waits are polls with long limits, for a loaded two-core machine.
+set -euo pipefail
+# Titles are found by their Japanese text, which needs a UTF-8 locale on
+# both sides; a desktop session has one, a CI job may have none.
+export LC_ALL=C.UTF-8
+if [[ ${1:-} != --inside ]]; then
+    exec xvfb-run -a -s "-screen 0 1024x600x24 -nolisten tcp" "$0" --inside "$@"
+fi
+shift
+program=$(realpath "$1") make_files=$(realpath "$2") screenshot=${3:+$(realpath -m "$3")}
+
+scratch=$(mktemp -d)
+wm=
+cleanup() {
+    [[ -n $wm ]] && kill "$wm" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "desktop-session-test: $*" >&2; exit 1; }
+
+# Polls `$@` every 0.2 s for up to 30 s.
+wait_for() {
+    for _ in $(seq 150); do "$@" && return 0; sleep 0.2; done
+    return 1
+}
+visible_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+count_windows() { [[ $(visible_windows "$1" | wc -l) -eq $2 ]]; }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+openbox >/dev/null 2>&1 & wm=$!
+wait_for wm_ready || fail "openbox did not start"
+
+mkdir -p "$scratch/config" "$scratch/data"
+"$make_files" "$scratch/data"
+# Another program's entries in Shift-JIS: [次期ペイント] 表示=表欄
+others=$'[\x8E\x9F\x8A\xFA\x83\x79\x83\x43\x83\x93\x83\x67]\r\n\x95\x5C\x8E\xA6=\x95\x5C\x97\x5B\r\n'
+printf '%s' "$others" > "$scratch/config/win.ini"
+
+app=
+# Starts the program with standard output to a file and waits for its window.
+start() {
+    XDG_CONFIG_HOME=$scratch/config "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+    app=$!
+    wait_for count_windows カーンマーク 1 || fail "the window did not appear ($*)"
+    main=$(visible_windows カーンマーク)
+    sleep 0.5  # let it take the focus and paint
+}
+# Clicks the control whose client-area centre is at x y.
+click() {
+    xdotool mousemove --window "$main" "$1" "$2" click 1
+}
+press_run() { click 429 100; }           # 作成実行: left 392, top 88, 75 x 25
+# Closes the window as its title bar's close button does, and checks the exit status.
+close_and_expect_status() {
+    xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
+    local status=0
+    wait_for bash -c "! kill -0 $app 2>/dev/null" || fail "the window did not close"
+    wait "$app" || status=$?
+    [[ $status -eq $1 ]] || fail "exit status $status, expected $1"
+}
+saved_name() { sed -n 's/^Name=//p' "$scratch/config/win.ini" | tr -d '\r'; }
+other_entries_kept() {
+    local LC_ALL=C  # ${#...} in bytes, not characters
+    [[ $(head -c ${#others} "$scratch/config/win.ini" | od -An -tx1) == $(printf '%s' "$others" | od -An -tx1) ]]
+}
+
+# 1 and 2: a fatal input check shows its line, the window stays, the close saves.
+for case in missing points; do
+    shp=$scratch/data/$case.shp
+    line="..cannot open $shp"
+    [[ $case == points ]] && line="..cannot polygon data $shp"
+    start "$shp"
+    press_run
+    wait_for count_windows カーンマーク 2 || fail "$case: no error box"
+    [[ $(cat "$scratch/stdout") == "$line" ]] || fail "$case: standard output holds '$(cat "$scratch/stdout")'"
+    [[ $case == missing && -n $screenshot ]] && { sleep 0.5; import -window root "$screenshot"; }
+    xdotool key --clearmodifiers Return  # the box has the focus; OK
+    wait_for count_windows カーンマーク 1 || fail "$case: the box did not go"
+    kill -0 "$app" 2>/dev/null || fail "$case: the program ended"
+    close_and_expect_status 0
+    [[ $(saved_name) == "$shp" ]] || fail "$case: saved name '$(saved_name)'"
+    other_entries_kept || fail "$case: other programs' entries changed"
+done
+[[ ! -e $scratch/data/missing.csv ]] || fail "a table beside the missing file"
+[[ -f $scratch/data/points.csv && ! -s $scratch/data/points.csv ]] || fail "no empty table beside the points"
+
+# 3: the file from the command line; the dialog on the way reads Japanese.
+start "$scratch/data/square.shp"
+click 429 12  # 参　照: left 392, top 0
+wait_for count_windows 開く 1 || fail "no open dialog titled 開く"
+xdotool key --clearmodifiers Escape
+wait_for count_windows 開く 0 || fail "the dialog did not close"
+press_run
+status=0
+wait_for bash -c "! kill -0 $app 2>/dev/null" || fail "the window did not close after the run"
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "run: exit status $status"
+[[ $(cat "$scratch/data/square.csv") == $'no,X,Y,iPart,leng_a\r\n0,5.000,5.000,1,1000000000\r' ]] ||
+    fail "table: $(od -c "$scratch/data/square.csv" | head)"
+[[ $(saved_name) == "$scratch/data/square.shp" ]] || fail "run: saved name '$(saved_name)'"
+other_entries_kept || fail "run: other programs' entries changed"
+echo "desktop-session-test: error boxes kept the window, the run converted, win.ini kept its entries"
