@@ -35,13 +35,12 @@ expected_files=(
     "-rw-r--r-- usr/share/man/man1/kernmark-cli.1.gz"
     "-rw-r--r-- usr/share/doc/kernmark/copyright"
     "-rw-r--r-- usr/share/doc/kernmark/changelog.gz"
+    "-rw-r--r-- usr/share/icons/hicolor/scalable/apps/kernmark.svg"
+    "-rw-r--r-- usr/share/mime/packages/kernmark.xml"
 )
-# Paths the package may also hold (extended regular expressions); anything
-# else is a file that should not have been installed.
-allowed_files=(
-    '^usr/share/icons/hicolor/[^/]+/apps/kernmark\.(svg|png)$'
-    '^usr/share/mime/packages/kernmark\.xml$'
-)
+for size in 16 24 32 48 64 128 256; do
+    expected_files+=("-rw-r--r-- usr/share/icons/hicolor/${size}x${size}/apps/kernmark.png")
+done
 
 # --- Control fields ---------------------------------------------------------
 
@@ -93,13 +92,7 @@ for entry in "${expected_files[@]}"; do
     fi
 done
 for path in "${!listed_mode[@]}"; do
-    [[ -n ${expected[$path]:-} ]] && continue
-    allowed=
-    for pattern in "${allowed_files[@]}"; do
-        [[ $path =~ $pattern ]] && allowed=1
-    done
-    [[ -n $allowed ]] || fail "$path is in the package but not expected"
-    [[ ${listed_mode[$path]} == -rw-r--r-- ]] || fail "$path has mode ${listed_mode[$path]}"
+    [[ -n ${expected[$path]:-} ]] || fail "$path is in the package but not expected"
 done
 
 # --- What is inside ---------------------------------------------------------
