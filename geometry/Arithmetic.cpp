@@ -121,8 +121,8 @@ std::string FixedDecimalText(double v, int decimals) {
 
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,         10000,
-                                          100000,    1000000,    10000000,    100000000,    1000000000};
+constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
 
 // k when scaleFactor is exactly 10^k for k in 0..9, otherwise -1.
 int DecimalExponent(double scaleFactor) {
@@ -131,52 +131,87 @@ int DecimalExponent(double scaleFactor) {
     return -1;
 }
 
-void AppendZeroPadded(std::string& text, std::uint64_t value, int width) {
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
+// Writes exactly `width` digits of value (which has no more) and returns the end.
+char* WriteDigits(char* at, std::uint32_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value != 0);
-    for (int i = n; i < width; ++i) text += '0';
-    while (n > 0) text += digits[--n];
+    }
+    return at + width;
+}
+
+int DigitCount(std::uint32_t value) {
+    int n = 1;
+    while (value >= 10 && n < 10) {
+        value /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// The digits of magnitude / 10^K cut after `decimals` places, as whole and
+// kept units; false at an exact decimal tie. K is a constant in each
+// instance, so the divisions become multiplications.
+template <int K>
+bool SplitScaled(std::uint32_t magnitude, int decimals, std::uint32_t& whole, std::uint32_t& kept) {
+    constexpr std::uint32_t kFactor = kPowersOfTen[K];
+    whole = magnitude / kFactor;
+    const std::uint32_t fraction = magnitude % kFactor;
+    if (decimals >= K) {
+        kept = fraction * kPowersOfTen[decimals - K];  // below 10^6
+        return true;
+    }
+    const std::uint32_t unit = kPowersOfTen[K - decimals];
+    const std::uint32_t dropped = fraction % unit;
+    // At an exact tie the side on which the double lies decides.
+    if (2 * static_cast<std::uint64_t>(dropped) == unit) return false;
+    kept = fraction / unit + (2 * static_cast<std::uint64_t>(dropped) > unit ? 1 : 0);
+    if (kept == kPowersOfTen[decimals]) {
+        kept = 0;
+        ++whole;
+    }
+    return true;
 }
 
 }  // namespace
 
-std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals) {
-    auto viaDouble = [&] { return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals); };
-    const int k = DecimalExponent(scaleFactor);
-    if (k < 0 || decimals < 1 || decimals > 6) return viaDouble();
-
+std::size_t ScaledDecimalChars(std::int32_t scaled, double scaleFactor, int decimals,
+                               char (&out)[kScaledDecimalCharsCapacity]) {
+    if (decimals < 1 || decimals > 6) return 0;
     // The exact value is magnitude / 10^k. The double quotient is within
     // about 1e-15 of it relative, which cannot move it across any cut other
     // than an exact tie; nor can the 18-digit rounding.
     const bool negative = scaled < 0;
-    const std::uint64_t magnitude = negative ? -static_cast<std::int64_t>(scaled) : scaled;
-    std::uint64_t whole = magnitude / kPowersOfTen[k];
-    const std::uint64_t fraction = magnitude % kPowersOfTen[k];
-    std::uint64_t kept;
-    if (decimals >= k) {
-        kept = fraction * kPowersOfTen[decimals - k];
-    } else {
-        const std::uint64_t unit = kPowersOfTen[k - decimals];
-        const std::uint64_t dropped = fraction % unit;
-        // At an exact tie the side on which the double lies decides.
-        if (2 * dropped == unit) return viaDouble();
-        kept = fraction / unit + (2 * dropped > unit ? 1 : 0);
-        if (kept == kPowersOfTen[decimals]) {
-            kept = 0;
-            ++whole;
-        }
+    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(scaled) : static_cast<std::uint32_t>(scaled);
+    std::uint32_t whole = 0, kept = 0;
+    bool split;
+    switch (DecimalExponent(scaleFactor)) {
+        case 0: split = SplitScaled<0>(magnitude, decimals, whole, kept); break;
+        case 1: split = SplitScaled<1>(magnitude, decimals, whole, kept); break;
+        case 2: split = SplitScaled<2>(magnitude, decimals, whole, kept); break;
+        case 3: split = SplitScaled<3>(magnitude, decimals, whole, kept); break;
+        case 4: split = SplitScaled<4>(magnitude, decimals, whole, kept); break;
+        case 5: split = SplitScaled<5>(magnitude, decimals, whole, kept); break;
+        case 6: split = SplitScaled<6>(magnitude, decimals, whole, kept); break;
+        case 7: split = SplitScaled<7>(magnitude, decimals, whole, kept); break;
+        case 8: split = SplitScaled<8>(magnitude, decimals, whole, kept); break;
+        case 9: split = SplitScaled<9>(magnitude, decimals, whole, kept); break;
+        default: return 0;
     }
-    std::string text;
-    text.reserve(24);
-    if (negative && (whole != 0 || kept != 0)) text += '-';
-    AppendZeroPadded(text, whole, 1);
-    text += '.';
-    AppendZeroPadded(text, kept, decimals);
-    return text;
+    if (!split) return 0;
+    char* at = out;
+    if (negative && (whole != 0 || kept != 0)) *at++ = '-';
+    at = WriteDigits(at, whole, DigitCount(whole));
+    *at++ = '.';
+    at = WriteDigits(at, kept, decimals);
+    return static_cast<std::size_t>(at - out);
+}
+
+std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals) {
+    char text[kScaledDecimalCharsCapacity];
+    const std::size_t length = ScaledDecimalChars(scaled, scaleFactor, decimals, text);
+    if (length > 0) return std::string(text, length);
+    return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals);
 }
 
 }  // namespace kernmark

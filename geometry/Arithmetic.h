@@ -7,6 +7,7 @@
 // "Extended" is the x87 80-bit format: a 64-bit significand with
 // round-to-nearest, ties to even. On x86-64 that is `long double`.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -85,10 +86,46 @@ double ChooseScaleFactor(double m);
 std::int64_t ScaleFactorAsInteger(double scaleFactor);
 
 // round(v * s), the product in extended precision. A result outside 32 bits
-// is the range error (it would otherwise wrap).
-inline std::int32_t ScaleCoordinate(double v, double scaleFactor) {
+// is the range error (it would otherwise wrap). This is the reference that
+// ScaleCoordinate must always agree with.
+inline std::int32_t ScaleCoordinateExtended(double v, double scaleFactor) {
     const long double product = static_cast<long double>(v) * static_cast<long double>(scaleFactor);
     return NarrowToInt32(RoundHalfEvenToInt64(product));
+}
+
+// The same integer from the double product, where that product settles it;
+// false (and `out` untouched) where only the extended path can.
+//
+// Why it is exact: let P be the exact product, p the double product, and
+// |p| < 2^31 - 1. Then p lies within half a double ulp of P, at most 2^-23,
+// and the extended product E within 2^-33 of P (64-bit significand below
+// 2^31). Every half-integer below 2^31 is an extended value, so rounding P
+// to E never carries it across one, and when p is more than 2^-22 from the
+// nearest half-integer, P is more than 2^-23 from it: p, P and E all lie on
+// the same side of it and round to the same integer. Near a half (including
+// the double-rounding case where p lands exactly on one, as 0.35 * 10 does),
+// NaN, infinities and anything near or beyond the 32-bit range are left to
+// the extended path, which also raises their errors.
+inline bool ScaleCoordinateByDoubleProduct(double v, double scaleFactor, std::int32_t& out) {
+    const double p = v * scaleFactor;
+    if (!(__builtin_fabs(p) < 2147483647.0)) return false;
+    // Adding and removing 1.5 * 2^52 rounds p to an integer, ties to even,
+    // in the double unit; both steps are exact for |p| < 2^51.
+    constexpr double kRoundingShift = 0x1.8p52;
+    const double nearest = (p + kRoundingShift) - kRoundingShift;
+    const double offset = p - nearest;  // exact: |offset| <= 0.5 and a multiple of p's ulp
+    if (!(__builtin_fabs(offset) < 0.5 - 0x1p-22)) return false;
+    out = static_cast<std::int32_t>(nearest);
+    return true;
+}
+
+// round(v * s) as the extended product gives it (see ScaleCoordinateExtended).
+// Runs twice per vertex: the double product decides all but a sliver of
+// inputs near halves, which take the extended path.
+inline std::int32_t ScaleCoordinate(double v, double scaleFactor) {
+    std::int32_t scaled;
+    if (ScaleCoordinateByDoubleProduct(v, scaleFactor, scaled)) return scaled;
+    return ScaleCoordinateExtended(v, scaleFactor);
 }
 
 // Back to map units: the extended quotient, rounded to a double.
@@ -122,5 +159,15 @@ std::string FixedDecimalText(double v, int decimals);
 // and the double lies so close to them that only an exact decimal tie at the
 // cut depends on its side; everything else is done in integers.
 std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals);
+
+// Room for the longest text the integer path writes, "-2147483648.000000".
+inline constexpr std::size_t kScaledDecimalCharsCapacity = 24;
+
+// The integer path of ScaledDecimalText on its own: writes the same text into
+// `out` and returns its length, or returns 0 (out untouched) where only the
+// double path can decide (a factor other than 10^0..10^9, decimals outside
+// 1..6, an exact decimal tie at the cut).
+std::size_t ScaledDecimalChars(std::int32_t scaled, double scaleFactor, int decimals,
+                               char (&out)[kScaledDecimalCharsCapacity]);
 
 }  // namespace kernmark

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
@@ -85,6 +87,61 @@ TEST(Arithmetic, ScaleCoordinateUsesTheExtendedProduct) {
     EXPECT_EQ(ErrorOf([] { ScaleCoordinate(1e300, 1e7); }), kInvalidFloatOperationMessage);
     EXPECT_EQ(ErrorOf([] { ScaleCoordinate(kNaN, 10); }), kInvalidFloatOperationMessage);
     EXPECT_EQ(ErrorOf([] { ScaleCoordinate(-kInf, 10); }), kInvalidFloatOperationMessage);
+}
+
+// The outcome of one scaling: the integer, or the message of the error.
+std::string ScaleOutcome(std::int32_t (*scale)(double, double), double v, double s) {
+    std::int32_t r = 0;
+    const std::string error = ErrorOf([&] { r = scale(v, s); });
+    return error == "(no error)" ? std::to_string(r) : error;
+}
+
+TEST(Arithmetic, ScaleCoordinateFastPathAgreesWithTheExtendedProduct) {
+    // Every factor the run can choose for coordinates up to 2^31, and values
+    // placed on and around each integer and half-integer of the grid: near
+    // zero, 2^30, the 32-bit limits and beyond, on both sides. Around each,
+    // the neighbouring doubles within 12 ulps, where the double product and
+    // the extended one can round apart.
+    std::mt19937_64 rng(20261215);
+    std::uniform_int_distribution<std::int64_t> anyGrid(-2147483648LL - 4, 2147483647LL + 4);
+    int decided = 0, leftToExtended = 0;
+    auto check = [&](double v, double s) {
+        std::int32_t fast;
+        if (ScaleCoordinateByDoubleProduct(v, s, fast)) {
+            ++decided;
+            ASSERT_EQ(std::to_string(fast), ScaleOutcome(ScaleCoordinateExtended, v, s)) << v << " x " << s;
+        } else {
+            ++leftToExtended;
+        }
+        ASSERT_EQ(ScaleOutcome(ScaleCoordinate, v, s), ScaleOutcome(ScaleCoordinateExtended, v, s)) << v << " x " << s;
+    };
+    double s = 1;
+    for (int k = 0; k <= 9; ++k, s *= 10) {
+        std::vector<std::int64_t> grid = {0, 1, -1, 2, -2, 1LL << 30, -(1LL << 30), (1LL << 30) + 1,
+                                          2147483646, 2147483647, 2147483648LL, 2147483649LL,
+                                          -2147483647, -2147483648LL, -2147483649LL, 1LL << 40};
+        for (int i = 0; i < 400; ++i) grid.push_back(anyGrid(rng));
+        for (std::int64_t g : grid) {
+            for (double offset : {0.0, 0.5, -0.5, 0.25}) {
+                const double centre = (static_cast<double>(g) + offset) / s;
+                double up = centre, down = centre;
+                check(centre, s);
+                for (int step = 0; step < 12; ++step) {
+                    up = std::nextafter(up, kInf);
+                    down = std::nextafter(down, -kInf);
+                    check(up, s);
+                    check(down, s);
+                }
+            }
+        }
+        // Decimal inputs one digit finer than the grid: exact decimal halves.
+        for (double v : {0.35, 135.00000005, -135.00000005, 2.5e-9, 0.15, 214.74836475})
+            check(v, s);
+    }
+    for (double v : {kNaN, kInf, -kInf, 1e300, -1e300, 5e-324, -0.0, 0.0}) check(v, 1e7);
+    // Both paths must have been taken for the comparison to mean anything.
+    EXPECT_GT(decided, 100000);
+    EXPECT_GT(leftToExtended, 1000);
 }
 
 TEST(Arithmetic, RoundedFractionRoundsTheExactProduct) {
