@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <emmintrin.h>
+
 #include "RunError.h"
 
 namespace kernmark {
@@ -15,6 +17,34 @@ std::int64_t detail::RoundLargeHalfEvenToInt64(long double v) {
     constexpr long double kTwoTo63 = 9223372036854775808.0L;
     if (!(r >= -kTwoTo63 && r < kTwoTo63)) RaiseInvalidFloatOperation();  // also NaN
     return static_cast<std::int64_t>(r);
+}
+
+bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out) {
+    // The steps and the bounds of ScaleCoordinateByDoubleProduct, two values
+    // at a time in SSE2 (part of x86-64), each an IEEE double operation like
+    // its scalar twin. The integer is taken from the low bits of
+    // p + 1.5 * 2^52, which hold round(p) in two's complement for |p| < 2^31;
+    // for an unsettled value they are meaningless but harmless. A NaN fails
+    // both ordered comparisons and so counts as unsettled.
+    const __m128d factor = _mm_set1_pd(scaleFactor);
+    const __m128d shift = _mm_set1_pd(0x1.8p52);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d rangeLimit = _mm_set1_pd(2147483647.0);
+    const __m128d offsetLimit = _mm_set1_pd(0.5 - 0x1p-22);
+    __m128d settled = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d p = _mm_mul_pd(_mm_loadu_pd(v + i), factor);
+        const __m128d shifted = _mm_add_pd(p, shift);
+        const __m128d offset = _mm_sub_pd(p, _mm_sub_pd(shifted, shift));
+        settled = _mm_and_pd(settled, _mm_cmplt_pd(_mm_and_pd(p, magnitude), rangeLimit));
+        settled = _mm_and_pd(settled, _mm_cmplt_pd(_mm_and_pd(offset, magnitude), offsetLimit));
+        const __m128i low = _mm_shuffle_epi32(_mm_castpd_si128(shifted), _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), low);
+    }
+    bool all = _mm_movemask_pd(settled) == 3;
+    if (i < n) all = ScaleCoordinateByDoubleProduct(v[i], scaleFactor, out[i]) && all;
+    return all;
 }
 
 long double ExtendedQuotient(long double a, long double b) {

@@ -119,6 +119,13 @@ inline bool ScaleCoordinateByDoubleProduct(double v, double scaleFactor, std::in
     return true;
 }
 
+// ScaleCoordinateByDoubleProduct over n values, into out[0..n-1]. True when
+// every one of them was settled; false when at least one is left to the
+// extended path (out then holds no meaningful value). Never raises: the caller
+// takes the per-value path, errors and all, for a batch that is not settled.
+// Written without branches so that the compiler can do two values at once.
+bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out);
+
 // round(v * s) as the extended product gives it (see ScaleCoordinateExtended).
 // Runs twice per vertex: the double product decides all but a sliver of
 // inputs near halves, which take the extended path.

@@ -144,6 +144,42 @@ TEST(Arithmetic, ScaleCoordinateFastPathAgreesWithTheExtendedProduct) {
     EXPECT_GT(leftToExtended, 1000);
 }
 
+TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
+    // Settled values anywhere in the range, and one value of each kind the
+    // fast path leaves alone, placed at every position of batches of odd and
+    // even length (the last value of an odd batch takes the scalar step).
+    const double settledValues[] = {135.1234567, -135.1234567, 0.0, -0.0, 214.7483646, -214.7483646, 1e-300, 35.5};
+    const double unsettled[] = {1.5e-7, -135.00000005, kNaN, kInf, -kInf, 214.7483647, -214.7483647, 1e300};
+    const double s = 1e7;
+    for (double bad : unsettled) {
+        std::int32_t scalar;
+        ASSERT_FALSE(ScaleCoordinateByDoubleProduct(bad, s, scalar)) << bad;
+    }
+    for (int n = 1; n <= 9; ++n) {
+        std::vector<double> batch(n);
+        for (int i = 0; i < n; ++i) batch[i] = settledValues[i % 8];
+        std::vector<std::int32_t> out(n, 99);
+        ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(batch.data(), n, s, out.data())) << n;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], ScaleCoordinateExtended(batch[i], s)) << n << " " << i;
+        for (double bad : unsettled) {
+            for (int at = 0; at < n; ++at) {
+                std::vector<double> withBad = batch;
+                withBad[at] = bad;
+                EXPECT_FALSE(ScaleCoordinatesByDoubleProduct(withBad.data(), n, s, out.data()))
+                    << bad << " at " << at << " of " << n;
+            }
+        }
+    }
+    // A long batch of random grid values, each checked against the reference.
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> lon(-214.7, 214.7);
+    std::vector<double> many(10001);
+    for (double& v : many) v = lon(rng);
+    std::vector<std::int32_t> out(many.size());
+    ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(many.data(), static_cast<int>(many.size()), s, out.data()));
+    for (std::size_t i = 0; i < many.size(); ++i) ASSERT_EQ(out[i], ScaleCoordinateExtended(many[i], s)) << many[i];
+}
+
 TEST(Arithmetic, RoundedFractionRoundsTheExactProduct) {
     const struct {
         std::int32_t extent;
