@@ -42,7 +42,7 @@ CentreTable::~CentreTable() {
 void CentreTable::WriteHeader() { AppendLine(std::string("no,") + "X,Y" + ",iPart,leng_a"); }
 
 void CentreTable::WriteRow(int no, const std::string& x, const std::string& y, int iPart,
-                           std::int32_t lengA) {
+                           std::int64_t lengA) {
     std::string line = std::to_string(no);
     line += ',';
     line += x;
