@@ -43,11 +43,11 @@ CentreTable::~CentreTable() {
 
 void CentreTable::WriteHeader() { AppendLine(std::string("no,") + "X,Y" + ",iPart,leng_a"); }
 
-void CentreTable::WriteRow(int no, std::string_view x, std::string_view y, int iPart, std::int32_t lengA) {
-    // Written in place at the end of the buffer: three numbers of at most 11
-    // characters, the two texts, four commas and CR LF.
+void CentreTable::WriteRow(int no, std::string_view x, std::string_view y, int iPart, std::int64_t lengA) {
+    // Written in place at the end of the buffer: two numbers of at most 11
+    // characters and one of at most 20, the two texts, four commas and CR LF.
     const std::size_t start = buffer_.size();
-    buffer_.resize(start + x.size() + y.size() + 3 * 11 + 6);
+    buffer_.resize(start + x.size() + y.size() + 2 * 11 + 20 + 6);
     char* at = buffer_.data() + start;
     char* const end = buffer_.data() + buffer_.size();
     at = std::to_chars(at, end, no).ptr;

@@ -2,6 +2,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -55,13 +56,17 @@ struct GridPoint {
 // walked once only, and the scan would take the wedge it leaves between the
 // shape's first vertex and the part for inside.
 // Returns the part counter (1 + part starts met, in ascending order).
+template <typename Limits>
 int FeedShape(const SHPObject& shape, double scaleFactor) {
-    ClearPoints();
+    ClearPoints<Limits>();
+    // Every vertex, a return at most at each later part's close, and the
+    // final return; nothing under the fixed limits, whose arrays stay as they are.
+    Limits::ReservePoints(std::int64_t{shape.nVertices} + std::min(shape.nParts, shape.nVertices) + 1);
     int p = 1;
     GridPoint first;
     GridPoint ringStart;
     bool ringStartSet = false;
-    std::int32_t n;
+    typename Limits::Count n;
     for (int j = 0; j < shape.nVertices; ++j) {
         bool partStart = false;
         if (p < shape.nParts && j == shape.panPartStart[p]) {
@@ -70,30 +75,57 @@ int FeedShape(const SHPObject& shape, double scaleFactor) {
         }
         const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor),
                           ScaleCoordinate(shape.padfY[j], scaleFactor)};
-        AddPoint(v.x, v.y, n);
+        AddPoint<Limits>(v.x, v.y, n);
         // The part ends here when the next part start will be met at j + 1.
         const bool closesPart = j + 1 == shape.nVertices || (p < shape.nParts && j + 1 == shape.panPartStart[p]);
-        if (ringStartSet && !partStart && closesPart && v == ringStart) AddPoint(first.x, first.y, n);
+        if (ringStartSet && !partStart && closesPart && v == ringStart) AddPoint<Limits>(first.x, first.y, n);
         if (partStart) {
             ringStart = v;
             ringStartSet = true;
         }
         if (j == 0) first = v;
     }
-    if (shape.nParts > 1) AddPoint(first.x, first.y, n);
+    if (shape.nParts > 1) AddPoint<Limits>(first.x, first.y, n);
     return p;
 }
 
+template <typename Limits>
 bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
-    if (FindCenter(X, Y)) return true;
+    if (FindCenter<Limits>(X, Y)) return true;
     for (double f : kRetryFractions)
-        if (FindCenterAt(X, Y, f)) return true;
+        if (FindCenterAt<Limits>(X, Y, f)) return true;
     return false;
+}
+
+// The rows, shape by shape, under one set of limits.
+template <typename Limits>
+void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterface& ui, CentreTable& table) {
+    // A run starts from a clean slate, so a shape without a point reads the
+    // same whichever run came before it in this process.
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    Limits::Span() = 0;
+    std::string xText;
+    std::string yText;
+    for (int k = 0; k < shapeCount; ++k) {
+        int parts;
+        {
+            Shape shape(SHPReadObject(shp, k));
+            if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
+            parts = FeedShape<Limits>(*shape, scaleFactor);
+        }
+        if (!FindInsidePoint<Limits>(X, Y)) ui.ShowFailureNotice(kNoCenterNotice, k);
+
+        const int digits = ui.DigitsSetting();
+        FormatCoord(X, scaleFactor, digits, xText);
+        FormatCoord(Y, scaleFactor, digits, yText);
+        table.WriteRow(k, xText, yText, parts, Limits::Span());
+    }
 }
 
 }  // namespace
 
-void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
+void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits) {
     ShapeFile shp = OpenShapeFile(path);
     if (!shp) {
         WriteStandardOutputLine("..cannot open " + path);
@@ -121,27 +153,10 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
 
     table.WriteHeader();
 
-    // A run starts from a clean slate, so a shape without a point reads the
-    // same whichever run came before it in this process.
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    SpanWidth = 0;
-    std::string xText;
-    std::string yText;
-    for (int k = 0; k < shapeCount; ++k) {
-        int parts;
-        {
-            Shape shape(SHPReadObject(shp.get(), k));
-            if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
-            parts = FeedShape(*shape, scaleFactor);
-        }
-        if (!FindInsidePoint(X, Y)) ui.ShowFailureNotice(kNoCenterNotice, k);
-
-        const int digits = ui.DigitsSetting();
-        FormatCoord(X, scaleFactor, digits, xText);
-        FormatCoord(Y, scaleFactor, digits, yText);
-        table.WriteRow(k, xText, yText, parts, SpanWidth);
-    }
+    if (limits == RunLimits::Lifted)
+        WriteRows<LiftedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
+    else
+        WriteRows<FixedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
 
     shp.reset();
     table.Close();

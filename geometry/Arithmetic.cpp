@@ -93,16 +93,24 @@ std::int64_t RoundedFraction(std::int32_t extent, double f) {
     return RoundHalfEvenToInt64(static_cast<long double>(extent) * static_cast<long double>(f));
 }
 
-std::int32_t CrossingX(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                       std::int32_t yL) {
-    const std::int32_t rise = CheckedSub(yL, y0);
-    const double run = CheckedSub(x1, x0);  // exact: every 32-bit integer is a double
-    const std::int32_t height = CheckedSub(y1, y0);
+std::int64_t RoundedFraction(std::int64_t extent, double f) {
+    return RoundHalfEvenToInt64(static_cast<long double>(extent) * static_cast<long double>(f));
+}
+
+template <typename Difference>
+std::int32_t CrossingX(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t yL) {
+    const Difference rise = CheckedSub(Difference{yL}, Difference{y0});
+    // Exact: a difference of two 32-bit integers has at most 33 bits.
+    const double run = static_cast<double>(CheckedSub(Difference{x1}, Difference{x0}));
+    const Difference height = CheckedSub(Difference{y1}, Difference{y0});
     long double x = static_cast<long double>(rise) * static_cast<long double>(run);
     x = ExtendedQuotient(x, height);
     x = x + static_cast<long double>(x0);
     return NarrowToInt32(RoundHalfEvenToInt64(x));
 }
+
+template std::int32_t CrossingX<std::int32_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+template std::int32_t CrossingX<std::int64_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 
 std::string WholeNumberText(double v) {
     return std::to_string(RoundHalfEvenToInt64(v));

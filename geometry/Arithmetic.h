@@ -34,6 +34,20 @@ inline std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
     return r;
 }
 
+// The same in 64 bits, for runs with the limits lifted: differences of
+// 32-bit values always fit, but a sum or difference is never left unchecked.
+inline std::int64_t CheckedAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) RaiseIntegerOverflow();
+    return r;
+}
+
+inline std::int64_t CheckedSub(std::int64_t a, std::int64_t b) {
+    std::int64_t r;
+    if (__builtin_sub_overflow(a, b, &r)) RaiseIntegerOverflow();
+    return r;
+}
+
 // A 64-bit intermediate stored into a 32-bit slot; outside is the range error.
 inline std::int32_t NarrowToInt32(std::int64_t v) {
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
@@ -123,7 +137,6 @@ inline bool ScaleCoordinateByDoubleProduct(double v, double scaleFactor, std::in
 // every one of them was settled; false when at least one is left to the
 // extended path (out then holds no meaningful value). Never raises: the caller
 // takes the per-value path, errors and all, for a batch that is not settled.
-// Written without branches so that the compiler can do two values at once.
 bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out);
 
 // round(v * s) as the extended product gives it (see ScaleCoordinateExtended).
@@ -140,13 +153,22 @@ double UnscaledCoordinate(std::int32_t scaled, double scaleFactor);
 
 // round(extent * f), the product in extended precision. Equals rounding the
 // exact product; a double product does not (50 * 0.99 would give 50, not 49).
+// The 64-bit extent (a box wider than 32 bits) takes the same steps.
 std::int64_t RoundedFraction(std::int32_t extent, double f);
+std::int64_t RoundedFraction(std::int64_t extent, double f);
 
 // x where the edge (x0,y0)-(x1,y1) meets the horizontal line y = yL:
 // (yL - y0) * double(x1 - x0) / (y1 - y0) + x0 in extended precision, in that
-// order, rounded half to even. Differences are overflow-checked.
-std::int32_t CrossingX(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                       std::int32_t yL);
+// order, rounded half to even. Differences are overflow-checked, in the
+// integer type Difference: 32 bits for the fixed limits, 64 bits when they
+// are lifted. Both give the same x wherever the 32-bit differences fit; the
+// crossing lies between x0 and x1, so it always fits 32 bits.
+template <typename Difference = std::int32_t>
+std::int32_t CrossingX(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t yL);
+extern template std::int32_t CrossingX<std::int32_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                                     std::int32_t);
+extern template std::int32_t CrossingX<std::int64_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                                     std::int32_t);
 
 // --- Decimal text ---------------------------------------------------------------
 

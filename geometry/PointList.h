@@ -2,47 +2,37 @@
 // The vertices of the one shape being processed, on the scaled integer grid,
 // and the scan-line search for a point inside it.
 //
-// There is one list for the whole process, reused shape after shape: fixed
-// arrays, nothing allocated per shape or per scan. Points form one path from
-// point 1 to point `count`; nothing joins the last point back to the first,
-// except the look-ahead of an on-line vertex, which continues from point 1.
-// Every integer sum and difference is overflow-checked and every slot access
-// is bounds-checked: a violation stops the run, it never wraps.
+// There is one list for the whole process under each set of limits (see
+// FinderLimits.h), reused shape after shape: nothing is allocated per shape
+// or per scan. Points form one path from point 1 to point `count`; nothing
+// joins the last point back to the first, except the look-ahead of an
+// on-line vertex, which continues from point 1. Every integer sum and
+// difference is overflow-checked and every slot access is bounds-checked: a
+// violation stops the run, it never wraps.
+//
+// Each function takes the limits as its template argument; without one it
+// works on PointList and SpanWidth under the fixed limits.
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
+#include "FinderLimits.h"
 #include "RunError.h"
 
 namespace kernmark {
 
-inline constexpr int kPointCapacity = 8000;
-inline constexpr int kCrossingCapacity = 1000;
+template <typename Limits = FixedLimits>
+void ClearPoints() {
+    Limits::Points().count = 0;
+}
 
-struct TPointList {
-    // Slots 1..kPointCapacity are used; index 0 is never touched.
-    std::array<std::int32_t, kPointCapacity + 1> x{};
-    std::array<std::int32_t, kPointCapacity + 1> y{};
-    std::int32_t count = 0;
-    // Set by the first AddPoint after ClearPoints and widened by every later one.
-    std::int32_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
-};
-
-extern TPointList PointList;
-
-// Width of the widest inside span of the last scan, -1 when that scan found
-// fewer than two crossings. Only ScanLineCenter writes it.
-extern std::int32_t SpanWidth;
-
-void ClearPoints();
-
-// Appends a point; n receives the new count. The 8001st point is the range
-// error. Inline: it runs once per vertex.
-inline void AddPoint(std::int32_t x, std::int32_t y, std::int32_t& n) {
-    TPointList& list = PointList;
-    if (list.count >= kPointCapacity) RaiseRangeError();
-    const std::int32_t next = list.count + 1;
+// Appends a point; n receives the new count. Under the fixed limits the
+// 8001st point is the range error. Inline: it runs once per vertex.
+template <typename Limits = FixedLimits>
+inline void AddPoint(std::int32_t x, std::int32_t y, typename Limits::Count& n) {
+    typename Limits::List& list = Limits::Points();
+    Limits::MakeRoomForPoint(list);
+    const typename Limits::Count next = list.count + 1;
     list.count = next;
     list.x[next] = x;
     list.y[next] = y;
@@ -60,15 +50,26 @@ inline void AddPoint(std::int32_t x, std::int32_t y, std::int32_t& n) {
 
 // Scan the line through the middle of the bounding box. X and Y are set to the
 // box's middle before the scan; false at once (nothing touched) below 3 points.
+template <typename Limits = FixedLimits>
 bool FindCenter(std::int32_t& X, std::int32_t& Y);
 
 // Scan the line at fraction f of the box's height; X and Y start at the same
 // fraction of the box's width and height.
+template <typename Limits = FixedLimits>
 bool FindCenterAt(std::int32_t& X, std::int32_t& Y, double f);
 
 // One scan on the line at height yL. True when the crossings pair up into a
 // span of positive width; X becomes the middle of the widest (leftmost on a
-// tie) as soon as it is seen, whatever the result.
+// tie) as soon as it is seen, whatever the result. The widest span's width
+// goes to Limits::Span() (SpanWidth under the fixed limits).
+template <typename Limits = FixedLimits>
 bool ScanLineCenter(std::int32_t& X, std::int32_t yL);
+
+extern template bool FindCenter<FixedLimits>(std::int32_t&, std::int32_t&);
+extern template bool FindCenter<LiftedLimits>(std::int32_t&, std::int32_t&);
+extern template bool FindCenterAt<FixedLimits>(std::int32_t&, std::int32_t&, double);
+extern template bool FindCenterAt<LiftedLimits>(std::int32_t&, std::int32_t&, double);
+extern template bool ScanLineCenter<FixedLimits>(std::int32_t&, std::int32_t);
+extern template bool ScanLineCenter<LiftedLimits>(std::int32_t&, std::int32_t);
 
 }  // namespace kernmark
