@@ -11,6 +11,7 @@
 #include "../geometry/PointList.h"
 #include "../geometry/RunError.h"
 #include "CentreTable.h"
+#include "FeedShape.h"
 #include "ShapeFileReader.h"
 #include "StandardOutput.h"
 
@@ -39,55 +40,6 @@ bool IsAcceptedShapeType(int type) {
 // from the top and bottom, then ever nearer the edges of the box.
 constexpr std::array<double, 12> kRetryFractions = {
     0.75, 0.25, 0.8, 0.2, 0.6, 0.4, 0.8571428571428571, 0.14285714285714285, 0.99, 0.01, 0.999, 0.001};
-
-struct GridPoint {
-    std::int32_t x = 0, y = 0;
-    bool operator==(const GridPoint&) const = default;
-};
-
-// Feeds one shape into the point list as a single path. Later parts are
-// stitched on: each part's closing vertex returns the path to the shape's
-// first vertex, and a final return follows the last part. Each connecting
-// edge is walked once in each direction, so its crossings cancel out.
-//
-// The return happens only at the closing vertex, the last of its part. A
-// part that passes through its own start on the way, or that starts where
-// the previous part started, must not return there: the edge back would be
-// walked once only, and the scan would take the wedge it leaves between the
-// shape's first vertex and the part for inside.
-// Returns the part counter (1 + part starts met, in ascending order).
-template <typename Limits>
-int FeedShape(const SHPObject& shape, double scaleFactor) {
-    ClearPoints<Limits>();
-    // Every vertex, a return at most at each later part's close, and the
-    // final return; nothing under the fixed limits, whose arrays stay as they are.
-    Limits::ReservePoints(std::int64_t{shape.nVertices} + std::min(shape.nParts, shape.nVertices) + 1);
-    int p = 1;
-    GridPoint first;
-    GridPoint ringStart;
-    bool ringStartSet = false;
-    typename Limits::Count n;
-    for (int j = 0; j < shape.nVertices; ++j) {
-        bool partStart = false;
-        if (p < shape.nParts && j == shape.panPartStart[p]) {
-            ++p;
-            partStart = true;
-        }
-        const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor),
-                          ScaleCoordinate(shape.padfY[j], scaleFactor)};
-        AddPoint<Limits>(v.x, v.y, n);
-        // The part ends here when the next part start will be met at j + 1.
-        const bool closesPart = j + 1 == shape.nVertices || (p < shape.nParts && j + 1 == shape.panPartStart[p]);
-        if (ringStartSet && !partStart && closesPart && v == ringStart) AddPoint<Limits>(first.x, first.y, n);
-        if (partStart) {
-            ringStart = v;
-            ringStartSet = true;
-        }
-        if (j == 0) first = v;
-    }
-    if (shape.nParts > 1) AddPoint<Limits>(first.x, first.y, n);
-    return p;
-}
 
 template <typename Limits>
 bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
