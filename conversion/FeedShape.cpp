@@ -105,7 +105,6 @@ bool FeedShapeInBulk(const SHPObject& shape, double scaleFactor, int& p) {
         ++p;
     }
     if (shape.nParts > 1) AppendCopyOfPoint<Limits>(1);
-    SetBoxFromPoints<Limits>();
     return true;
 }
 

@@ -133,11 +133,13 @@ inline bool ScaleCoordinateByDoubleProduct(double v, double scaleFactor, std::in
     return true;
 }
 
-// ScaleCoordinateByDoubleProduct over n values, into out[0..n-1]. True when
-// every one of them was settled; false when at least one is left to the
-// extended path (out then holds no meaningful value). Never raises: the caller
-// takes the per-value path, errors and all, for a batch that is not settled.
-bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out);
+// ScaleCoordinateByDoubleProduct over n values, into out[0..n-1], widening
+// [lowest, highest] to cover them. True when every one of them was settled;
+// false when at least one is left to the extended path (out, lowest and
+// highest then hold no meaningful value). Never raises: the caller takes the
+// per-value path, errors and all, for a batch that is not settled.
+bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out,
+                                     std::int32_t& lowest, std::int32_t& highest);
 
 // round(v * s) as the extended product gives it (see ScaleCoordinateExtended).
 // Runs twice per vertex: the double product decides all but a sliver of

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -159,13 +160,16 @@ TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
         std::vector<double> batch(n);
         for (int i = 0; i < n; ++i) batch[i] = settledValues[i % 8];
         std::vector<std::int32_t> out(n, 99);
-        ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(batch.data(), n, s, out.data())) << n;
+        std::int32_t lowest = 0, highest = 0;  // widened from 0 to cover the batch
+        ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(batch.data(), n, s, out.data(), lowest, highest)) << n;
         for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], ScaleCoordinateExtended(batch[i], s)) << n << " " << i;
+        EXPECT_EQ(lowest, std::min(0, *std::min_element(out.begin(), out.end()))) << n;
+        EXPECT_EQ(highest, std::max(0, *std::max_element(out.begin(), out.end()))) << n;
         for (double bad : unsettled) {
             for (int at = 0; at < n; ++at) {
                 std::vector<double> withBad = batch;
                 withBad[at] = bad;
-                EXPECT_FALSE(ScaleCoordinatesByDoubleProduct(withBad.data(), n, s, out.data()))
+                EXPECT_FALSE(ScaleCoordinatesByDoubleProduct(withBad.data(), n, s, out.data(), lowest, highest))
                     << bad << " at " << at << " of " << n;
             }
         }
@@ -176,8 +180,12 @@ TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
     std::vector<double> many(10001);
     for (double& v : many) v = lon(rng);
     std::vector<std::int32_t> out(many.size());
-    ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(many.data(), static_cast<int>(many.size()), s, out.data()));
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max(), highest = std::numeric_limits<std::int32_t>::min();
+    ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(many.data(), static_cast<int>(many.size()), s, out.data(), lowest,
+                                                highest));
     for (std::size_t i = 0; i < many.size(); ++i) ASSERT_EQ(out[i], ScaleCoordinateExtended(many[i], s)) << many[i];
+    EXPECT_EQ(lowest, *std::min_element(out.begin(), out.end()));
+    EXPECT_EQ(highest, *std::max_element(out.begin(), out.end()));
 }
 
 TEST(Arithmetic, RoundedFractionRoundsTheExactProduct) {

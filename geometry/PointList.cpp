@@ -64,6 +64,73 @@ struct CrossingList<LiftedLimits> {
 template <typename Limits>
 CrossingList<Limits> Crossings;
 
+// The walk of ScanLineCenter below for a list of two or more points, which
+// is every list the finder scans. Its index then stays within 1..count: the
+// walk ends on reaching count, and the look-ahead goes back to 1 past it. As
+// count never exceeds the last slot, neither the slot check nor the overflow
+// check on the index can fire, and this walk reads the slots directly. The
+// previous point is always the one before the current index.
+template <typename Limits>
+void WalkCrossings(const typename Limits::List& list, std::int32_t yL, CrossingList<Limits>& crossings) {
+    using Count = typename Limits::Count;
+    using Extent = typename Limits::Extent;
+    const std::int32_t* const x = &list.x[0];
+    const std::int32_t* const y = &list.y[0];
+    const Count count = list.count;
+    std::int32_t y0 = y[1];
+    for (Count i = 2;; ++i) {
+        const std::int32_t y1 = y[i];
+        // Most edges lie wholly above or below the line: one branch for them.
+        const bool oneSide = (static_cast<int>(y0 > yL) & static_cast<int>(y1 > yL)) |
+                             (static_cast<int>(y0 < yL) & static_cast<int>(y1 < yL));
+        if (!oneSide) {
+            if (y0 != yL && y1 != yL) {
+                crossings.Append(CrossingX<Extent>(x[i - 1], y0, x[i], y1, yL));
+            } else if (y1 == yL && y0 != yL) {
+                const std::int32_t xOn = x[i];
+                const bool above = y0 > yL;
+                bool wrapped = false;
+                for (;;) {
+                    ++i;
+                    if (i > count) {
+                        if (wrapped) break;
+                        wrapped = true;
+                        i = 1;
+                    }
+                    if (y[i] == yL) continue;
+                    if ((y[i] < yL && above) || (y[i] > yL && !above)) crossings.Append(xOn);
+                    break;
+                }
+                if (wrapped) return;
+            }
+        }
+        if (i >= count) return;
+        y0 = y[i];
+    }
+}
+
+// The crossings sorted and paired into spans: X and the span width of the
+// widest, and whether the scan found a point.
+template <typename Limits>
+bool PairCrossings(std::int32_t& X, CrossingList<Limits>& crossings) {
+    using Count = typename Limits::Count;
+    using Extent = typename Limits::Extent;
+    // The original sorted by adjacent exchanges; any ascending sort gives the same list.
+    std::sort(crossings.values.begin(), crossings.values.begin() + crossings.n);
+
+    Extent best = -1;
+    for (Count j = 0; j + 1 < crossings.n; j += 2) {
+        const Extent w = CheckedSub(Extent{crossings.values[j + 1]}, Extent{crossings.values[j]});
+        if (w > best) {
+            best = w;
+            // Between two crossings, so within 32 bits even when w is not.
+            X = NarrowToInt32(CheckedAdd(Extent{crossings.values[j]}, w / 2));
+        }
+    }
+    Limits::Span() = best;
+    return crossings.n > 0 && crossings.n % 2 == 0 && best > 0;
+}
+
 }  // namespace
 
 template <typename Limits>
@@ -98,6 +165,12 @@ bool ScanLineCenter(std::int32_t& X, std::int32_t yL) {
     const typename Limits::List& list = Limits::Points();
     CrossingList<Limits>& crossings = Crossings<Limits>;
     crossings.n = 0;
+    if (list.count >= 2) {
+        WalkCrossings<Limits>(list, yL, crossings);
+        return PairCrossings<Limits>(X, crossings);
+    }
+    // Fewer than two points (no caller of the finder scans such a list): the
+    // walk runs on past count until a slot check stops it.
     Count i = 1;
     Point p0 = PointAt<Limits>(list, i);
     Point p1{};
@@ -139,20 +212,7 @@ bool ScanLineCenter(std::int32_t& X, std::int32_t yL) {
         if (wrapped || i == count) break;
     }
 
-    // The original sorted by adjacent exchanges; any ascending sort gives the same list.
-    std::sort(crossings.values.begin(), crossings.values.begin() + crossings.n);
-
-    Extent best = -1;
-    for (Count j = 0; j + 1 < crossings.n; j += 2) {
-        const Extent w = CheckedSub(Extent{crossings.values[j + 1]}, Extent{crossings.values[j]});
-        if (w > best) {
-            best = w;
-            // Between two crossings, so within 32 bits even when w is not.
-            X = NarrowToInt32(CheckedAdd(Extent{crossings.values[j]}, w / 2));
-        }
-    }
-    Limits::Span() = best;
-    return crossings.n > 0 && crossings.n % 2 == 0 && best > 0;
+    return PairCrossings<Limits>(X, crossings);
 }
 
 template bool FindCenter<FixedLimits>(std::int32_t&, std::int32_t&);

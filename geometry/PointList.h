@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "Arithmetic.h"
 #include "FinderLimits.h"
@@ -53,8 +54,8 @@ inline void AddPoint(std::int32_t x, std::int32_t y, typename Limits::Count& n) 
 // For a caller that knows before the first point that a shape can raise no
 // error: it has made sure of the room (HasRoomFor) and every coordinate is
 // settled by the double product. These skip AddPoint's per-point room check
-// and box update; SetBoxFromPoints then gives the box AddPoint would have
-// given, since a minimum or maximum does not depend on the order.
+// and keep the box as AddPoint would: the least and greatest of all points,
+// which do not depend on the order in which they come.
 
 // True when `points` more points fit in the list as it is.
 template <typename Limits = FixedLimits>
@@ -63,22 +64,26 @@ bool HasRoomFor(std::int64_t points) {
     return points <= std::int64_t{Limits::LastSlot(list)} - std::int64_t{list.count};
 }
 
-// Appends n points scaled from xs and ys by the double product (see
+// Appends n >= 1 points scaled from xs and ys by the double product (see
 // ScaleCoordinatesByDoubleProduct). False when a value is not settled by it:
-// the points appended are then meaningless and the shape must be fed again
-// point by point, which raises whatever error that value brings.
+// the points appended and the box are then meaningless, and the shape must
+// be fed again point by point, which raises whatever error that value brings.
 template <typename Limits = FixedLimits>
 bool AppendScaledPoints(const double* xs, const double* ys, int n, double scaleFactor) {
     typename Limits::List& list = Limits::Points();
+    if (list.count == 0) {
+        list.MinX = list.MinY = std::numeric_limits<std::int32_t>::max();
+        list.MaxX = list.MaxY = std::numeric_limits<std::int32_t>::min();
+    }
     std::int32_t* const x = &list.x[list.count + 1];
     std::int32_t* const y = &list.y[list.count + 1];
-    const bool settledX = ScaleCoordinatesByDoubleProduct(xs, n, scaleFactor, x);
-    const bool settledY = ScaleCoordinatesByDoubleProduct(ys, n, scaleFactor, y);
+    const bool settledX = ScaleCoordinatesByDoubleProduct(xs, n, scaleFactor, x, list.MinX, list.MaxX);
+    const bool settledY = ScaleCoordinatesByDoubleProduct(ys, n, scaleFactor, y, list.MinY, list.MaxY);
     list.count += n;
     return settledX && settledY;
 }
 
-// Appends a copy of point i (1 <= i <= count).
+// Appends a copy of point i (1 <= i <= count), which is inside the box already.
 template <typename Limits = FixedLimits>
 void AppendCopyOfPoint(typename Limits::Count i) {
     typename Limits::List& list = Limits::Points();
@@ -86,25 +91,6 @@ void AppendCopyOfPoint(typename Limits::Count i) {
     list.x[next] = list.x[i];
     list.y[next] = list.y[i];
     list.count = next;
-}
-
-// The box of points 1..count (at least one).
-template <typename Limits = FixedLimits>
-void SetBoxFromPoints() {
-    typename Limits::List& list = Limits::Points();
-    const std::int32_t* const x = &list.x[1];
-    const std::int32_t* const y = &list.y[1];
-    std::int32_t minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
-    for (typename Limits::Count i = 1; i < list.count; ++i) {
-        minX = std::min(minX, x[i]);
-        maxX = std::max(maxX, x[i]);
-        minY = std::min(minY, y[i]);
-        maxY = std::max(maxY, y[i]);
-    }
-    list.MinX = minX;
-    list.MaxX = maxX;
-    list.MinY = minY;
-    list.MaxY = maxY;
 }
 
 // Scan the line through the middle of the bounding box. X and Y are set to the
