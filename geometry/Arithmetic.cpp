@@ -19,46 +19,71 @@ std::int64_t detail::RoundLargeHalfEvenToInt64(long double v) {
     return static_cast<std::int64_t>(r);
 }
 
+namespace {
+
+// Two values of ScaleCoordinatesByDoubleProduct's loop: the rounded doubles
+// widen [least, greatest], the offsets from them narrow `settled`, and the
+// integers are stored from the low bits of p + 1.5 * 2^52, which hold
+// round(p) in two's complement for |p| < 2^31 (for any other p they are
+// meaningless but harmless).
+inline void ScalePair(const double* v, std::int32_t* out, __m128d factor, __m128d& settled, __m128d& least,
+                      __m128d& greatest) {
+    const __m128d shift = _mm_set1_pd(0x1.8p52);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d offsetLimit = _mm_set1_pd(0.5 - 0x1p-22);
+    const __m128d p = _mm_mul_pd(_mm_loadu_pd(v), factor);
+    const __m128d shifted = _mm_add_pd(p, shift);
+    const __m128d nearest = _mm_sub_pd(shifted, shift);
+    const __m128d offset = _mm_sub_pd(p, nearest);
+    settled = _mm_and_pd(settled, _mm_cmplt_pd(_mm_and_pd(offset, magnitude), offsetLimit));
+    least = _mm_min_pd(least, nearest);
+    greatest = _mm_max_pd(greatest, nearest);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi32(_mm_castpd_si128(shifted), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+}  // namespace
+
 bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out,
                                      std::int32_t& lowest, std::int32_t& highest) {
     // The steps and the bounds of ScaleCoordinateByDoubleProduct, two values
     // at a time in SSE2 (part of x86-64), each an IEEE double operation like
-    // its scalar twin. The integer is taken from the low bits of
-    // p + 1.5 * 2^52, which hold round(p) in two's complement for |p| < 2^31;
-    // for an unsettled value they are meaningless but harmless. A NaN fails
-    // both ordered comparisons and so counts as unsettled. The rounded
-    // doubles are whole numbers, so their least and greatest are the integers'.
+    // its scalar twin, four at a time with separate accumulators so that
+    // the iterations overlap. The range test is made once, on the least and
+    // greatest rounded value: every rounded value within +-2147483646 means
+    // every product within +-2147483646.5. The offset test catches NaN and
+    // the infinities (their offset is NaN and fails the ordered comparison).
     const __m128d factor = _mm_set1_pd(scaleFactor);
-    const __m128d shift = _mm_set1_pd(0x1.8p52);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-    const __m128d rangeLimit = _mm_set1_pd(2147483647.0);
-    const __m128d offsetLimit = _mm_set1_pd(0.5 - 0x1p-22);
-    __m128d settled = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-    __m128d least = _mm_set1_pd(lowest);
-    __m128d greatest = _mm_set1_pd(highest);
+    const __m128d allSet = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    __m128d settledA = allSet, settledB = allSet;
+    __m128d leastA = _mm_set1_pd(lowest), leastB = leastA;
+    __m128d greatestA = _mm_set1_pd(highest), greatestB = greatestA;
     int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const __m128d p = _mm_mul_pd(_mm_loadu_pd(v + i), factor);
-        const __m128d shifted = _mm_add_pd(p, shift);
-        const __m128d nearest = _mm_sub_pd(shifted, shift);
-        const __m128d offset = _mm_sub_pd(p, nearest);
-        settled = _mm_and_pd(settled, _mm_cmplt_pd(_mm_and_pd(p, magnitude), rangeLimit));
-        settled = _mm_and_pd(settled, _mm_cmplt_pd(_mm_and_pd(offset, magnitude), offsetLimit));
-        least = _mm_min_pd(least, nearest);
-        greatest = _mm_max_pd(greatest, nearest);
-        const __m128i low = _mm_shuffle_epi32(_mm_castpd_si128(shifted), _MM_SHUFFLE(2, 0, 2, 0));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), low);
+    for (; i + 4 <= n; i += 4) {
+        ScalePair(v + i, out + i, factor, settledA, leastA, greatestA);
+        ScalePair(v + i + 2, out + i + 2, factor, settledB, leastB, greatestB);
     }
-    if (_mm_movemask_pd(settled) != 3) return false;
+    if (i + 2 <= n) {
+        ScalePair(v + i, out + i, factor, settledA, leastA, greatestA);
+        i += 2;
+    }
+    __m128d settled = _mm_and_pd(settledA, settledB);
+    __m128d least = _mm_min_pd(leastA, leastB);
+    __m128d greatest = _mm_max_pd(greatestA, greatestB);
     if (i < n) {
-        if (!ScaleCoordinateByDoubleProduct(v[i], scaleFactor, out[i])) return false;
-        least = _mm_min_pd(least, _mm_set1_pd(out[i]));
-        greatest = _mm_max_pd(greatest, _mm_set1_pd(out[i]));
+        // The last of an odd count, through a pair that repeats it.
+        const double last[2] = {v[i], v[i]};
+        std::int32_t lastOut[2];
+        ScalePair(last, lastOut, factor, settled, least, greatest);
+        out[i] = lastOut[0];
     }
     least = _mm_min_pd(least, _mm_unpackhi_pd(least, least));
     greatest = _mm_max_pd(greatest, _mm_unpackhi_pd(greatest, greatest));
-    lowest = static_cast<std::int32_t>(_mm_cvtsd_f64(least));
-    highest = static_cast<std::int32_t>(_mm_cvtsd_f64(greatest));
+    const double leastValue = _mm_cvtsd_f64(least);
+    const double greatestValue = _mm_cvtsd_f64(greatest);
+    if (_mm_movemask_pd(settled) != 3 || !(leastValue > -2147483647.0 && greatestValue < 2147483647.0)) return false;
+    lowest = static_cast<std::int32_t>(leastValue);
+    highest = static_cast<std::int32_t>(greatestValue);
     return true;
 }
 
