@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "Arithmetic.h"
 #include "RunError.h"
 
@@ -70,6 +72,10 @@ CrossingList<Limits> Crossings;
 // count never exceeds the last slot, neither the slot check nor the overflow
 // check on the index can fire, and this walk reads the slots directly. The
 // previous point is always the one before the current index.
+//
+// An edge with both ends strictly above or strictly below the line adds
+// nothing and moves nothing, and most edges are such edges: they are passed
+// over four at a time (SSE2, part of x86-64) until a block holds another.
 template <typename Limits>
 void WalkCrossings(const typename Limits::List& list, std::int32_t yL, CrossingList<Limits>& crossings) {
     using Count = typename Limits::Count;
@@ -77,35 +83,43 @@ void WalkCrossings(const typename Limits::List& list, std::int32_t yL, CrossingL
     const std::int32_t* const x = &list.x[0];
     const std::int32_t* const y = &list.y[0];
     const Count count = list.count;
-    std::int32_t y0 = y[1];
+    const __m128i line = _mm_set1_epi32(yL);
     for (Count i = 2;; ++i) {
+        // Edges i .. i + 3, from points i - 1 .. i + 3.
+        while (i + 3 <= count) {
+            const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i - 1));
+            const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+            const __m128i above = _mm_and_si128(_mm_cmpgt_epi32(from, line), _mm_cmpgt_epi32(to, line));
+            const __m128i below = _mm_and_si128(_mm_cmplt_epi32(from, line), _mm_cmplt_epi32(to, line));
+            if (_mm_movemask_epi8(_mm_or_si128(above, below)) != 0xffff) break;
+            i += 4;
+        }
+        if (i > count) return;
+        const std::int32_t y0 = y[i - 1];
         const std::int32_t y1 = y[i];
-        // Most edges lie wholly above or below the line: one branch for them.
-        const bool oneSide = (static_cast<int>(y0 > yL) & static_cast<int>(y1 > yL)) |
-                             (static_cast<int>(y0 < yL) & static_cast<int>(y1 < yL));
-        if (!oneSide) {
-            if (y0 != yL && y1 != yL) {
-                crossings.Append(CrossingX<Extent>(x[i - 1], y0, x[i], y1, yL));
-            } else if (y1 == yL && y0 != yL) {
-                const std::int32_t xOn = x[i];
-                const bool above = y0 > yL;
-                bool wrapped = false;
-                for (;;) {
-                    ++i;
-                    if (i > count) {
-                        if (wrapped) break;
-                        wrapped = true;
-                        i = 1;
-                    }
-                    if (y[i] == yL) continue;
-                    if ((y[i] < yL && above) || (y[i] > yL && !above)) crossings.Append(xOn);
-                    break;
+        if ((y0 > yL && y1 < yL) || (y0 < yL && y1 > yL)) {
+            crossings.Append(CrossingX<Extent>(x[i - 1], y0, x[i], y1, yL));
+        } else if (y1 == yL && y0 != yL) {
+            // The path arrives on the line: it crosses only if it leaves on
+            // the other side. A run along the line counts once, at its first
+            // vertex in walk order.
+            const std::int32_t xOn = x[i];
+            const bool above = y0 > yL;
+            bool wrapped = false;
+            for (;;) {
+                ++i;
+                if (i > count) {
+                    if (wrapped) break;
+                    wrapped = true;
+                    i = 1;
                 }
-                if (wrapped) return;
+                if (y[i] == yL) continue;
+                if ((y[i] < yL && above) || (y[i] > yL && !above)) crossings.Append(xOn);
+                break;
             }
+            if (wrapped) return;
         }
         if (i >= count) return;
-        y0 = y[i];
     }
 }
 

@@ -199,18 +199,20 @@ std::vector<std::int32_t> CheckedWalkCrossings(const Path& path, std::int32_t yL
 }
 
 TEST(ScanLineCenter, FindsTheCrossingsOfTheCheckedWalk) {
-    // Short random paths on a coarse grid, so that vertices, runs along the
-    // line and the path's ends fall on the scan line often, closed or open.
+    // Random paths on a coarse grid, so that vertices, runs along the line
+    // and the path's ends fall on the scan line often, closed or open; every
+    // other path also strays far above and below it, so that long stretches
+    // of edges on one side alternate with edges at the line.
     // The crossings are compared through their pairing: X, the span width
     // and the result follow from the sorted list.
     std::mt19937 rng(20261215);
-    std::uniform_int_distribution<int> coordinate(0, 4), length(2, 12);
+    std::uniform_int_distribution<int> coordinate(0, 4), wide(-8, 12), length(2, 40);
     int onLine = 0;
     for (int trial = 0; trial < 20000; ++trial) {
         Path path(length(rng));
         for (auto& [x, y] : path) {
             x = 10 * coordinate(rng);
-            y = coordinate(rng);
+            y = trial % 4 < 2 ? coordinate(rng) : wide(rng);
         }
         if (trial % 2 == 0) path.push_back(path.front());
         const std::int32_t yL = coordinate(rng);
