@@ -165,12 +165,23 @@ std::int64_t RoundedFraction(std::int64_t extent, double f);
 // integer type Difference: 32 bits for the fixed limits, 64 bits when they
 // are lifted. Both give the same x wherever the 32-bit differences fit; the
 // crossing lies between x0 and x1, so it always fits 32 bits.
+//
+// CrossingX takes the double quotient where it settles the integer (see
+// Arithmetic.cpp for why that is the same integer) and the extended steps
+// elsewhere; CrossingXExtended always takes the extended steps, and is the
+// reference CrossingX must agree with.
 template <typename Difference = std::int32_t>
 std::int32_t CrossingX(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t yL);
+template <typename Difference = std::int32_t>
+std::int32_t CrossingXExtended(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t yL);
 extern template std::int32_t CrossingX<std::int32_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                                      std::int32_t);
 extern template std::int32_t CrossingX<std::int64_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                                      std::int32_t);
+extern template std::int32_t CrossingXExtended<std::int32_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                                             std::int32_t);
+extern template std::int32_t CrossingXExtended<std::int64_t>(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                                             std::int32_t);
 
 // --- Decimal text ---------------------------------------------------------------
 
