@@ -1,5 +1,6 @@
 #include "Arithmetic.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -243,28 +244,40 @@ namespace {
 constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
                                           100000, 1000000, 10000000, 100000000, 1000000000};
 
-// k when scaleFactor is exactly 10^k for k in 0..9, otherwise -1.
+// k when scaleFactor is exactly 10^k for k in 0..9, otherwise -1. The
+// binary exponent of 10^k differs for each k, so it names the one candidate.
 int DecimalExponent(double scaleFactor) {
-    for (int k = 0; k < 10; ++k)
-        if (scaleFactor == static_cast<double>(kPowersOfTen[k])) return k;
-    return -1;
+    constexpr int kByBinaryExponent[] = {0, -1, -1, 1, -1, -1, 2,  -1, -1, 3,  -1, -1, -1, 4,  -1,
+                                         -1, 5, -1, -1, 6, -1, -1, -1, 7, -1, -1, 8,  -1, -1, 9};
+    if (!(scaleFactor >= 1 && scaleFactor < 0x1p30)) return -1;
+    // scaleFactor = 1.f * 2^e with e the biased exponent field less 1023.
+    const int e = static_cast<int>(std::bit_cast<std::uint64_t>(scaleFactor) >> 52) - 1023;
+    const int k = kByBinaryExponent[e];
+    return k >= 0 && scaleFactor == static_cast<double>(kPowersOfTen[k]) ? k : -1;
 }
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // Writes exactly `width` digits of value (which has no more) and returns the end.
 char* WriteDigits(char* at, std::uint32_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        at[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    int i = width;
+    while (i >= 2) {
+        const std::uint32_t pair = value % 100;
+        value /= 100;
+        i -= 2;
+        at[i] = kDigitPairs[2 * pair];
+        at[i + 1] = kDigitPairs[2 * pair + 1];
     }
+    if (i == 1) at[0] = static_cast<char>('0' + value);
     return at + width;
 }
 
 int DigitCount(std::uint32_t value) {
     int n = 1;
-    while (value >= 10 && n < 10) {
-        value /= 10;
-        ++n;
-    }
+    for (std::uint32_t bound = 10; n < 10 && value >= bound; bound *= 10) ++n;
     return n;
 }
 
