@@ -247,8 +247,8 @@ constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      
 // k when scaleFactor is exactly 10^k for k in 0..9, otherwise -1. The
 // binary exponent of 10^k differs for each k, so it names the one candidate.
 int DecimalExponent(double scaleFactor) {
-    constexpr int kByBinaryExponent[] = {0, -1, -1, 1, -1, -1, 2,  -1, -1, 3,  -1, -1, -1, 4,  -1,
-                                         -1, 5, -1, -1, 6, -1, -1, -1, 7, -1, -1, 8,  -1, -1, 9};
+    static constexpr int kByBinaryExponent[] = {0, -1, -1, 1, -1, -1, 2,  -1, -1, 3,  -1, -1, -1, 4,  -1,
+                                                -1, 5, -1, -1, 6, -1, -1, -1, 7, -1, -1, 8,  -1, -1, 9};
     if (!(scaleFactor >= 1 && scaleFactor < 0x1p30)) return -1;
     // scaleFactor = 1.f * 2^e with e the biased exponent field less 1023.
     const int e = static_cast<int>(std::bit_cast<std::uint64_t>(scaleFactor) >> 52) - 1023;
@@ -281,28 +281,41 @@ int DigitCount(std::uint32_t value) {
     return n;
 }
 
-// The digits of magnitude / 10^K cut after `decimals` places, as whole and
-// kept units; false at an exact decimal tie. K is a constant in each
+// The digits of magnitude / 10^K cut after D places, as whole and kept
+// units; false at an exact decimal tie. K and D are constants in each
 // instance, so the divisions become multiplications.
-template <int K>
-bool SplitScaled(std::uint32_t magnitude, int decimals, std::uint32_t& whole, std::uint32_t& kept) {
+template <int K, int D>
+bool SplitScaled(std::uint32_t magnitude, std::uint32_t& whole, std::uint32_t& kept) {
     constexpr std::uint32_t kFactor = kPowersOfTen[K];
     whole = magnitude / kFactor;
     const std::uint32_t fraction = magnitude % kFactor;
-    if (decimals >= K) {
-        kept = fraction * kPowersOfTen[decimals - K];  // below 10^6
+    if constexpr (D >= K) {
+        kept = fraction * kPowersOfTen[D - K];  // below 10^6
+        return true;
+    } else {
+        constexpr std::uint32_t kUnit = kPowersOfTen[K - D];
+        const std::uint32_t dropped = fraction % kUnit;
+        // At an exact tie the side on which the double lies decides.
+        if (2 * static_cast<std::uint64_t>(dropped) == kUnit) return false;
+        kept = fraction / kUnit + (2 * static_cast<std::uint64_t>(dropped) > kUnit ? 1 : 0);
+        if (kept == kPowersOfTen[D]) {
+            kept = 0;
+            ++whole;
+        }
         return true;
     }
-    const std::uint32_t unit = kPowersOfTen[K - decimals];
-    const std::uint32_t dropped = fraction % unit;
-    // At an exact tie the side on which the double lies decides.
-    if (2 * static_cast<std::uint64_t>(dropped) == unit) return false;
-    kept = fraction / unit + (2 * static_cast<std::uint64_t>(dropped) > unit ? 1 : 0);
-    if (kept == kPowersOfTen[decimals]) {
-        kept = 0;
-        ++whole;
+}
+
+template <int K>
+bool SplitScaled(std::uint32_t magnitude, int decimals, std::uint32_t& whole, std::uint32_t& kept) {
+    switch (decimals) {
+        case 1: return SplitScaled<K, 1>(magnitude, whole, kept);
+        case 2: return SplitScaled<K, 2>(magnitude, whole, kept);
+        case 3: return SplitScaled<K, 3>(magnitude, whole, kept);
+        case 4: return SplitScaled<K, 4>(magnitude, whole, kept);
+        case 5: return SplitScaled<K, 5>(magnitude, whole, kept);
+        default: return SplitScaled<K, 6>(magnitude, whole, kept);
     }
-    return true;
 }
 
 }  // namespace
