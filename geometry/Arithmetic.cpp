@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "RunError.h"
 
@@ -45,8 +45,8 @@ inline void ScalePair(const double* v, std::int32_t* out, __m128d factor, __m128
 
 }  // namespace
 
-bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out,
-                                     std::int32_t& lowest, std::int32_t& highest) {
+bool detail::ScaleCoordinatesBySse2(const double* v, int n, double scaleFactor, std::int32_t* out,
+                                    std::int32_t& lowest, std::int32_t& highest) {
     // The steps and the bounds of ScaleCoordinateByDoubleProduct, two values
     // at a time in SSE2 (part of x86-64), each an IEEE double operation like
     // its scalar twin, four at a time with separate accumulators so that
@@ -86,6 +86,56 @@ bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor,
     lowest = static_cast<std::int32_t>(leastValue);
     highest = static_cast<std::int32_t>(greatestValue);
     return true;
+}
+
+// The same steps four values at a time, on processors with AVX2; the values
+// past the last whole four take the SSE2 steps. The integers are gathered
+// from the low halves of the four 64-bit lanes.
+__attribute__((target("avx2"))) bool detail::ScaleCoordinatesByAvx2(const double* v, int n, double scaleFactor,
+                                                                    std::int32_t* out, std::int32_t& lowest,
+                                                                    std::int32_t& highest) {
+    const __m256d factor = _mm256_set1_pd(scaleFactor);
+    const __m256d shift = _mm256_set1_pd(0x1.8p52);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d offsetLimit = _mm256_set1_pd(0.5 - 0x1p-22);
+    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    __m256d settled = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m256d least = _mm256_set1_pd(lowest);
+    __m256d greatest = _mm256_set1_pd(highest);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d p = _mm256_mul_pd(_mm256_loadu_pd(v + i), factor);
+        const __m256d shifted = _mm256_add_pd(p, shift);
+        const __m256d nearest = _mm256_sub_pd(shifted, shift);
+        const __m256d offset = _mm256_sub_pd(p, nearest);
+        settled = _mm256_and_pd(settled, _mm256_cmp_pd(_mm256_and_pd(offset, magnitude), offsetLimit, _CMP_LT_OQ));
+        least = _mm256_min_pd(least, nearest);
+        greatest = _mm256_max_pd(greatest, nearest);
+        const __m256i ints = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(shifted), lowHalves);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(ints));
+    }
+    __m128d least2 = _mm_min_pd(_mm256_castpd256_pd128(least), _mm256_extractf128_pd(least, 1));
+    __m128d greatest2 = _mm_max_pd(_mm256_castpd256_pd128(greatest), _mm256_extractf128_pd(greatest, 1));
+    least2 = _mm_min_pd(least2, _mm_unpackhi_pd(least2, least2));
+    greatest2 = _mm_max_pd(greatest2, _mm_unpackhi_pd(greatest2, greatest2));
+    const double leastValue = _mm_cvtsd_f64(least2);
+    const double greatestValue = _mm_cvtsd_f64(greatest2);
+    if (_mm256_movemask_pd(settled) != 15 || !(leastValue > -2147483647.0 && greatestValue < 2147483647.0))
+        return false;
+    lowest = static_cast<std::int32_t>(leastValue);
+    highest = static_cast<std::int32_t>(greatestValue);
+    return i == n || ScaleCoordinatesBySse2(v + i, n - i, scaleFactor, out + i, lowest, highest);
+}
+
+bool detail::ProcessorHasAvx2() {
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    return hasAvx2;
+}
+
+bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out,
+                                     std::int32_t& lowest, std::int32_t& highest) {
+    if (detail::ProcessorHasAvx2()) return detail::ScaleCoordinatesByAvx2(v, n, scaleFactor, out, lowest, highest);
+    return detail::ScaleCoordinatesBySse2(v, n, scaleFactor, out, lowest, highest);
 }
 
 long double ExtendedQuotient(long double a, long double b) {

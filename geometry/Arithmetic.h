@@ -141,6 +141,17 @@ inline bool ScaleCoordinateByDoubleProduct(double v, double scaleFactor, std::in
 bool ScaleCoordinatesByDoubleProduct(const double* v, int n, double scaleFactor, std::int32_t* out,
                                      std::int32_t& lowest, std::int32_t& highest);
 
+namespace detail {
+// The two ways ScaleCoordinatesByDoubleProduct takes, chosen by the
+// processor: two values per step (SSE2, every x86-64) or four (AVX2). Only
+// call the second where ProcessorHasAvx2().
+bool ScaleCoordinatesBySse2(const double* v, int n, double scaleFactor, std::int32_t* out, std::int32_t& lowest,
+                            std::int32_t& highest);
+bool ScaleCoordinatesByAvx2(const double* v, int n, double scaleFactor, std::int32_t* out, std::int32_t& lowest,
+                            std::int32_t& highest);
+bool ProcessorHasAvx2();
+}  // namespace detail
+
 // round(v * s) as the extended product gives it (see ScaleCoordinateExtended).
 // Runs twice per vertex: the double product decides all but a sliver of
 // inputs near halves, which take the extended path.

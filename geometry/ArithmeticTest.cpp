@@ -145,10 +145,14 @@ TEST(Arithmetic, ScaleCoordinateFastPathAgreesWithTheExtendedProduct) {
     EXPECT_GT(leftToExtended, 1000);
 }
 
-TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
+using BatchScaling = bool (*)(const double*, int, double, std::int32_t*, std::int32_t&, std::int32_t&);
+
+void ExpectBatchIsTheScalarFastPath(BatchScaling scaleBatch, const char* name) {
+    SCOPED_TRACE(name);
     // Settled values anywhere in the range, and one value of each kind the
-    // fast path leaves alone, placed at every position of batches of odd and
-    // even length (the last value of an odd batch takes the scalar step).
+    // fast path leaves alone, placed at every position of batches of every
+    // length up to 13, so that each remainder after steps of two and four,
+    // and of eight per loop turn, is met.
     const double settledValues[] = {135.1234567, -135.1234567, 0.0, -0.0, 214.7483646, -214.7483646, 1e-300, 35.5};
     const double unsettled[] = {1.5e-7, -135.00000005, kNaN, kInf, -kInf, 214.7483647, -214.7483647, 1e300};
     const double s = 1e7;
@@ -156,12 +160,12 @@ TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
         std::int32_t scalar;
         ASSERT_FALSE(ScaleCoordinateByDoubleProduct(bad, s, scalar)) << bad;
     }
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= 13; ++n) {
         std::vector<double> batch(n);
         for (int i = 0; i < n; ++i) batch[i] = settledValues[i % 8];
         std::vector<std::int32_t> out(n, 99);
         std::int32_t lowest = 0, highest = 0;  // widened from 0 to cover the batch
-        ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(batch.data(), n, s, out.data(), lowest, highest)) << n;
+        ASSERT_TRUE(scaleBatch(batch.data(), n, s, out.data(), lowest, highest)) << n;
         for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], ScaleCoordinateExtended(batch[i], s)) << n << " " << i;
         EXPECT_EQ(lowest, std::min(0, *std::min_element(out.begin(), out.end()))) << n;
         EXPECT_EQ(highest, std::max(0, *std::max_element(out.begin(), out.end()))) << n;
@@ -169,7 +173,7 @@ TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
             for (int at = 0; at < n; ++at) {
                 std::vector<double> withBad = batch;
                 withBad[at] = bad;
-                EXPECT_FALSE(ScaleCoordinatesByDoubleProduct(withBad.data(), n, s, out.data(), lowest, highest))
+                EXPECT_FALSE(scaleBatch(withBad.data(), n, s, out.data(), lowest, highest))
                     << bad << " at " << at << " of " << n;
             }
         }
@@ -181,11 +185,16 @@ TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
     for (double& v : many) v = lon(rng);
     std::vector<std::int32_t> out(many.size());
     std::int32_t lowest = std::numeric_limits<std::int32_t>::max(), highest = std::numeric_limits<std::int32_t>::min();
-    ASSERT_TRUE(ScaleCoordinatesByDoubleProduct(many.data(), static_cast<int>(many.size()), s, out.data(), lowest,
-                                                highest));
+    ASSERT_TRUE(scaleBatch(many.data(), static_cast<int>(many.size()), s, out.data(), lowest, highest));
     for (std::size_t i = 0; i < many.size(); ++i) ASSERT_EQ(out[i], ScaleCoordinateExtended(many[i], s)) << many[i];
     EXPECT_EQ(lowest, *std::min_element(out.begin(), out.end()));
     EXPECT_EQ(highest, *std::max_element(out.begin(), out.end()));
+}
+
+TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
+    ExpectBatchIsTheScalarFastPath(ScaleCoordinatesByDoubleProduct, "as chosen for this processor");
+    ExpectBatchIsTheScalarFastPath(detail::ScaleCoordinatesBySse2, "two at a time");
+    if (detail::ProcessorHasAvx2()) ExpectBatchIsTheScalarFastPath(detail::ScaleCoordinatesByAvx2, "four at a time");
 }
 
 TEST(Arithmetic, RoundedFractionRoundsTheExactProduct) {
