@@ -72,9 +72,13 @@ run:
 # Timing and memory figures of the conversion, from a Release build of its
 # own. Not part of `make test`: the figures depend on the machine's load.
 BENCH_BUILD ?= build-bench
+# GEOS is the peer the benchmark measures beside the conversion; only the
+# benchmark needs it.
+BENCH_PACKAGES := libgeos-dev
 
 .PHONY: bench
 bench: deps
+	@tools/install-deps.sh $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKERNMARK_BUILD_UI=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kernmark-bench
 	@$(BENCH_BUILD)/bench/kernmark-bench

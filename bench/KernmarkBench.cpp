@@ -1,7 +1,7 @@
 // kernmark-bench: how much the conversion costs on top of merely reading the
 // shapefile, and whether its memory grows with the number of shapes.
 //
-//   kernmark-bench [--shapes N] [--small N] [--rounds R] [--keep DIR]
+//   kernmark-bench [--shapes N] [--small N] [--rounds R] [--pairs P] [--keep DIR]
 //
 // Writes a synthetic polygon file of N shapes (default 100000) and a second
 // one of its first `--small` shapes (default 10000, fewer than N) into a
@@ -9,6 +9,8 @@
 // tables stay. Times are the median of R rounds (default 5) in which the
 // read-only baseline and the conversion alternate, each round starting with
 // the other one, so that a burst of load from elsewhere hits both alike.
+// Then GEOS's point on surface over the same shapes, and kernmark-cli against
+// a plain shapelib read loop as whole processes, P pairs (default 15).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -25,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "GeosPeer.h"
 #include "PeakMemory.h"
 #include "SyntheticShapeFile.h"
+#include "WholeProcess.h"
 #include "Workloads.h"
 
 namespace {
@@ -36,11 +40,15 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kSeed = 20261215;
 constexpr double kRatioGoal = 1.25;
+// The conversion's own work over reading the file the same way: no faster or
+// slower reader moves this one.
+constexpr double kReaderRatioGoal = 2.0;
 
 struct Options {
     int shapes = 100000;
     int smallShapes = 10000;
     int rounds = 5;
+    int pairs = 15;
     std::string keepDir;
 };
 
@@ -97,12 +105,14 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.smallShapes = std::atoi(value);
         else if (arg == "--rounds")
             o.rounds = std::atoi(value);
+        else if (arg == "--pairs")
+            o.pairs = std::atoi(value);
         else if (arg == "--keep")
             o.keepDir = value;
         else
             return false;
     }
-    return o.smallShapes > 0 && o.shapes > o.smallShapes && o.rounds > 0;
+    return o.smallShapes > 0 && o.shapes > o.smallShapes && o.rounds > 0 && o.pairs > 0;
 }
 
 // The folder for the files: the caller's with --keep, else a private one
@@ -176,11 +186,42 @@ void TimeConversion(const std::string& shp, int shapes, int rounds) {
     std::printf("  ratio conversion/reader (medians):   wall %.3f, cpu %.3f  (the conversion's own work\n"
                 "  over reading the same file the same way)\n",
                 cw / rw, cc / rc);
+    std::printf("  goal conversion/reader <= %.2f (wall): %s\n", kReaderRatioGoal,
+                cw / rw <= kReaderRatioGoal ? "met" : "NOT met");
 
     const std::string csv = shp.substr(0, shp.size() - 4) + ".csv";
     std::printf("  checks: %lld vertices read; table %s has %ld lines (%.1f MB); %s; %d shapes without a point\n",
                 vertices, fs::path(csv).filename().c_str(), CountLines(csv), MegaBytes(csv), first.caption.c_str(),
                 first.failureNotices);
+}
+
+// GEOS and the conversion over the same file, alternating, `rounds` each.
+void TimeGeos(const std::string& shp, int shapes, int rounds) {
+    std::printf("\nTime: GEOS point on surface (shapes read through the conversion's file layer, each\n"
+                "built as GEOS polygons, GEOSPointOnSurface_r) against the conversion\n");
+    if (!GeosAvailable()) {
+        std::printf("GEOS: not measured, kernmark-bench was built without libgeos-dev\n");
+        return;
+    }
+    const long long points = PointOnSurfaceOfEveryShape(shp);  // unmeasured first pass
+    std::vector<double> geosWall, geosCpu, convWall, convCpu;
+    for (int r = 0; r < rounds; ++r) {
+        Sample geos, conv;
+        const std::function<void()> jobs[] = {
+            [&] { geos = Measure([&] { PointOnSurfaceOfEveryShape(shp); }); },
+            [&] { conv = Measure([&] { ConvertQuietly(shp); }); },
+        };
+        for (int j = 0; j < 2; ++j) jobs[(r + j) % 2]();
+        geosWall.push_back(geos.wall);
+        geosCpu.push_back(geos.cpu);
+        convWall.push_back(conv.wall);
+        convCpu.push_back(conv.cpu);
+    }
+    const double gw = Median(geosWall), gc = Median(geosCpu), cw = Median(convWall), cc = Median(convCpu);
+    std::printf("  median wall/cpu s: GEOS %.3f / %.3f, conversion %.3f / %.3f; %lld of %d shapes got a point\n", gw,
+                gc, cw, cc, points, shapes);
+    std::printf("GEOS per shape %.2f us (wall, median); ratio GEOS/conversion (medians): wall %.2f, cpu %.2f\n",
+                gw / shapes * 1e6, gw / cw, gc / cc);
 }
 
 void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, const std::string& shp) {
@@ -223,7 +264,7 @@ int main(int argc, char** argv) {
     }
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: kernmark-bench [--shapes N] [--small N] [--rounds R] [--keep DIR]\n");
+        std::fprintf(stderr, "usage: kernmark-bench [--shapes N] [--small N] [--rounds R] [--pairs P] [--keep DIR]\n");
         return 64;
     }
 
@@ -246,6 +287,8 @@ int main(int argc, char** argv) {
                     o.keepDir.empty() ? " (removed at the end)" : "");
 
         TimeConversion(large + ".shp", o.shapes, o.rounds);
+        TimeGeos(large + ".shp", o.shapes, o.rounds);
+        CompareWholeProcesses(large + ".shp", o.pairs, kRatioGoal);
         MeasureMemory(o.smallShapes, small + ".shp", o.shapes, large + ".shp");
         std::printf("\nLoad average %s at the end (a busy machine slows both sides alike; the ratio is\n"
                     "the figure to compare, the seconds are not)\n",

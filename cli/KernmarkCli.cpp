@@ -1,6 +1,6 @@
 // kernmark-cli: the conversion run without the window, for scripts.
 //
-//   kernmark-cli [--digits N|--digits none] FILE.shp...
+//   kernmark-cli [--no-limits] [--digits N|--digits none] FILE.shp...
 //
 // Exit status: 0 all tables written; 1 a file could not be opened or holds
 // no polygons or polylines (its line is on standard output, as from the
@@ -24,10 +24,16 @@ constexpr int kUsageStatus = 64;
 constexpr int kRunStoppedStatus = 2;
 
 const char* const kUsage =
-    "使い方: kernmark-cli [--digits N|--digits none] ファイル.shp...\n"
+    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] ファイル.shp...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  --digits N     座標の小数点以下桁数 (0〜6、既定 3)\n"
     "  --digits none  桁数を選ばない (X と Y は空欄になります)\n"
+    "  --no-limits    上限を外して変換します: 1 図形の点数 (既定 8000)、1 本の走査線の\n"
+    "                 交点数 (既定 1000)、スケール後の幅と高さ (既定 32 ビット)。\n"
+    "                 詳細な境界線や日付変更線をまたぐ国の世界地図に使います。\n"
+    "                 既定の変換が完了するファイルでは、表も通知も同じになります。\n"
+    "                 既定は上限を守ります: 保存済みの表と利用者の慣れがそれに\n"
+    "                 よっているためです (ウィンドウも上限を守ります)。\n"
     "  --help         この説明を表示します\n"
     "  --version      版を表示します\n";
 
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
     kernmark::PrepareProcessStreams();
 
     int digits = 3;
+    kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
     std::vector<std::string> files;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -70,6 +77,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--version") {
             std::cout << "kernmark-cli " KERNMARK_VERSION "\n";
             return 0;
+        } else if (arg == "--no-limits") {
+            limits = kernmark::RunLimits::Lifted;
         } else if (arg == "--digits" || arg.rfind("--digits=", 0) == 0) {
             std::string value;
             if (arg == "--digits") {
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
     for (const std::string& file : files) {
         ConsoleUi ui(file, digits);
         try {
-            kernmark::MakeCenterTable(file, ui);
+            kernmark::MakeCenterTable(file, ui, limits);
         } catch (const kernmark::FatalInputExit& e) {
             return e.status();
         } catch (const kernmark::RunError& e) {

@@ -105,6 +105,31 @@ TEST(KernmarkCli, DigitsOption) {
     }
 }
 
+TEST(KernmarkCli, NoLimitsOption) {
+    ScratchDir dir;
+    // Two parts 300 degrees apart, like a country across the antimeridian:
+    // the box is too wide for the default run's 32 bits.
+    testing::WriteShapeFile(dir / "wide", SHPT_POLYGON, {{Square(-150, -10, -140, 10), Square(140, -10, 150, 10)}});
+    testing::WriteShapeFile(dir / "small", SHPT_POLYGON, {{Square(0, 0, 2.5, 2.5)}});
+
+    Result r = RunCli(dir, {dir / "wide.shp"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, dir / "wide.shp: ゲタ10000000\n" + dir / "wide.shp: 整数のオーバーフロー.\n");
+    EXPECT_EQ(ReadFile(dir / "wide.csv"), kHeader);
+
+    // The option applies to every file, wherever it stands.
+    const std::string wideRow = "0,-145.0,0.0,2,100000000\r\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--no-limits", "--digits", "1", dir / "wide.shp", dir / "small.shp"},
+          std::vector<std::string>{"--digits=1", dir / "wide.shp", dir / "small.shp", "--no-limits"}}) {
+        r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, dir / "wide.shp: ゲタ10000000\n" + dir / "small.shp: ゲタ100000000\n");
+        EXPECT_EQ(ReadFile(dir / "wide.csv"), kHeader + wideRow);
+        EXPECT_EQ(ReadFile(dir / "small.csv"), kHeader + "0,1.3,1.3,1,250000000\r\n");
+    }
+}
+
 TEST(KernmarkCli, UsageErrorsAndInformation) {
     ScratchDir dir;
     const struct {
@@ -114,6 +139,9 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         const char* stderrHas;
     } cases[] = {
         {{"--help"}, 0, "使い方: kernmark-cli", ""},
+        {{"--help"}, 0, "  --no-limits ", ""},
+        {{"--no-limits"}, 64, "", "ファイル名がありません"},
+        {{"--no-limits=yes", "x.shp"}, 64, "", "不明なオプションです: --no-limits=yes"},
         {{"--version"}, 0, "kernmark-cli ", ""},
         {{}, 64, "", "ファイル名がありません"},
         {{"--digits", "7", "x.shp"}, 64, "", "--digits は 0〜6 または none です: 7"},

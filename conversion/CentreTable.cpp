@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 
 #include "../geometry/Arithmetic.h"
 #include "FileError.h"
@@ -41,18 +43,26 @@ CentreTable::~CentreTable() {
 
 void CentreTable::WriteHeader() { AppendLine(std::string("no,") + "X,Y" + ",iPart,leng_a"); }
 
-void CentreTable::WriteRow(int no, const std::string& x, const std::string& y, int iPart,
-                           std::int32_t lengA) {
-    std::string line = std::to_string(no);
-    line += ',';
-    line += x;
-    line += ',';
-    line += y;
-    line += ',';
-    line += std::to_string(iPart);
-    line += ',';
-    line += std::to_string(lengA);
-    AppendLine(line);
+void CentreTable::WriteRow(int no, std::string_view x, std::string_view y, int iPart, std::int64_t lengA) {
+    // Written in place at the end of the buffer: two numbers of at most 11
+    // characters and one of at most 20, the two texts, four commas and CR LF.
+    const std::size_t start = buffer_.size();
+    buffer_.resize(start + x.size() + y.size() + 2 * 11 + 20 + 6);
+    char* at = buffer_.data() + start;
+    char* const end = buffer_.data() + buffer_.size();
+    at = std::to_chars(at, end, no).ptr;
+    *at++ = ',';
+    at = std::copy(x.begin(), x.end(), at);
+    *at++ = ',';
+    at = std::copy(y.begin(), y.end(), at);
+    *at++ = ',';
+    at = std::to_chars(at, end, iPart).ptr;
+    *at++ = ',';
+    at = std::to_chars(at, end, lengA).ptr;
+    *at++ = '\r';
+    *at++ = '\n';
+    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    if (buffer_.size() >= kFlushThreshold) Flush();
 }
 
 void CentreTable::AppendLine(const std::string& line) {
@@ -89,8 +99,14 @@ void CentreTable::Close() {
 void FormatCoord(std::int32_t scaled, double scaleFactor, int digitsSetting, std::string& text) {
     if (digitsSetting == 0)
         text = WholeNumberText(UnscaledCoordinate(scaled, scaleFactor));
-    else if (digitsSetting >= 1 && digitsSetting <= 6)
-        text = ScaledDecimalText(scaled, scaleFactor, digitsSetting);
+    else if (digitsSetting >= 1 && digitsSetting <= 6) {
+        char chars[kScaledDecimalCharsCapacity];
+        const std::size_t length = ScaledDecimalChars(scaled, scaleFactor, digitsSetting, chars);
+        if (length > 0)
+            text.assign(chars, length);
+        else
+            text = ScaledDecimalText(scaled, scaleFactor, digitsSetting);
+    }
 }
 
 }  // namespace kernmark

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kernmark {
 
@@ -27,7 +28,8 @@ public:
     CentreTable& operator=(const CentreTable&) = delete;
 
     void WriteHeader();
-    void WriteRow(int no, const std::string& x, const std::string& y, int iPart, std::int32_t lengA);
+    // lengA is 64-bit for runs with the limits lifted; a 32-bit value gives the same text.
+    void WriteRow(int no, std::string_view x, std::string_view y, int iPart, std::int64_t lengA);
 
     // Writes what is buffered and closes; failure is a file error.
     void Close();

@@ -2,6 +2,7 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "../geometry/PointList.h"
 #include "../geometry/RunError.h"
 #include "CentreTable.h"
+#include "FeedShape.h"
 #include "ShapeFileReader.h"
 #include "StandardOutput.h"
 
@@ -39,61 +41,43 @@ bool IsAcceptedShapeType(int type) {
 constexpr std::array<double, 12> kRetryFractions = {
     0.75, 0.25, 0.8, 0.2, 0.6, 0.4, 0.8571428571428571, 0.14285714285714285, 0.99, 0.01, 0.999, 0.001};
 
-struct GridPoint {
-    std::int32_t x = 0, y = 0;
-    bool operator==(const GridPoint&) const = default;
-};
-
-// Feeds one shape into the point list as a single path. Later parts are
-// stitched on: each part's closing vertex returns the path to the shape's
-// first vertex, and a final return follows the last part. Each connecting
-// edge is walked once in each direction, so its crossings cancel out.
-//
-// The return happens only at the closing vertex, the last of its part. A
-// part that passes through its own start on the way, or that starts where
-// the previous part started, must not return there: the edge back would be
-// walked once only, and the scan would take the wedge it leaves between the
-// shape's first vertex and the part for inside.
-// Returns the part counter (1 + part starts met, in ascending order).
-int FeedShape(const SHPObject& shape, double scaleFactor) {
-    ClearPoints();
-    int p = 1;
-    GridPoint first;
-    GridPoint ringStart;
-    bool ringStartSet = false;
-    std::int32_t n;
-    for (int j = 0; j < shape.nVertices; ++j) {
-        bool partStart = false;
-        if (p < shape.nParts && j == shape.panPartStart[p]) {
-            ++p;
-            partStart = true;
-        }
-        const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor),
-                          ScaleCoordinate(shape.padfY[j], scaleFactor)};
-        AddPoint(v.x, v.y, n);
-        // The part ends here when the next part start will be met at j + 1.
-        const bool closesPart = j + 1 == shape.nVertices || (p < shape.nParts && j + 1 == shape.panPartStart[p]);
-        if (ringStartSet && !partStart && closesPart && v == ringStart) AddPoint(first.x, first.y, n);
-        if (partStart) {
-            ringStart = v;
-            ringStartSet = true;
-        }
-        if (j == 0) first = v;
-    }
-    if (shape.nParts > 1) AddPoint(first.x, first.y, n);
-    return p;
+template <typename Limits>
+bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
+    if (FindCenter<Limits>(X, Y)) return true;
+    for (double f : kRetryFractions)
+        if (FindCenterAt<Limits>(X, Y, f)) return true;
+    return false;
 }
 
-bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
-    if (FindCenter(X, Y)) return true;
-    for (double f : kRetryFractions)
-        if (FindCenterAt(X, Y, f)) return true;
-    return false;
+// The rows, shape by shape, under one set of limits.
+template <typename Limits>
+void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterface& ui, CentreTable& table) {
+    // A run starts from a clean slate, so a shape without a point reads the
+    // same whichever run came before it in this process.
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    Limits::Span() = 0;
+    std::string xText;
+    std::string yText;
+    for (int k = 0; k < shapeCount; ++k) {
+        int parts;
+        {
+            Shape shape(SHPReadObject(shp, k));
+            if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
+            parts = FeedShape<Limits>(*shape, scaleFactor);
+        }
+        if (!FindInsidePoint<Limits>(X, Y)) ui.ShowFailureNotice(kNoCenterNotice, k);
+
+        const int digits = ui.DigitsSetting();
+        FormatCoord(X, scaleFactor, digits, xText);
+        FormatCoord(Y, scaleFactor, digits, yText);
+        table.WriteRow(k, xText, yText, parts, Limits::Span());
+    }
 }
 
 }  // namespace
 
-void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
+void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits) {
     ShapeFile shp = OpenShapeFile(path);
     if (!shp) {
         const std::string line = "..cannot open " + path;
@@ -123,27 +107,10 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui) {
 
     table.WriteHeader();
 
-    // A run starts from a clean slate, so a shape without a point reads the
-    // same whichever run came before it in this process.
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    SpanWidth = 0;
-    std::string xText;
-    std::string yText;
-    for (int k = 0; k < shapeCount; ++k) {
-        int parts;
-        {
-            Shape shape(SHPReadObject(shp.get(), k));
-            if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
-            parts = FeedShape(*shape, scaleFactor);
-        }
-        if (!FindInsidePoint(X, Y)) ui.ShowFailureNotice(kNoCenterNotice, k);
-
-        const int digits = ui.DigitsSetting();
-        FormatCoord(X, scaleFactor, digits, xText);
-        FormatCoord(Y, scaleFactor, digits, yText);
-        table.WriteRow(k, xText, yText, parts, SpanWidth);
-    }
+    if (limits == RunLimits::Lifted)
+        WriteRows<LiftedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
+    else
+        WriteRows<FixedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
 
     shp.reset();
     table.Close();

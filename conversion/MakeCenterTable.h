@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "RunLimits.h"
 #include "RunUserInterface.h"
 
 namespace kernmark {
@@ -10,8 +11,10 @@ namespace kernmark {
 // (see CentreTable). Run-stopping failures are thrown as RunError with the
 // message to show; both files are closed on every path. An unreadable file
 // or one of another shape type writes its line to standard output and throws
-// FatalInputExit carrying that line.
-void MakeCenterTable(const std::string& path, RunUserInterface& ui);
+// FatalInputExit carrying that line. Under RunLimits::Lifted, a file that
+// the default run converts gives the same table, notices and caption; files
+// that stop the default run on a limit convert as well.
+void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits = RunLimits::Fixed);
 
 // Shown, once per shape, when no scan line finds an inside point.
 inline constexpr const char* kNoCenterNotice =

@@ -8,6 +8,7 @@
 #include "RunCheck.h"
 #include "Seeds.h"
 #include "ShapeInput.h"
+#include "testsupport/BothLimits.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -28,6 +29,19 @@ TEST(FuzzSeeds, EverySeedRunsSoundly) {
     ::testing::internal::GetCapturedStdout();
     // The seeds reach all three ends of a run.
     EXPECT_EQ(kinds.size(), 3u);
+}
+
+TEST(FuzzSeeds, LiftedLimitsGiveTheSameOutcome) {
+    testing::ScratchDir dir;
+    ::testing::internal::CaptureStdout();  // the fatal input lines
+    for (const Seed& seed : MakeSeeds()) {
+        SCOPED_TRACE(seed.name);
+        const ShapeInput input = DecodeShapeInput(Bytes(seed.bytes), seed.bytes.size());
+        testing::WriteFile(dir / "in.shp", input.shp);
+        testing::WriteFile(dir / "in.shx", input.shx);
+        EXPECT_EQ(testing::CompareBothLimits(dir / "in.shp", input.digits), "");
+    }
+    ::testing::internal::GetCapturedStdout();
 }
 
 TEST(FuzzSeeds, DerivedIndexEqualsTheWrittenOne) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
@@ -87,6 +90,113 @@ TEST(Arithmetic, ScaleCoordinateUsesTheExtendedProduct) {
     EXPECT_EQ(ErrorOf([] { ScaleCoordinate(-kInf, 10); }), kInvalidFloatOperationMessage);
 }
 
+// The outcome of one scaling: the integer, or the message of the error.
+std::string ScaleOutcome(std::int32_t (*scale)(double, double), double v, double s) {
+    std::int32_t r = 0;
+    const std::string error = ErrorOf([&] { r = scale(v, s); });
+    return error == "(no error)" ? std::to_string(r) : error;
+}
+
+TEST(Arithmetic, ScaleCoordinateFastPathAgreesWithTheExtendedProduct) {
+    // Every factor the run can choose for coordinates up to 2^31, and values
+    // placed on and around each integer and half-integer of the grid: near
+    // zero, 2^30, the 32-bit limits and beyond, on both sides. Around each,
+    // the neighbouring doubles within 12 ulps, where the double product and
+    // the extended one can round apart.
+    std::mt19937_64 rng(20261215);
+    std::uniform_int_distribution<std::int64_t> anyGrid(-2147483648LL - 4, 2147483647LL + 4);
+    int decided = 0, leftToExtended = 0;
+    auto check = [&](double v, double s) {
+        std::int32_t fast;
+        if (ScaleCoordinateByDoubleProduct(v, s, fast)) {
+            ++decided;
+            ASSERT_EQ(std::to_string(fast), ScaleOutcome(ScaleCoordinateExtended, v, s)) << v << " x " << s;
+        } else {
+            ++leftToExtended;
+        }
+        ASSERT_EQ(ScaleOutcome(ScaleCoordinate, v, s), ScaleOutcome(ScaleCoordinateExtended, v, s)) << v << " x " << s;
+    };
+    double s = 1;
+    for (int k = 0; k <= 9; ++k, s *= 10) {
+        std::vector<std::int64_t> grid = {0, 1, -1, 2, -2, 1LL << 30, -(1LL << 30), (1LL << 30) + 1,
+                                          2147483646, 2147483647, 2147483648LL, 2147483649LL,
+                                          -2147483647, -2147483648LL, -2147483649LL, 1LL << 40};
+        for (int i = 0; i < 400; ++i) grid.push_back(anyGrid(rng));
+        for (std::int64_t g : grid) {
+            for (double offset : {0.0, 0.5, -0.5, 0.25}) {
+                const double centre = (static_cast<double>(g) + offset) / s;
+                double up = centre, down = centre;
+                check(centre, s);
+                for (int step = 0; step < 12; ++step) {
+                    up = std::nextafter(up, kInf);
+                    down = std::nextafter(down, -kInf);
+                    check(up, s);
+                    check(down, s);
+                }
+            }
+        }
+        // Decimal inputs one digit finer than the grid: exact decimal halves.
+        for (double v : {0.35, 135.00000005, -135.00000005, 2.5e-9, 0.15, 214.74836475})
+            check(v, s);
+    }
+    for (double v : {kNaN, kInf, -kInf, 1e300, -1e300, 5e-324, -0.0, 0.0}) check(v, 1e7);
+    // Both paths must have been taken for the comparison to mean anything.
+    EXPECT_GT(decided, 100000);
+    EXPECT_GT(leftToExtended, 1000);
+}
+
+using BatchScaling = bool (*)(const double*, int, double, std::int32_t*, std::int32_t&, std::int32_t&);
+
+void ExpectBatchIsTheScalarFastPath(BatchScaling scaleBatch, const char* name) {
+    SCOPED_TRACE(name);
+    // Settled values anywhere in the range, and one value of each kind the
+    // fast path leaves alone, placed at every position of batches of every
+    // length up to 13, so that each remainder after steps of two and four,
+    // and of eight per loop turn, is met.
+    const double settledValues[] = {135.1234567, -135.1234567, 0.0, -0.0, 214.7483646, -214.7483646, 1e-300, 35.5};
+    const double unsettled[] = {1.5e-7, -135.00000005, kNaN, kInf, -kInf, 214.7483647, -214.7483647, 1e300};
+    const double s = 1e7;
+    for (double bad : unsettled) {
+        std::int32_t scalar;
+        ASSERT_FALSE(ScaleCoordinateByDoubleProduct(bad, s, scalar)) << bad;
+    }
+    for (int n = 1; n <= 13; ++n) {
+        std::vector<double> batch(n);
+        for (int i = 0; i < n; ++i) batch[i] = settledValues[i % 8];
+        std::vector<std::int32_t> out(n, 99);
+        std::int32_t lowest = 0, highest = 0;  // widened from 0 to cover the batch
+        ASSERT_TRUE(scaleBatch(batch.data(), n, s, out.data(), lowest, highest)) << n;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], ScaleCoordinateExtended(batch[i], s)) << n << " " << i;
+        EXPECT_EQ(lowest, std::min(0, *std::min_element(out.begin(), out.end()))) << n;
+        EXPECT_EQ(highest, std::max(0, *std::max_element(out.begin(), out.end()))) << n;
+        for (double bad : unsettled) {
+            for (int at = 0; at < n; ++at) {
+                std::vector<double> withBad = batch;
+                withBad[at] = bad;
+                EXPECT_FALSE(scaleBatch(withBad.data(), n, s, out.data(), lowest, highest))
+                    << bad << " at " << at << " of " << n;
+            }
+        }
+    }
+    // A long batch of random grid values, each checked against the reference.
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> lon(-214.7, 214.7);
+    std::vector<double> many(10001);
+    for (double& v : many) v = lon(rng);
+    std::vector<std::int32_t> out(many.size());
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max(), highest = std::numeric_limits<std::int32_t>::min();
+    ASSERT_TRUE(scaleBatch(many.data(), static_cast<int>(many.size()), s, out.data(), lowest, highest));
+    for (std::size_t i = 0; i < many.size(); ++i) ASSERT_EQ(out[i], ScaleCoordinateExtended(many[i], s)) << many[i];
+    EXPECT_EQ(lowest, *std::min_element(out.begin(), out.end()));
+    EXPECT_EQ(highest, *std::max_element(out.begin(), out.end()));
+}
+
+TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
+    ExpectBatchIsTheScalarFastPath(ScaleCoordinatesByDoubleProduct, "as chosen for this processor");
+    ExpectBatchIsTheScalarFastPath(detail::ScaleCoordinatesBySse2, "two at a time");
+    if (detail::ProcessorHasAvx2()) ExpectBatchIsTheScalarFastPath(detail::ScaleCoordinatesByAvx2, "four at a time");
+}
+
 TEST(Arithmetic, RoundedFractionRoundsTheExactProduct) {
     const struct {
         std::int32_t extent;
@@ -111,6 +221,80 @@ TEST(Arithmetic, CrossingXIsTheExactRationalRoundedHalfEven) {
         EXPECT_EQ(CrossingX(c.x0, c.y0, c.x1, c.y1, c.yL), c.want) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
 
     EXPECT_EQ(ErrorOf([] { CrossingX(-2000000000, 0, 2000000000, 2, 1); }), kIntegerOverflowMessage);
+}
+
+// The outcome of one crossing: the x, or the message of the error.
+template <typename F>
+std::string CrossingOutcome(F crossing, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                            std::int32_t yL) {
+    std::int32_t r = 0;
+    const std::string error = ErrorOf([&] { r = crossing(x0, y0, x1, y1, yL); });
+    return error == "(no error)" ? std::to_string(r) : error;
+}
+
+template <typename Difference>
+void ExpectCrossingXIsTheExtendedOne(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                     std::int32_t yL) {
+    ASSERT_EQ(CrossingOutcome(CrossingX<Difference>, x0, y0, x1, y1, yL),
+              CrossingOutcome(CrossingXExtended<Difference>, x0, y0, x1, y1, yL))
+        << x0 << "," << y0 << " " << x1 << "," << y1 << " line " << yL << " (" << sizeof(Difference) * 8 << " bits)";
+}
+
+TEST(Arithmetic, CrossingXByTheDoubleQuotientIsTheExtendedOne) {
+    // Crossings whose exact x is a half-integer or lies within a few units of
+    // the last place of one, with rise and run at and around 2^26 (where the
+    // double quotient stops being taken), at and beyond the 32-bit limits,
+    // edges walked both ways, any x0; then random edges of every size.
+    std::mt19937_64 rng(20261215);
+    auto pick = [&](std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng); };
+    auto check = [](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t yL) {
+        for (std::int64_t v : {x0, y0, x1, y1, yL})
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return;
+        ExpectCrossingXIsTheExtendedOne<std::int32_t>(std::int32_t(x0), std::int32_t(y0), std::int32_t(x1),
+                                                      std::int32_t(y1), std::int32_t(yL));
+        ExpectCrossingXIsTheExtendedOne<std::int64_t>(std::int32_t(x0), std::int32_t(y0), std::int32_t(x1),
+                                                      std::int32_t(y1), std::int32_t(yL));
+    };
+    const std::int64_t kLimit = 1LL << 26;
+    for (int i = 0; i < 20000; ++i) {
+        const std::int64_t x0 = pick(-2147483648LL, 2147483647LL);
+        const std::int64_t y0 = pick(-2000000000LL, 2000000000LL);
+        // rise * run / height = k + 1/2 + e / (2 height) for a small e.
+        const std::int64_t height = pick(1, i % 3 == 0 ? 64 : i % 3 == 1 ? 1 << 20 : kLimit + 8);
+        const std::int64_t rise = pick(1, height - (height > 1 ? 1 : 0));
+        for (std::int64_t e : {0, 1, -1, 2, -2}) {
+            // run = ((2k + 1) height + e) / (2 rise) when that is whole.
+            const std::int64_t k = pick(0, 1000);
+            const std::int64_t twice = (2 * k + 1) * height + e;
+            if (twice % (2 * rise) != 0) continue;
+            const std::int64_t run = twice / (2 * rise);
+            check(x0, y0, x0 + run, y0 + height, y0 + rise);
+            check(x0, y0 + height, x0 - run, y0, y0 + height - rise);  // walked downwards, run negated
+        }
+        // Heights past 2^26 put the exact x nearer a half than the double
+        // quotient can tell: n / height within about (k + 1/2) / (2 height).
+        {
+            const std::int64_t r = pick(1, kLimit - 1), u = pick(1, kLimit - 1);
+            const std::int64_t k = pick(0, 3);
+            const std::int64_t h = (2 * r * u + k) / (2 * k + 1);
+            for (std::int64_t near : {h - 1, h, h + 1})
+                if (near > r) check(x0, -1000000000, x0 + u, -1000000000 + near, -1000000000 + r);
+        }
+        // Around a half with rise and run of any size up to and past 2^26.
+        const std::int64_t run = pick(-kLimit - 16, kLimit + 16);
+        const std::int64_t big = pick(1, 2 * kLimit);
+        check(x0, y0, x0 + run, y0 + big, y0 + pick(1, big));
+        check(x0, y0, x0 + run, y0 - big, y0 - pick(1, big));
+    }
+    // A rise and run at 2^26 exactly, a zero height, differences beyond 32 bits.
+    for (std::int64_t r : {kLimit - 1, kLimit, kLimit + 1}) {
+        check(0, 0, r, 2 * r + 1, r);
+        check(5, 0, 5 + r, r + 1, r);
+    }
+    check(0, 5, 10, 5, 5);
+    check(-2000000000, 0, 2000000000, 2, 1);
+    check(0, -2000000000, 3, 2000000000, 0);
+    check(-7, 0, 7, 2, 1);  // 0 exactly, from a negative x0
 }
 
 TEST(Arithmetic, WholeNumberTextRoundsTiesToEven) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "geometry/Arithmetic.h"
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
 
@@ -153,6 +156,86 @@ TEST(PointList, CapacityLimitsAreRangeErrors) {
 
     std::int32_t n = 0;
     EXPECT_EQ(ErrorOf([&] { AddPoint(1, 1, n); }), kRangeCheckMessage);
+}
+
+// The scan as first written: every index step overflow-checked and every
+// slot read bounds-checked, one point at a time. The finder skips those
+// checks where they cannot fire; it must find the same crossings.
+std::vector<std::int32_t> CheckedWalkCrossings(const Path& path, std::int32_t yL) {
+    auto at = [&](std::int32_t i) {
+        if (i < 1 || i > kPointCapacity) RaiseRangeError();
+        return i <= static_cast<std::int32_t>(path.size()) ? path[i - 1] : std::pair<std::int32_t, std::int32_t>{};
+    };
+    std::vector<std::int32_t> crossings;
+    const std::int32_t count = static_cast<std::int32_t>(path.size());
+    std::int32_t i = 1;
+    auto p0 = at(i);
+    bool wrapped = false;
+    for (;;) {
+        i = CheckedAdd(i, 1);
+        auto p1 = at(i);
+        if ((p0.second > yL && p1.second < yL) || (p0.second < yL && p1.second > yL)) {
+            crossings.push_back(CrossingX(p0.first, p0.second, p1.first, p1.second, yL));
+        } else if (p1.second == yL && p0.second != yL) {
+            const std::int32_t xOn = p1.first;
+            const bool above = p0.second > yL;
+            for (;;) {
+                i = CheckedAdd(i, 1);
+                if (i > count) {
+                    if (wrapped) break;
+                    wrapped = true;
+                    i = 1;
+                }
+                p1 = at(i);
+                if (p1.second == yL) continue;
+                if ((p1.second < yL && above) || (p1.second > yL && !above)) crossings.push_back(xOn);
+                break;
+            }
+        }
+        p0 = p1;
+        if (wrapped || i == count) break;
+    }
+    return crossings;
+}
+
+TEST(ScanLineCenter, FindsTheCrossingsOfTheCheckedWalk) {
+    // Random paths on a coarse grid, so that vertices, runs along the line
+    // and the path's ends fall on the scan line often, closed or open; every
+    // other path also strays far above and below it, so that long stretches
+    // of edges on one side alternate with edges at the line.
+    // The crossings are compared through their pairing: X, the span width
+    // and the result follow from the sorted list.
+    std::mt19937 rng(20261215);
+    std::uniform_int_distribution<int> coordinate(0, 4), wide(-8, 12), length(2, 40);
+    int onLine = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        Path path(length(rng));
+        for (auto& [x, y] : path) {
+            x = 10 * coordinate(rng);
+            y = trial % 4 < 2 ? coordinate(rng) : wide(rng);
+        }
+        if (trial % 2 == 0) path.push_back(path.front());
+        const std::int32_t yL = coordinate(rng);
+        std::vector<std::int32_t> want = CheckedWalkCrossings(path, yL);
+        std::sort(want.begin(), want.end());
+        std::int32_t wantX = kUntouched;
+        std::int32_t wantWidth = -1;
+        for (std::size_t j = 0; j + 1 < want.size(); j += 2) {
+            if (want[j + 1] - want[j] > wantWidth) {
+                wantWidth = want[j + 1] - want[j];
+                wantX = want[j] + wantWidth / 2;
+            }
+        }
+        const bool wantFound = !want.empty() && want.size() % 2 == 0 && wantWidth > 0;
+
+        Load(path);
+        std::int32_t x = kUntouched;
+        ASSERT_EQ(ScanLineCenter(x, yL), wantFound) << trial;
+        ASSERT_EQ(x, wantX) << trial;
+        ASSERT_EQ(SpanWidth, wantWidth) << trial;
+        for (auto [px, py] : path) onLine += py == yL;
+    }
+    EXPECT_GT(onLine, 20000);  // the on-line cases were there to compare
 }
 
 TEST(PointList, BoxWiderThan32BitsIsAnOverflow) {

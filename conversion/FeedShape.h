@@ -1,0 +1,27 @@
+#pragma once
+// Feeds one shape read by shapelib into the point list, scaled onto the
+// integer grid, as the single path the finder walks.
+
+#include <shapefil.h>
+
+namespace kernmark {
+
+// Clears the point list of the limits and feeds the shape into it; returns
+// the part counter (1 + the part starts met, in ascending order). Takes
+// FeedShapeInBulk where it applies and FeedShapeVertexByVertex otherwise:
+// the points, the box, the counter and any error are the same either way.
+template <typename Limits>
+int FeedShape(const SHPObject& shape, double scaleFactor);
+
+// The definition of the path, one vertex at a time, each scaled by
+// ScaleCoordinate and added by AddPoint. Clears the list first.
+template <typename Limits>
+int FeedShapeVertexByVertex(const SHPObject& shape, double scaleFactor);
+
+// The same path a part at a time, into a cleared list, for a shape that can
+// raise no error; false (the list then to be fed again) for any other shape.
+// `p` receives the part counter.
+template <typename Limits>
+bool FeedShapeInBulk(const SHPObject& shape, double scaleFactor, int& p);
+
+}  // namespace kernmark

@@ -1,0 +1,72 @@
+#include "BothLimits.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "ScratchDir.h"
+#include "ShapeFileWriter.h"
+#include "conversion/CentreTable.h"
+#include "conversion/MakeCenterTable.h"
+#include "conversion/StandardOutput.h"
+#include "geometry/RunError.h"
+
+namespace kernmark::testing {
+
+namespace {
+
+bool IsLimitError(const std::string& error) { return error == kRangeCheckMessage || error == kIntegerOverflowMessage; }
+
+bool StartsWith(const std::string& whole, const std::string& start) { return whole.compare(0, start.size(), start) == 0; }
+
+std::string Describe(const RunRecord& r) {
+    std::string text = "error \"" + r.error + "\", captions";
+    for (const std::string& c : r.captions) text += " " + c;
+    text += ", notices at";
+    for (int k : r.noticeShapes) text += " " + std::to_string(k);
+    return text + ", table:\n" + r.table;
+}
+
+}  // namespace
+
+RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits) {
+    RecordingUi ui(digits);
+    RunRecord r;
+    try {
+        MakeCenterTable(shpPath, ui, limits);
+    } catch (const RunError& e) {
+        r.error = e.what();
+    } catch (const FatalInputExit& e) {
+        r.error = "exit " + std::to_string(e.status());
+    }
+    const std::string csv = CentreTable::PathFor(shpPath);
+    r.table = ReadFile(csv);
+    ::unlink(csv.c_str());
+    r.captions = ui.captions;
+    r.noticeText = ui.noticeText;
+    r.noticeShapes = ui.noticeShapes;
+    return r;
+}
+
+std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted) {
+    const bool same = fixed.error == lifted.error && fixed.table == lifted.table && fixed.captions == lifted.captions &&
+                      fixed.noticeText == lifted.noticeText && fixed.noticeShapes == lifted.noticeShapes;
+    if (same) return "";
+    const std::string both = "\nfixed:  " + Describe(fixed) + "\nlifted: " + Describe(lifted);
+    if (!IsLimitError(fixed.error)) return "the runs differ" + both;
+    // Stopped on a limit: the rows written before it are whole rows, and
+    // the lifted run must have written the same ones first.
+    const bool prefix = StartsWith(lifted.table, fixed.table) && fixed.captions == lifted.captions &&
+                        (fixed.noticeShapes.empty() || fixed.noticeText == lifted.noticeText) &&
+                        std::vector<int>(lifted.noticeShapes.begin(),
+                                         lifted.noticeShapes.begin() +
+                                             std::min(lifted.noticeShapes.size(), fixed.noticeShapes.size())) ==
+                            fixed.noticeShapes;
+    return prefix ? "" : "the lifted run does not begin as the fixed one" + both;
+}
+
+std::string CompareBothLimits(const std::string& shpPath, int digits) {
+    return CompareLimits(RecordRun(shpPath, digits, RunLimits::Fixed), RecordRun(shpPath, digits, RunLimits::Lifted));
+}
+
+}  // namespace kernmark::testing

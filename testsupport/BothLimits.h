@@ -1,0 +1,34 @@
+#pragma once
+// Runs one shapefile under the fixed and under the lifted limits and says
+// whether the lifted run kept its promise: wherever the fixed run completes
+// or stops on anything but a limit, the lifted run does exactly the same;
+// where the fixed run stops on a limit, the lifted run wrote the same rows
+// and notices up to that shape before going on.
+
+#include <string>
+#include <vector>
+
+#include "conversion/RunLimits.h"
+
+namespace kernmark::testing {
+
+struct RunRecord {
+    std::string error;  // the RunError's message, "exit N" for the fatal input exit, "" when complete
+    std::string table;  // what the run left beside the shapefile
+    std::vector<std::string> captions;
+    std::string noticeText;
+    std::vector<int> noticeShapes;
+};
+
+// One run on `shpPath`; the table is read and removed afterwards, so the
+// next run starts where this one did. A fatal input line still goes to
+// standard output.
+RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits);
+
+// Empty when `lifted` agrees with `fixed` as above, otherwise what differs.
+std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted);
+
+// Both runs and the comparison.
+std::string CompareBothLimits(const std::string& shpPath, int digits);
+
+}  // namespace kernmark::testing
