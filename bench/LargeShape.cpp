@@ -16,6 +16,8 @@
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
 #include "Workloads.h"
+#include "geometry/Arithmetic.h"
+#include "geometry/PointList.h"
 #include "geometry/RunError.h"
 
 namespace kernmark::bench {
@@ -58,6 +60,65 @@ struct HandleCloser {
     void operator()(SHPInfo* h) const { SHPClose(h); }
 };
 
+// Every shape of a file on the run's grid, its parts stitched into one path
+// as the run stitches closed rings: after each later part, and once more at
+// the end, the path returns to the shape's first vertex.
+struct GridPaths {
+    std::vector<std::int32_t> x, y;
+    std::vector<std::size_t> ends;  // one past each shape's last point
+};
+
+GridPaths LoadGridPaths(const std::string& shp) {
+    std::unique_ptr<SHPInfo, HandleCloser> h(SHPOpen(shp.c_str(), "rb"));
+    if (!h) throw std::runtime_error("cannot open " + shp);
+    int count = 0, type = 0;
+    double minBound[4], maxBound[4];
+    SHPGetInfo(h.get(), &count, &type, minBound, maxBound);
+    const double xy[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    const double factor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
+    GridPaths g;
+    for (int k = 0; k < count; ++k) {
+        SHPObject* o = SHPReadObject(h.get(), k);
+        if (!o) throw std::runtime_error("cannot read shape " + std::to_string(k));
+        const std::size_t first = g.x.size();
+        for (int p = 0; p < std::max(o->nParts, 1); ++p) {
+            const int from = o->nParts ? o->panPartStart[p] : 0;
+            const int to = p + 1 < o->nParts ? o->panPartStart[p + 1] : o->nVertices;
+            for (int j = from; j < to; ++j) {
+                g.x.push_back(ScaleCoordinate(o->padfX[j], factor));
+                g.y.push_back(ScaleCoordinate(o->padfY[j], factor));
+            }
+            if (p > 0) {
+                g.x.push_back(g.x[first]);
+                g.y.push_back(g.y[first]);
+            }
+        }
+        if (o->nParts > 1) {
+            g.x.push_back(g.x[first]);
+            g.y.push_back(g.y[first]);
+        }
+        g.ends.push_back(g.x.size());
+        SHPDestroyObject(o);
+    }
+    return g;
+}
+
+// Feeds and scans every shape; counts those whose middle line finds no point.
+template <typename Limits>
+double FinderSeconds(const GridPaths& g, long long& failures) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::size_t from = 0;
+    for (const std::size_t end : g.ends) {
+        ClearPoints<Limits>();
+        typename Limits::Count n = 0;
+        for (std::size_t i = from; i < end; ++i) AddPoint<Limits>(g.x[i], g.y[i], n);
+        std::int32_t X = 0, Y = 0;
+        if (!FindCenter<Limits>(X, Y)) ++failures;
+        from = end;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 }  // namespace
 
 void WriteLargeShapeFile(const std::string& base, int points, std::uint64_t seed) {
@@ -83,10 +144,10 @@ void WriteLargeShapeFile(const std::string& base, int points, std::uint64_t seed
 
 void TimeLargeShape(const std::string& largeShp, const std::string& smallFileShp, long long vertices, int rounds) {
     std::printf("\nTime per point: one shape of %d points with the limits lifted (--no-limits)\n", kLargeShapePoints);
-    std::printf("against the 64-vertex file (%lld vertices), conversion with 3 decimals. Reading a\n"
-                "record of 32 MB costs shapelib fresh memory (page faults) that the small records\n"
-                "do not, so the conversion's own work is the conversion less the read loop through\n"
-                "the same file layer\n",
+    std::printf("against the 64-vertex file (%lld vertices). Whole conversion (3 decimals) and its read\n"
+                "loop through the same file layer; a 32 MB record costs shapelib fresh memory (page\n"
+                "faults) that small records do not. Then the finder alone: the points already on the\n"
+                "grid, fed with AddPoint and scanned with FindCenter, as the run does\n",
                 vertices);
 
     std::string fixedError = "(none)";
@@ -99,36 +160,47 @@ void TimeLargeShape(const std::string& largeShp, const std::string& smallFileShp
     // Unmeasured first pass, as for the other figures: it also grows the
     // lifted point list to the large shape, as the first such shape of a run does.
     SecondsToConvert(largeShp, RunLimits::Lifted);
+    const GridPaths largeGrid = LoadGridPaths(largeShp);
+    const GridPaths smallGrid = LoadGridPaths(smallFileShp);
 
     auto secondsToRead = [](const std::string& shp) {
         const auto t0 = std::chrono::steady_clock::now();
         ReadEveryShape(shp, Reader::Conversion);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    std::vector<double> largeRead, large, smallRead, smallFixed, smallLifted;
+    std::vector<double> largeRead, large, largeFinder, smallRead, smallFixed, smallLifted, smallFinderFixed,
+        smallFinderLifted;
+    long long middleLineFailures = 0;
     for (int r = 0; r < rounds; ++r) {
         const std::function<void()> jobs[] = {
             [&] { largeRead.push_back(secondsToRead(largeShp)); },
             [&] { large.push_back(SecondsToConvert(largeShp, RunLimits::Lifted)); },
+            [&] { largeFinder.push_back(FinderSeconds<LiftedLimits>(largeGrid, middleLineFailures)); },
             [&] { smallRead.push_back(secondsToRead(smallFileShp)); },
             [&] { smallFixed.push_back(SecondsToConvert(smallFileShp, RunLimits::Fixed)); },
             [&] { smallLifted.push_back(SecondsToConvert(smallFileShp, RunLimits::Lifted)); },
+            [&] { smallFinderFixed.push_back(FinderSeconds<FixedLimits>(smallGrid, middleLineFailures)); },
+            [&] { smallFinderLifted.push_back(FinderSeconds<LiftedLimits>(smallGrid, middleLineFailures)); },
         };
-        for (int j = 0; j < 5; ++j) jobs[(r + j) % 5]();
+        constexpr int kJobs = sizeof jobs / sizeof jobs[0];
+        for (int j = 0; j < kJobs; ++j) jobs[(r + j) % kJobs]();
     }
     const double perLarge = 1e9 / kLargeShapePoints, perSmall = 1e9 / static_cast<double>(vertices);
-    const double lr = Median(largeRead) * perLarge, lc = Median(large) * perLarge;
-    const double sr = Median(smallRead) * perSmall, sf = Median(smallFixed) * perSmall,
-                 sl = Median(smallLifted) * perSmall;
-    std::printf("  ns per point (wall, median of %d)    read   conversion   own work\n", rounds);
-    std::printf("  %d-point shape, --no-limits   %7.2f   %10.2f   %8.2f\n", kLargeShapePoints, lr, lc, lc - lr);
-    std::printf("  64-vertex file, default          %7.2f   %10.2f   %8.2f\n", sr, sf, sf - sr);
-    std::printf("  64-vertex file, --no-limits      %7.2f   %10.2f   %8.2f\n", sr, sl, sl - sr);
-    std::printf("  ratio of own work per point, large shape/64-vertex file (default): %.3f\n", (lc - lr) / (sf - sr));
+    const double largeFinderNs = Median(largeFinder) * perLarge, smallFinderNs = Median(smallFinderFixed) * perSmall;
+    std::printf("  ns per point (wall, median of %d)    read   conversion   finder\n", rounds);
+    std::printf("  %d-point shape, --no-limits   %7.2f   %10.2f   %6.2f\n", kLargeShapePoints,
+                Median(largeRead) * perLarge, Median(large) * perLarge, largeFinderNs);
+    std::printf("  64-vertex file, default          %7.2f   %10.2f   %6.2f\n", Median(smallRead) * perSmall,
+                Median(smallFixed) * perSmall, smallFinderNs);
+    std::printf("  64-vertex file, --no-limits      %7.2f   %10.2f   %6.2f\n", Median(smallRead) * perSmall,
+                Median(smallLifted) * perSmall, Median(smallFinderLifted) * perSmall);
+    std::printf("  ratio large shape/64-vertex file (default), the finder per point: %.3f\n",
+                largeFinderNs / smallFinderNs);
     std::string table = TableOf(largeShp);
     while (!table.empty() && (table.back() == '\n' || table.back() == '\r')) table.pop_back();
-    std::printf("  checks: the default run stops with %s; the lifted table ends \"%s\"\n", fixedError.c_str(),
-                table.substr(table.rfind('\n') + 1).c_str());
+    std::printf("  checks: the default run stops with %s; the lifted table ends \"%s\";\n"
+                "  %lld timed shapes without a point on their middle line\n",
+                fixedError.c_str(), table.substr(table.rfind('\n') + 1).c_str(), middleLineFailures);
 }
 
 }  // namespace kernmark::bench

@@ -17,7 +17,8 @@ void WriteLargeShapeFile(const std::string& base, int points, std::uint64_t seed
 
 // Times, over `rounds` rounds in rotating order, the conversion of the large
 // shape with the limits lifted and of the 64-vertex file (`vertices` in all)
-// with the default and the lifted limits; prints time per point for each.
+// with the default and the lifted limits, their read loops, and the finder
+// alone on their points; prints time per point for each.
 void TimeLargeShape(const std::string& largeShp, const std::string& smallFileShp, long long vertices, int rounds);
 
 }  // namespace kernmark::bench
