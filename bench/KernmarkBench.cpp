@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "GeosPeer.h"
+#include "LargeShape.h"
 #include "PeakMemory.h"
 #include "SyntheticShapeFile.h"
 #include "WholeProcess.h"
@@ -293,6 +294,10 @@ int main(int argc, char** argv) {
         std::printf("\nLoad average %s at the end (a busy machine slows both sides alike; the ratio is\n"
                     "the figure to compare, the seconds are not)\n",
                     LoadAverage().c_str());
+        const std::string largeShape = dir / "large-shape";
+        WriteLargeShapeFile(largeShape, kLargeShapePoints, kSeed);
+        TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
+                       o.rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-bench: %s\n", e.what());
         return 1;

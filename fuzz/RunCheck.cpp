@@ -191,7 +191,7 @@ bool IsOurMessage(const std::string& m, int rows) {
 
 }  // namespace
 
-RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input) {
+RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits) {
     const std::string base = folder + "/in";
     WriteBytes(base + ".shp", input.shp);
     WriteBytes(base + ".shx", input.shx);
@@ -200,7 +200,7 @@ RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input) {
     RunOutcome outcome;
     QuietUi ui(input.digits);
     try {
-        MakeCenterTable(base + ".shp", ui);
+        MakeCenterTable(base + ".shp", ui, limits);
     } catch (const FatalInputExit& e) {
         outcome.kind = RunOutcome::Kind::FatalExit;
         outcome.message = std::to_string(e.status());
@@ -248,6 +248,17 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
     if (!problem.empty()) return problem + "\n" + Describe(first);
     const RunOutcome second = RunOnFiles(folder, input);
     if (!(second == first)) return "a second run differs:\n" + Describe(first) + "\n" + Describe(second);
+
+    // Lifting the limits changes nothing but where the fixed ones stop the
+    // run: there the same rows come first.
+    const RunOutcome lifted = RunOnFiles(folder, input, RunLimits::Lifted);
+    problem = CheckOutcome(lifted, input.digits);
+    if (!problem.empty()) return "with the limits lifted: " + problem + "\n" + Describe(lifted);
+    const bool stoppedOnLimit = first.kind == RunOutcome::Kind::Stopped &&
+                                (first.message == kRangeCheckMessage || first.message == kIntegerOverflowMessage);
+    const bool agrees = stoppedOnLimit ? lifted.table.compare(0, first.table.size(), first.table) == 0
+                                       : lifted == first;
+    if (!agrees) return "the run with the limits lifted differs:\n" + Describe(first) + "\n" + Describe(lifted);
     return "";
 }
 

@@ -2,14 +2,17 @@
 // One conversion run on a fuzz input, and what must hold afterwards whatever
 // the bytes were: the run ends normally, with one of our own errors, or
 // with the fatal input exit; no descriptor stays open; the table then holds
-// the header and whole, well-formed rows numbered from 0, or nothing; and a
-// second run on the same files gives the same outcome and the same table.
+// the header and whole, well-formed rows numbered from 0, or nothing; a
+// second run on the same files gives the same outcome and the same table;
+// and a run with the limits lifted gives them too, unless the first run
+// stopped on a limit, where it writes the same rows first.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "ShapeInput.h"
+#include "conversion/RunLimits.h"
 
 namespace kernmark::fuzz {
 
@@ -24,7 +27,7 @@ struct RunOutcome {
 
 // Writes in.shp and in.shx into `folder` (removing an old in.csv first) and
 // runs the conversion on them.
-RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input);
+RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits = RunLimits::Fixed);
 
 // Empty when the outcome is sound for this input, otherwise what is wrong.
 std::string CheckOutcome(const RunOutcome& outcome, int digits);

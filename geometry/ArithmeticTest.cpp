@@ -217,8 +217,10 @@ TEST(Arithmetic, CrossingXIsTheExactRationalRoundedHalfEven) {
         {0, 10, 1, 0, 5, 0},    // 0.5, edge walked downwards
         {236774342, 0, 392638715, 609760135, 329733144, 321059369},  // double arithmetic gives ...370
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CrossingX(c.x0, c.y0, c.x1, c.y1, c.yL), c.want) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+        EXPECT_EQ(CrossingX<std::int64_t>(c.x0, c.y0, c.x1, c.y1, c.yL), c.want) << "64-bit differences";
+    }
 
     EXPECT_EQ(ErrorOf([] { CrossingX(-2000000000, 0, 2000000000, 2, 1); }), kIntegerOverflowMessage);
 }
@@ -295,6 +297,33 @@ TEST(Arithmetic, CrossingXByTheDoubleQuotientIsTheExtendedOne) {
     check(-2000000000, 0, 2000000000, 2, 1);
     check(0, -2000000000, 3, 2000000000, 0);
     check(-7, 0, 7, 2, 1);  // 0 exactly, from a negative x0
+}
+
+// The lifted limits' 64-bit differences take the same steps, so they agree
+// with the 32-bit ones wherever those fit, and go on where those overflow.
+TEST(Arithmetic, SixtyFourBitDifferencesAgreeWhereThirtyTwoBitsFit) {
+    std::mt19937_64 rng(20261215);
+    std::uniform_int_distribution<std::int32_t> coordinate(-(1 << 30), (1 << 30) - 1);
+    int compared = 0;
+    while (compared < 100000) {
+        const std::int32_t x0 = coordinate(rng), y0 = coordinate(rng), x1 = coordinate(rng), y1 = coordinate(rng);
+        if (y0 == y1) continue;
+        const std::int32_t yL = y0 + static_cast<std::int32_t>((static_cast<std::int64_t>(y1) - y0) / 3);
+        ASSERT_EQ(CrossingX<std::int64_t>(x0, y0, x1, y1, yL), CrossingX(x0, y0, x1, y1, yL))
+            << x0 << "," << y0 << " " << x1 << "," << y1 << " at " << yL;
+        ++compared;
+    }
+
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(CrossingX<std::int64_t>(-2000000000, 0, 2000000000, 2, 1), 0);  // 32 bits overflow (above)
+    EXPECT_EQ(CrossingX<std::int64_t>(kMin, kMin, kMax, kMax, 0), 0);
+    EXPECT_EQ(CrossingX<std::int64_t>(kMax, 1, kMin, -2, 0), 715827882);  // exactly 2147483647 - 4294967295 / 3
+    EXPECT_EQ(RoundedFraction(std::int64_t{4294967295}, 0.5), 2147483648);  // the tie goes to even
+    EXPECT_EQ(ErrorOf([] { CheckedAdd(std::numeric_limits<std::int64_t>::max(), std::int64_t{1}); }),
+              kIntegerOverflowMessage);
+    EXPECT_EQ(ErrorOf([] { CheckedSub(std::numeric_limits<std::int64_t>::min(), std::int64_t{1}); }),
+              kIntegerOverflowMessage);
 }
 
 TEST(Arithmetic, WholeNumberTextRoundsTiesToEven) {

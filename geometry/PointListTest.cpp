@@ -38,8 +38,8 @@ struct ScanCase {
     std::int32_t spanWidth;
 };
 
-TEST(ScanLineCenter, Cases) {
-    const ScanCase cases[] = {
+const std::vector<ScanCase>& ScanCases() {
+    static const std::vector<ScanCase> cases = {
         {"square", kSquare, 500, true, 500, 1000},
         {"square bottom edge", kSquare, 0, false, kUntouched, -1},
         {"square top edge", kSquare, 1000, false, kUntouched, -1},
@@ -69,7 +69,11 @@ TEST(ScanLineCenter, Cases) {
         {"thin triangle: crossing 0.5 rounds to 0", {{0, 0}, {1, 0}, {0, 10}, {0, 0}}, 5, false, 0, 0},
         {"path lying on the line only", {{0, 5}, {10, 5}, {20, 5}}, 5, false, kUntouched, -1},
     };
-    for (const ScanCase& c : cases) {
+    return cases;
+}
+
+TEST(ScanLineCenter, Cases) {
+    for (const ScanCase& c : ScanCases()) {
         SCOPED_TRACE(c.name);
         Load(c.path);
         SpanWidth = 99;
@@ -77,6 +81,25 @@ TEST(ScanLineCenter, Cases) {
         EXPECT_EQ(ScanLineCenter(x, c.line), c.found);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(SpanWidth, c.spanWidth);
+    }
+}
+
+template <typename Limits>
+void LoadUnder(const Path& path) {
+    ClearPoints<Limits>();
+    typename Limits::Count n = 0;
+    for (auto [x, y] : path) AddPoint<Limits>(x, y, n);
+}
+
+TEST(ScanLineCenter, LiftedLimitsGiveTheSameResults) {
+    for (const ScanCase& c : ScanCases()) {
+        SCOPED_TRACE(c.name);
+        LoadUnder<LiftedLimits>(c.path);
+        LiftedSpanWidth = 99;
+        std::int32_t x = kUntouched;
+        EXPECT_EQ(ScanLineCenter<LiftedLimits>(x, c.line), c.found);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(LiftedSpanWidth, c.spanWidth);
     }
 }
 
@@ -236,6 +259,27 @@ TEST(ScanLineCenter, FindsTheCrossingsOfTheCheckedWalk) {
         for (auto [px, py] : path) onLine += py == yL;
     }
     EXPECT_GT(onLine, 20000);  // the on-line cases were there to compare
+}
+
+TEST(PointList, LiftedLimitsHaveNoCapAndSixtyFourBitWidths) {
+    std::int32_t x = 0, y = 0;
+    LoadUnder<LiftedLimits>(Zigzag(20000));  // 20001 points, 20000 crossings
+    EXPECT_EQ(LiftedPointList.count, 20001);
+    EXPECT_TRUE(ScanLineCenter<LiftedLimits>(x, 0));
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(LiftedSpanWidth, 10);
+
+    // A box 4e9 wide: its middle, a fraction of it and the span come out whole.
+    LoadUnder<LiftedLimits>(
+        {{-2000000000, 0}, {2000000000, 0}, {2000000000, 10}, {-2000000000, 10}, {-2000000000, 0}});
+    EXPECT_TRUE(FindCenter<LiftedLimits>(x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 5);
+    EXPECT_EQ(LiftedSpanWidth, 4000000000);
+    LoadUnder<LiftedLimits>({{-2000000000, 0}, {2000000000, 10}, {-2000000000, 10}});  // an open path
+    EXPECT_FALSE(FindCenterAt<LiftedLimits>(x, y, 0.25));
+    EXPECT_EQ(x, -1000000000);
+    EXPECT_EQ(y, 2);
 }
 
 TEST(PointList, BoxWiderThan32BitsIsAnOverflow) {
