@@ -8,6 +8,7 @@
 // round-to-nearest, ties to even. On x86-64 that is `long double`.
 
 #include <cstddef>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -21,29 +22,22 @@ namespace kernmark {
 
 // --- Integers -------------------------------------------------------------
 
-// 32-bit sum and difference; leaving the range is the integer overflow error.
-inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
-    std::int32_t r;
+// Sum and difference in 32 bits (the fixed limits) or 64 bits (the lifted
+// ones); leaving the range is the integer overflow error. Differences of
+// 32-bit values always fit 64 bits, but nothing is left unchecked.
+template <typename T>
+concept GridInteger = std::same_as<T, std::int32_t> || std::same_as<T, std::int64_t>;
+
+template <GridInteger T>
+inline T CheckedAdd(T a, T b) {
+    T r;
     if (__builtin_add_overflow(a, b, &r)) RaiseIntegerOverflow();
     return r;
 }
 
-inline std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
-    std::int32_t r;
-    if (__builtin_sub_overflow(a, b, &r)) RaiseIntegerOverflow();
-    return r;
-}
-
-// The same in 64 bits, for runs with the limits lifted: differences of
-// 32-bit values always fit, but a sum or difference is never left unchecked.
-inline std::int64_t CheckedAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) RaiseIntegerOverflow();
-    return r;
-}
-
-inline std::int64_t CheckedSub(std::int64_t a, std::int64_t b) {
-    std::int64_t r;
+template <GridInteger T>
+inline T CheckedSub(T a, T b) {
+    T r;
     if (__builtin_sub_overflow(a, b, &r)) RaiseIntegerOverflow();
     return r;
 }
