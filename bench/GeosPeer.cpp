@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "Workloads.h"
 #include "conversion/ShapeFileReader.h"
 
 namespace kernmark::bench {
@@ -84,11 +85,7 @@ bool GeosAvailable() { return true; }
 long long PointOnSurfaceOfEveryShape(const std::string& shpPath) {
     const ShapeFile h = OpenShapeFile(shpPath);
     if (!h) throw std::runtime_error("cannot open " + shpPath);
-    int count = 0;
-    int type = 0;
-    double minBound[4];
-    double maxBound[4];
-    SHPGetInfo(h.get(), &count, &type, minBound, maxBound);
+    const int count = ShapeCountOf(h.get());
 
     GeosContext ctx;
     std::vector<Polygon> polygons;

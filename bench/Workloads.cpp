@@ -29,6 +29,15 @@ ConversionOutcome ConvertQuietly(const std::string& shpPath) {
     return ui.outcome;
 }
 
+int ShapeCountOf(SHPHandle h) {
+    int count = 0;
+    int type = 0;
+    double minBound[4];
+    double maxBound[4];
+    SHPGetInfo(h, &count, &type, minBound, maxBound);
+    return count;
+}
+
 void OpenAndClose(const std::string& shpPath) {
     SHPHandle h = SHPOpen(shpPath.c_str(), "rb");
     if (!h) throw std::runtime_error("cannot open " + shpPath);
@@ -38,11 +47,7 @@ void OpenAndClose(const std::string& shpPath) {
 long long ReadEveryShape(const std::string& shpPath, Reader reader) {
     const ShapeFile h = reader == Reader::Shapelib ? ShapeFile(SHPOpen(shpPath.c_str(), "rb")) : OpenShapeFile(shpPath);
     if (!h) throw std::runtime_error("cannot open " + shpPath);
-    int count = 0;
-    int type = 0;
-    double minBound[4];
-    double maxBound[4];
-    SHPGetInfo(h.get(), &count, &type, minBound, maxBound);
+    const int count = ShapeCountOf(h.get());
     long long vertices = 0;
     for (int k = 0; k < count; ++k) {
         SHPObject* shape = SHPReadObject(h.get(), k);

@@ -2,6 +2,8 @@
 // The two jobs being compared: the whole conversion, and the least any
 // reader of the file must do (open it, read and release every shape).
 
+#include <shapefil.h>
+
 #include <string>
 
 namespace kernmark::bench {
@@ -13,6 +15,9 @@ struct ConversionOutcome {
 
 // MakeCenterTable with 3 decimals and a user interface that only counts.
 ConversionOutcome ConvertQuietly(const std::string& shpPath);
+
+// The number of shapes the file's header gives.
+int ShapeCountOf(SHPHandle h);
 
 // SHPOpen and SHPClose only: what the library itself keeps per shape.
 void OpenAndClose(const std::string& shpPath);
