@@ -14,6 +14,12 @@ ASAN_BUILD ?= build-asan
 # libFuzzer build of the conversion run: `make fuzz` runs it for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# Seconds one input may take before it counts as a hang. Each input runs
+# three times (twice with the fixed limits, once lifted), and a .shx header
+# that claims millions of records makes shapelib allocate an index that
+# AddressSanitizer's allocator takes seconds to hand out (the same input
+# takes milliseconds without it), so this is generous.
+FUZZ_TIMEOUT ?= 30
 
 # Sanitizer reports go to files as well as ending the process, so a report
 # from a child process whose failure a test expects still fails the run.
@@ -56,7 +62,7 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kernmark_fuzz kernmark_fuzz_seeds
 	@rm -rf $(FUZZ_BUILD)/seeds && $(FUZZ_BUILD)/fuzz/kernmark_fuzz_seeds $(FUZZ_BUILD)/seeds
 	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
-	@nice $(FUZZ_BUILD)/fuzz/kernmark_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 \
+	@nice $(FUZZ_BUILD)/fuzz/kernmark_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 	@cmake -S . -B $(FUZZ_BUILD)/memcheck -DKERNMARK_BUILD_UI=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD)/memcheck -j $(JOBS) --target kernmark_fuzz_replay
