@@ -180,10 +180,6 @@ double UnscaledCoordinate(std::int32_t scaled, double scaleFactor) {
     return static_cast<double>(ExtendedQuotient(scaled, scaleFactor));
 }
 
-std::int64_t RoundedFraction(std::int32_t extent, double f) {
-    return RoundHalfEvenToInt64(static_cast<long double>(extent) * static_cast<long double>(f));
-}
-
 std::int64_t RoundedFraction(std::int64_t extent, double f) {
     return RoundHalfEvenToInt64(static_cast<long double>(extent) * static_cast<long double>(f));
 }

@@ -160,8 +160,8 @@ double UnscaledCoordinate(std::int32_t scaled, double scaleFactor);
 
 // round(extent * f), the product in extended precision. Equals rounding the
 // exact product; a double product does not (50 * 0.99 would give 50, not 49).
-// The 64-bit extent (a box wider than 32 bits) takes the same steps.
-std::int64_t RoundedFraction(std::int32_t extent, double f);
+// A 32-bit extent widens exactly, so one 64-bit function serves both limits
+// (a box wider than 32 bits under the lifted ones).
 std::int64_t RoundedFraction(std::int64_t extent, double f);
 
 // x where the edge (x0,y0)-(x1,y1) meets the horizontal line y = yL:
