@@ -4,10 +4,12 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
+# ImageMagick reads SVG through rsvg-convert (librsvg2-bin), which it only
+# recommends, and the set-up installs no recommends.
 PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
             clang libclang-rt-14-dev valgrind \
             qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth \
-            desktop-file-utils shared-mime-info imagemagick openbox xdotool x11-utils
+            desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils
 
 # Second build of everything with AddressSanitizer + UBSan, run by `make test`.
 ASAN_BUILD ?= build-asan
