@@ -33,7 +33,7 @@ int FileErrorCode(int errnoValue) {
         case EISDIR: return 5;
         case ENOSPC:
         case EDQUOT: return 112;  // the disk-full code users know from the original platform
-        default: return errnoValue;
+        default: return kUnmappedErrnoBase + errnoValue;
     }
 }
 

@@ -11,7 +11,13 @@ inline constexpr int kStandardOutputErrorCode = 105;
 
 std::string FileErrorMessage(int code);
 
-// Maps errno onto the codes above (ENOENT -> 2, EACCES -> 5, ENOSPC -> 112, ...).
+// Maps errno onto the codes above (ENOENT -> 2, EACCES -> 5, ENOSPC -> 112,
+// ...). An errno without a code of its own becomes kUnmappedErrnoBase +
+// errno, so it always reads "I/O エラー (N)" and never borrows the text or
+// the number of another error: the original codes and errno values overlap
+// (5 is a refused access there but EIO here, 105 means "no standard output"
+// there but ENOBUFS here).
+inline constexpr int kUnmappedErrnoBase = 1000;
 int FileErrorCode(int errnoValue);
 
 [[noreturn]] void RaiseFileError(int code);

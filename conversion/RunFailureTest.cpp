@@ -164,7 +164,7 @@ const FailureCase kCases[] = {
          PatchHeaderBounds(base, {0, 0, 10, 10});
          return std::string();
      },
-     "I/O エラー (27)", "", true, After::WholeRows, kHeader + ManyRows(), 100000},
+     "I/O エラー (1027)", "", true, After::WholeRows, kHeader + ManyRows(), 100000},
     {"HeaderBoundIsNotANumber",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
