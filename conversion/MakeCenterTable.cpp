@@ -85,14 +85,15 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits li
         throw FatalInputExit(1, line);
     }
 
-    CentreTable table(CentreTable::PathFor(path));
-
     int shapeCount = 0;
     int shapeType = 0;
     double minBound[4];
     double maxBound[4];
     SHPGetInfo(shp.get(), &shapeCount, &shapeType, minBound, maxBound);
 
+    // Everything the header alone can refuse is refused before the table is
+    // created: a table of the same name beside a file of points (an exported
+    // attribute table, say) is the user's, and stays as it was.
     if (!IsAcceptedShapeType(shapeType)) {
         const std::string line = "..cannot polygon data " + path;
         WriteStandardOutputLine(line);
@@ -103,7 +104,10 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits li
     // the factor; Z and M bounds often hold no-data markers such as -1e38.
     const double xyBounds[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
     const double scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xyBounds, 4));
-    ui.SetScaleCaption("ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor)));
+    const std::string caption = "ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor));
+
+    CentreTable table(CentreTable::PathFor(path));
+    ui.SetScaleCaption(caption);
 
     table.WriteHeader();
 

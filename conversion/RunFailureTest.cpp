@@ -113,6 +113,13 @@ std::string SquareThen(const std::string& base, const TestShape& failing, bool p
     return "";
 }
 
+// A table of the user's where ours would go. A run refused on what the
+// header says must leave it as it was.
+std::string OldTableBeside(const std::string& base) {
+    WriteFile(base + ".csv", "no,name\r\n0,an attribute table of the user's\r\n");
+    return "";
+}
+
 // Null shapes give short rows ("k,0.000,0.000,1,0"); enough of them make a
 // table of well over 100 kB from a small shapefile.
 constexpr int kManyRows = 6000;
@@ -169,36 +176,36 @@ const FailureCase kCases[] = {
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, kNaN, 10, 10});
-         return std::string();
+         return OldTableBeside(base);
      },
-     kInvalidFloatOperationMessage, "", false, After::Exactly, ""},
+     kInvalidFloatOperationMessage, "", false, After::NotTouched, ""},
     {"AllBoundsZero",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 0, 0, 5, 5, 7, 7});  // Z and M play no part
-         return std::string();
+         return OldTableBeside(base);
      },
-     kFloatOverflowMessage, "", false, After::Exactly, ""},
+     kFloatOverflowMessage, "", false, After::NotTouched, ""},
     {"FileWithoutShapes",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {});
-         return std::string();
+         return OldTableBeside(base);
      },
-     kFloatOverflowMessage, "", false, After::Exactly, ""},
+     kFloatOverflowMessage, "", false, After::NotTouched, ""},
     {"BoundsSoTinyTheFactorLeavesTheDoubleRange",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 1e-300, 1e-300});
-         return std::string();
+         return OldTableBeside(base);
      },
-     kFloatOverflowMessage, "", false, After::Exactly, ""},
+     kFloatOverflowMessage, "", false, After::NotTouched, ""},
     {"BoundsSoTinyTheFactorIsTooLargeToShow",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 1e-12, 1e-12});  // factor 1e21
-         return std::string();
+         return OldTableBeside(base);
      },
-     kInvalidFloatOperationMessage, "", false, After::Exactly, ""},
+     kInvalidFloatOperationMessage, "", false, After::NotTouched, ""},
     {"VertexIsNotANumber",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {{{0, 0}, {10, 0}, {kNaN, 10}, {0, 0}}}); },
      kInvalidFloatOperationMessage, "", true, After::Exactly, kHeader + kSquareRow},
@@ -227,14 +234,12 @@ const FailureCase kCases[] = {
     {"PointFile",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POINT, {{{{1, 2}}}});
-         WriteFile(base + ".csv", "an old table");
-         return std::string();
+         return OldTableBeside(base);
      },
-     "", "..cannot polygon data ", false, After::Exactly, ""},
+     "", "..cannot polygon data ", false, After::NotTouched, ""},
     {"FileCannotBeOpened",
      [](ScratchDir&, const std::string& base) {
-         WriteFile(base + ".csv", "an old table");
-         return std::string();
+         return OldTableBeside(base);
      },
      "", "..cannot open ", false, After::NotTouched, ""},
 };

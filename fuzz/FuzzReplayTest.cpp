@@ -84,7 +84,8 @@ TEST(FuzzCheck, TellsSoundOutcomesFromUnsoundOnes) {
         {"complete table", {Kind::Completed, "", true, header + "0,5.000,5.000,1,1000\r\n1,-0.500,2.000,2,-1\r\n"}, 3, true},
         {"no decimals chosen", {Kind::Completed, "", true, header + "0,,,1,1000\r\n"}, 7, true},
         {"stopped at an unreadable record", {Kind::Stopped, "図形 1 を読み込めません", true, header + "0,5,5,1,10\r\n"}, 0, true},
-        {"fatal exit, empty table", {Kind::FatalExit, "1", true, ""}, 3, true},
+        {"fatal exit, no table", {Kind::FatalExit, "1", false, ""}, 3, true},
+        {"stopped on the header, no table", {Kind::Stopped, "浮動小数点数のオーバーフロー", false, ""}, 3, true},
         {"half a row", {Kind::Stopped, "範囲チェックエラー", true, header + "0,5.000,5.0"}, 3, false},
         {"row without its line end", {Kind::Completed, "", true, header + "0,5.000,5.000,1,1000"}, 3, false},
         {"rows out of order", {Kind::Completed, "", true, header + "1,5.000,5.000,1,1000\r\n"}, 3, false},
@@ -97,6 +98,8 @@ TEST(FuzzCheck, TellsSoundOutcomesFromUnsoundOnes) {
         {"an error that is not ours", {Kind::Stopped, "std::bad_alloc", true, ""}, 3, false},
         {"unreadable record after the wrong rows", {Kind::Stopped, "図形 2 を読み込めません", true, header + "0,5,5,1,10\r\n"}, 0, false},
         {"fatal exit with rows", {Kind::FatalExit, "1", true, header + "0,5,5,1,10\r\n"}, 0, false},
+        {"fatal exit, empty table", {Kind::FatalExit, "1", true, ""}, 3, false},
+        {"stopped on a record, no table", {Kind::Stopped, "図形 0 を読み込めません", false, ""}, 3, false},
         {"fatal exit with another status", {Kind::FatalExit, "2", true, ""}, 3, false},
     };
     for (const auto& c : cases) {

@@ -219,10 +219,15 @@ std::string CheckOutcome(const RunOutcome& outcome, int digits) {
     switch (outcome.kind) {
         case RunOutcome::Kind::FatalExit:
             if (outcome.message != "1") return "fatal exit with status " + outcome.message;
-            if (!outcome.table.empty()) return "fatal exit left a table with rows";
+            // Refused on its header: an existing table must stay as it was.
+            if (outcome.tableExists) return "fatal exit left a table";
             return "";
         case RunOutcome::Kind::Stopped:
-            if (!outcome.tableExists) return "stopped run left no table";
+            // Only the scale factor, chosen from the header, stops a run
+            // before its table is created.
+            if (!outcome.tableExists && outcome.message != kFloatOverflowMessage &&
+                outcome.message != kInvalidFloatOperationMessage)
+                return "stopped run left no table";
             if (!IsOurMessage(outcome.message, rows)) return "unexpected error \"" + outcome.message + "\"";
             return "";
         case RunOutcome::Kind::Completed:
