@@ -2,11 +2,13 @@
 //
 //   kernmark-cli [--no-limits] [--digits N|--digits none] FILE.shp...
 //
-// Exit status: 0 all tables written; 1 a file could not be opened or holds
-// no polygons or polylines (its line is on standard output, as from the
-// window); 2 a run stopped with an error (message on standard error);
-// 64 bad usage.
+// Every file is tried in turn, whatever became of the ones before it, as
+// gzip and cp do. Exit status, the highest of the files': 0 all tables
+// written; 1 a file could not be opened or holds no polygons or polylines
+// (its line is on standard output, as from the window); 2 a run stopped with
+// an error (message on standard error). 64 bad usage, before any file.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -56,6 +58,22 @@ int UsageError(const std::string& problem) {
     return kUsageStatus;
 }
 
+// Converts one file; its exit status.
+int ConvertFile(const std::string& file, int digits, kernmark::RunLimits limits) {
+    ConsoleUi ui(file, digits);
+    try {
+        kernmark::MakeCenterTable(file, ui, limits);
+        return 0;
+    } catch (const kernmark::FatalInputExit& e) {
+        return e.status();
+    } catch (const kernmark::RunError& e) {
+        std::cerr << file << ": " << kernmark::MessageForDisplay(e.what()) << '\n';
+    } catch (const std::bad_alloc&) {
+        std::cerr << file << ": " << kernmark::MessageForDisplay("メモリが不足しています") << '\n';
+    }
+    return kRunStoppedStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,19 +117,7 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) return UsageError("ファイル名がありません");
 
-    for (const std::string& file : files) {
-        ConsoleUi ui(file, digits);
-        try {
-            kernmark::MakeCenterTable(file, ui, limits);
-        } catch (const kernmark::FatalInputExit& e) {
-            return e.status();
-        } catch (const kernmark::RunError& e) {
-            std::cerr << file << ": " << kernmark::MessageForDisplay(e.what()) << '\n';
-            return kRunStoppedStatus;
-        } catch (const std::bad_alloc&) {
-            std::cerr << file << ": " << kernmark::MessageForDisplay("メモリが不足しています") << '\n';
-            return kRunStoppedStatus;
-        }
-    }
-    return 0;
+    int status = 0;
+    for (const std::string& file : files) status = std::max(status, ConvertFile(file, digits, limits));
+    return status;
 }

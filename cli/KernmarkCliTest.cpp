@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,23 +157,65 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
     }
 }
 
-TEST(KernmarkCli, FatalInputChecksEndWithStatusOne) {
+// Every file is tried whatever became of the ones before it; the exit
+// status is the highest of the files'.
+TEST(KernmarkCli, EveryFileIsTriedAndTheWorstStatusIsTheExitStatus) {
     ScratchDir dir;
+    testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(0, 0, 10, 10)}});
+    testing::WriteShapeFile(dir / "b", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
     testing::WriteShapeFile(dir / "points", SHPT_POINT, {});
-    testing::WriteShapeFile(dir / "good", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
+    testing::WriteShapeFile(dir / "empty", SHPT_POLYGON, {});  // all bounds 0: no scale factor
+    const std::string aRow = kHeader + "0,5.000,5.000,1,1000000000\r\n";
+    const std::string bRow = kHeader + "0,0.500,0.500,1,1000000000\r\n";
     const std::string missing = dir / "missing.shp";
+    const std::string cannotOpen = "..cannot open " + missing + "\n";
+    const std::string notPolygons = "..cannot polygon data " + dir / "points.shp\n";
+    const std::string overflow = dir / "empty.shp: 浮動小数点数のオーバーフロー.\n";
 
-    Result r = RunCli(dir, {missing, dir / "good.shp"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "..cannot open " + missing + "\n");
-    EXPECT_FALSE(testing::FileExists(dir / "missing.csv"));
-    EXPECT_FALSE(testing::FileExists(dir / "good.csv")) << "later files must not be started";
+    const struct {
+        std::vector<std::string> files;
+        int status;
+        std::string out;
+        std::string errHas;
+    } cases[] = {
+        {{"a.shp", "missing.shp", "b.shp"}, 1, cannotOpen, ""},
+        {{"a.shp", "points.shp", "b.shp"}, 1, notPolygons, ""},
+        {{"empty.shp", "a.shp", "b.shp"}, 2, "", overflow},
+        {{"missing.shp", "empty.shp", "a.shp", "b.shp"}, 2, cannotOpen, overflow},
+        {{"a.shp", "b.shp", "empty.shp", "missing.shp"}, 2, cannotOpen, overflow},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args;
+        for (const std::string& f : c.files) args.push_back(dir / f);
+        std::filesystem::remove(dir / "a.csv");
+        std::filesystem::remove(dir / "b.csv");
+        const Result r = RunCli(dir, args);
+        SCOPED_TRACE(c.files.front() + "...");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(dir / "a.csv"), aRow);
+        EXPECT_EQ(ReadFile(dir / "b.csv"), bRow);
+        EXPECT_FALSE(testing::FileExists(dir / "missing.csv"));
+    }
+}
 
-    r = RunCli(dir, {dir / "points.shp"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "..cannot polygon data " + dir / "points.shp\n");
-    EXPECT_TRUE(testing::FileExists(dir / "points.csv"));
-    EXPECT_EQ(ReadFile(dir / "points.csv"), "");
+// A file refused on its header leaves a table of the same name as it was:
+// beside a file of points it is often the user's own attribute table.
+TEST(KernmarkCli, AFileRefusedOnItsHeaderKeepsAnExistingTable) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "points", SHPT_POINT, {{{{1, 2}}}});
+    testing::WriteShapeFile(dir / "empty", SHPT_POLYGON, {});
+    const std::string own = "id,name\r\n1,駅\r\n";
+    for (const char* name : {"points", "empty"}) {
+        testing::WriteFile(dir / name + ".csv", own);
+        const Result r = RunCli(dir, {dir / name + ".shp"});
+        EXPECT_NE(r.status, 0) << name;
+        EXPECT_EQ(ReadFile(dir / name + ".csv"), own) << name;
+    }
+    testing::WriteShapeFile(dir / "fresh", SHPT_MULTIPOINT, {{{{1, 2}, {3, 4}}}});
+    EXPECT_EQ(RunCli(dir, {dir / "fresh.shp"}).status, 1);
+    EXPECT_FALSE(testing::FileExists(dir / "fresh.csv"));
 }
 
 TEST(KernmarkCli, FatalLineWithoutAStandardOutputStopsTheRun) {
@@ -183,17 +226,6 @@ TEST(KernmarkCli, FatalLineWithoutAStandardOutputStopsTheRun) {
         EXPECT_EQ(r.status, 2) << "a closed pipe must not kill the process";
         EXPECT_EQ(r.err, missing + ": I/O エラー (105)\n");  // no "." after ")"
     }
-}
-
-TEST(KernmarkCli, RunStoppingErrorEndsWithStatusTwo) {
-    ScratchDir dir;
-    testing::WriteShapeFile(dir / "empty", SHPT_POLYGON, {});  // all bounds 0
-    testing::WriteShapeFile(dir / "good", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
-    const Result r = RunCli(dir, {dir / "empty.shp", dir / "good.shp"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, dir / "empty.shp: 浮動小数点数のオーバーフロー.\n");
-    EXPECT_EQ(ReadFile(dir / "empty.csv"), "");
-    EXPECT_FALSE(testing::FileExists(dir / "good.csv"));
 }
 
 }  // namespace
