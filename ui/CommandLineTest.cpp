@@ -47,15 +47,16 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs the real program with no display at all: if it got as far as
-// making a window, the toolkit would fail to start and end it otherwise.
-Outcome RunProgram(const std::vector<std::string>& args) {
+// Runs the real program with no display at all, or with `display` named
+// and unreachable: if it gets as far as the toolkit, the toolkit cannot start.
+Outcome RunProgram(const std::vector<std::string>& args, const char* display = nullptr) {
     kernmark::testing::ScratchDir dir;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         ::dup2(::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         ::unsetenv("DISPLAY");
+        if (display) ::setenv("DISPLAY", display, 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         std::vector<char*> argv{const_cast<char*>(KERNMARK_PROGRAM)};
@@ -90,6 +91,22 @@ TEST(KernmarkProgram, AnswersItsCommandLineBeforeAnyWindow) {
         EXPECT_EQ(o.status, c.status) << c.args.front();
         EXPECT_EQ(o.out, c.out) << c.args.front();
         EXPECT_EQ(o.err, c.err) << c.args.front();
+    }
+}
+
+TEST(KernmarkProgram, WithoutADisplaySaysSoInOneLine) {
+    const struct {
+        const char* display;
+        std::string err;
+    } cases[] = {
+        {nullptr, "kernmark: ディスプレイを開けません (DISPLAY が設定されていません)\n"},
+        {":4711", "kernmark: ディスプレイを開けません (DISPLAY=:4711)\n"},  // no server there
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunProgram({}, c.display);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
     }
 }
 

@@ -22,13 +22,13 @@ ErrorBox& CurrentErrorBox() {
 
 void SetErrorBox(ErrorBox box) { CurrentErrorBox() = std::move(box); }
 
-bool RunHandler(const std::function<void()>& handler) noexcept {
-    // The box is shown after the catch block has ended, so the exception is
-    // gone before a nested event loop runs.
+std::optional<QString> HandlerError(const std::function<void()>& handler) noexcept {
+    // The text is made after the catch block has ended, so the exception is
+    // gone before a box runs a nested event loop.
     std::optional<std::string> message;
     try {
         handler();
-        return true;
+        return std::nullopt;
     } catch (const FatalInputExit& e) {
         message = e.line();
     } catch (const std::bad_alloc&) {
@@ -36,11 +36,16 @@ bool RunHandler(const std::function<void()>& handler) noexcept {
     } catch (const std::exception& e) {
         message = e.what();
     }
-    const QString text = QString::fromStdString(MessageForDisplay(*message));
+    return QString::fromStdString(MessageForDisplay(*message));
+}
+
+bool RunHandler(const std::function<void()>& handler) noexcept {
+    const std::optional<QString> text = HandlerError(handler);
+    if (!text) return true;
     if (CurrentErrorBox())
-        CurrentErrorBox()(text);
+        CurrentErrorBox()(*text);
     else
-        ShowErrorBox(text);
+        ShowErrorBox(*text);
     return false;
 }
 

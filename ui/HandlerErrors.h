@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kernmark::ui {
 
@@ -19,6 +20,10 @@ using ErrorBox = std::function<void(const QString& text)>;
 
 // Runs `handler`; returns false when an error left it (after reporting it).
 bool RunHandler(const std::function<void()>& handler) noexcept;
+
+// Runs `handler`; the text the error box would show when an error left it,
+// for a caller that reports it its own way.
+std::optional<QString> HandlerError(const std::function<void()>& handler) noexcept;
 
 // Replaces the box, for tests; an empty function restores ShowErrorBox.
 void SetErrorBox(ErrorBox box);

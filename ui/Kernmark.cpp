@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ApplicationIcon.h"
 #include "ApplicationTitle.h"
 #include "CommandLine.h"
 #include "KernmarkU.h"
+#include "NoDisplay.h"
 #include "Translations.h"
 #include "conversion/StandardOutput.h"
 
@@ -32,12 +35,15 @@ int main(int argc, char** argv) {
 
     static int toolkitArgc = 1;
     static char* toolkitArgv[] = {argv[0], nullptr};
+    std::optional<kernmark::ui::TDisplayGuard> displayGuard(std::in_place);
     QApplication application(toolkitArgc, toolkitArgv);
+    displayGuard.reset();
     // The window's class (WM_CLASS, Wayland app id) and the desktop entry
     // must agree, or a task bar shows the window apart from its entry.
     QApplication::setApplicationName(QStringLiteral("kernmark"));
     QApplication::setDesktopFileName(QStringLiteral("kernmark"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kernmark::ui::kApplicationTitle));
+    QApplication::setWindowIcon(kernmark::ui::ApplicationIcon());
     kernmark::ui::InstallJapaneseTranslations(application);
 
     TKernmarkF form(nullptr, QString::fromLocal8Bit(line.file.c_str()));

@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <limits>
+#include <optional>
 
 #include "DroppedFile.h"
 #include "HandlerErrors.h"
 #include "MessageBoxes.h"
+#include "OpenDialogColumns.h"
 #include "PrefixComboBox.h"
 #include "Settings.h"
 #include "WindowPlacement.h"
@@ -47,7 +49,8 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       form_(std::make_unique<Ui::KernmarkF>()),
-      noticeBox_(kernmark::ui::ShowNoticeBox) {
+      noticeBox_(kernmark::ui::ShowNoticeBox),
+      closeQuestion_(kernmark::ui::AskToCloseWithoutSaving) {
     setFont(KernmarkFont());
     form_->setupUi(this);
     Label1 = form_->Label1;
@@ -57,6 +60,7 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     Label2 = form_->Label2;
     Button2 = form_->Button2;
     ComboBox1 = form_->ComboBox1;
+    runCaption_ = Button2->text();
 
     setFixedSize(501, 121);
     QPalette face = palette();
@@ -75,7 +79,11 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     if (ComboBox1->lineEdit()) ComboBox1->lineEdit()->setAcceptDrops(false);
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        RunHandler([this] { Button2Click(); });
+        // However the run ended, the window is idle again and may run again.
+        Button2->setText(runCaption_);
+    });
 
     RunHandler([this] { FormCreate(); });
     // Absolute, because the name is remembered and the next start may be
@@ -107,6 +115,7 @@ void TKernmarkF::Button1Click() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(OpenDialogFilters());
+    kernmark::ui::KeepColumnsReadable(dialog);
     if (!lastChosenFile_.isEmpty()) {
         dialog.selectFile(lastChosenFile_);
     } else if (!Edit1->text().isEmpty()) {
@@ -170,6 +179,8 @@ void TKernmarkF::dropEvent(QDropEvent* event) {
 }
 
 void TKernmarkF::closeEvent(QCloseEvent* event) {
-    // A save that fails keeps the window open; the user may close again.
-    event->setAccepted(RunHandler([this] { FormClose(); }));
+    // A save that fails asks first: the user may leave without the settings,
+    // or stay, mend the file and close again.
+    const std::optional<QString> error = kernmark::ui::HandlerError([this] { FormClose(); });
+    event->setAccepted(!error || closeQuestion_(this, *error));
 }

@@ -24,6 +24,9 @@ class TKernmarkF : public QWidget, public kernmark::RunUserInterface {
 public:
     // Shows the per-shape notice and waits until it is dismissed.
     using NoticeBox = std::function<void(QWidget* owner, const QString& text)>;
+    // Shows why the settings could not be saved and asks whether to close
+    // anyway; true closes.
+    using CloseQuestion = std::function<bool(QWidget* owner, const QString& error)>;
 
     // Builds the form from its description and runs FormCreate. A file
     // named on the command line then takes the remembered name's place.
@@ -39,8 +42,9 @@ public:
     QPushButton* Button2;
     TPrefixComboBox* ComboBox1;
 
-    // For tests: a notice box that does not wait for a person.
+    // For tests: boxes that do not wait for a person.
     void SetNoticeBox(NoticeBox box) { noticeBox_ = std::move(box); }
+    void SetCloseQuestion(CloseQuestion question) { closeQuestion_ = std::move(question); }
 
     void SetScaleCaption(const std::string& caption) override;
     void ShowFailureNotice(const std::string& text, int shapeNumber) override;
@@ -63,6 +67,8 @@ private:
 
     std::unique_ptr<Ui::KernmarkF> form_;
     NoticeBox noticeBox_;
+    CloseQuestion closeQuestion_;
+    QString runCaption_;  // Button2's caption while the window is idle
     QString lastChosenFile_;  // once set, OpenDialog1 opens here, not on the text of Edit1
     bool placed_ = false;
 };

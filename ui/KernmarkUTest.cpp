@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -18,11 +19,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "ApplicationIcon.h"
 #include "PrefixComboBox.h"
 #include "Settings.h"
 #include "WindowFixture.h"
@@ -130,6 +133,22 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
     EXPECT_EQ(w->Edit1->text(), longName);
 }
 
+// The task bar's picture comes from the program itself where the theme has
+// none: every installed size, as PNG, no SVG renderer needed.
+TEST(ApplicationIcon, BuiltInPngsBackTheThemeIcon) {
+    const QIcon builtIn = BuiltInIcon();
+    QList<QSize> sizes;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        sizes << QSize(size, size);
+        EXPECT_EQ(builtIn.pixmap(size).size(), QSize(size, size)) << size;
+    }
+    EXPECT_EQ(builtIn.availableSizes(), sizes);
+    // The image: not transparent all over in its middle.
+    const QImage middle = builtIn.pixmap(48).toImage();
+    EXPECT_GT(qAlpha(middle.pixel(24, 24)), 0);
+    EXPECT_FALSE(ApplicationIcon().isNull());
+}
+
 TEST_F(KernmarkWindow, FirstShowCentresOnTheDesktopAndFocusesEdit1) {
     const auto w = OpenWindow();
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
@@ -201,13 +220,15 @@ TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
 TEST_F(KernmarkWindow, FatalInputCheckShowsItsLineAndKeepsTheWindowOpen) {
     const std::string points = data / "points";
     WriteShapeFile(points, SHPT_POINT, {{{{1, 2}}}});
+    // The user's own table beside the points, an exported attribute table.
+    const std::string ownTable = "id,name\r\n1,駅\r\n";
+    WriteFile(points + ".csv", ownTable);
     const struct {
         std::string shp;
         std::string line;
-        bool tableLeftEmpty;  // else no table at all
     } cases[] = {
-        {data / "missing.shp", "..cannot open " + data / "missing.shp", false},
-        {points + ".shp", "..cannot polygon data " + points + ".shp", true},
+        {data / "missing.shp", "..cannot open " + data / "missing.shp"},
+        {points + ".shp", "..cannot polygon data " + points + ".shp"},
     };
     for (const auto& c : cases) {
         errorBoxes.clear();
@@ -221,17 +242,14 @@ TEST_F(KernmarkWindow, FatalInputCheckShowsItsLineAndKeepsTheWindowOpen) {
         }
         EXPECT_EQ(errorBoxes, std::vector<QString>{QString::fromStdString(c.line + ".")});
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->Button2->text(), "実行中");
-        const std::string csv = c.shp.substr(0, c.shp.size() - 4) + ".csv";
-        if (c.tableLeftEmpty)
-            EXPECT_EQ(ReadFile(csv), "");
-        else
-            EXPECT_FALSE(FileExists(csv));
+        EXPECT_EQ(w->Button2->text(), "作成実行");  // idle again
 
         // Closing now saves the name as typed, so it can be corrected next time.
         EXPECT_TRUE(w->close());
         EXPECT_EQ(LoadSettings(IniPath()).name, c.shp);
     }
+    EXPECT_FALSE(FileExists(data / "missing.csv"));
+    EXPECT_EQ(ReadFile(points + ".csv"), ownTable);
 }
 
 TEST_F(KernmarkWindow, FatalInputCheckAfterACorrectedName) {
@@ -280,7 +298,7 @@ TEST_F(KernmarkWindow, RunStoppedByAnErrorShowsItAndKeepsTheWindowOpen) {
 
     EXPECT_EQ(errorBoxes, std::vector<QString>{"ファイルへのアクセスが拒否されました."});
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->Button2->text(), "実行中");
+    EXPECT_EQ(w->Button2->text(), "作成実行");
     EXPECT_FALSE(FileExists(IniPath()));
 
     // The user clears the way and presses again: the run goes through.
@@ -318,7 +336,7 @@ TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
         const auto w = OpenWindow();
         w->Edit1->clear();
         w->ComboBox1->lineEdit()->selectAll();
-        testing::TypeInto(w->ComboBox1, "3");  // half-width: no entry
+        testing::TypeInto(w->ComboBox1, "x");  // begins no entry
         EXPECT_TRUE(w->close());
     }
     EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n");
@@ -328,20 +346,67 @@ TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
     EXPECT_EQ(again->Edit1->text(), "");
 }
 
-TEST_F(KernmarkWindow, RefusedSaveKeepsTheWindowOpen) {
+TEST_F(KernmarkWindow, RefusedSaveAsksWhetherToCloseWithoutSaving) {
     const auto w = OpenWindow();
     w->Edit1->setText("/data/city.shp");
     WriteFile(data / "plain", "");
     UseConfigFolder(data / "plain");  // a regular file where the folder should be
 
+    // いいえ keeps the window, every time, so the file can be mended.
     EXPECT_FALSE(w->close());
-    EXPECT_FALSE(w->close());  // every later attempt fails the same way
+    EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(errorBoxes, std::vector<QString>(2, "win.ini に書き込めません."));
+    EXPECT_EQ(closeQuestions, std::vector<QString>(2, "win.ini に書き込めません."));
+    EXPECT_TRUE(errorBoxes.empty());  // the question is the box
 
     UseConfigFolder(config.path());
     EXPECT_TRUE(w->close());
     EXPECT_EQ(LoadSettings(IniPath()).name, "/data/city.shp");
+    EXPECT_EQ(closeQuestions.size(), 2u);
+
+    // はい closes without the settings.
+    const auto again = OpenWindow();
+    again->Edit1->setText("/data/other.shp");
+    UseConfigFolder(data / "plain");
+    closeAnswers = {true};
+    EXPECT_TRUE(again->close());
+    EXPECT_FALSE(again->isVisible());
+    EXPECT_EQ(closeQuestions.size(), 3u);
+    EXPECT_EQ(LoadSettings(IniPath()).name, "/data/city.shp");
+}
+
+TEST_F(KernmarkWindow, AfterARunAnUnwritableWinIniStillLetsTheWindowClose) {
+    const std::string base = data / "city";
+    WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+    WriteFile(data / "plain", "");
+    UseConfigFolder(data / "plain");
+
+    closeAnswers = {false};
+    w->Button2->click();
+    EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+    EXPECT_EQ(closeQuestions, std::vector<QString>{"win.ini に書き込めません."});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Button2->text(), "作成実行");
+
+    closeAnswers = {true};
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(KernmarkWindow, ATypedHalfWidthDigitChoosesTheDecimals) {
+    const std::string base = data / "city";
+    WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+    w->ComboBox1->setCurrentIndex(5);
+    w->ComboBox1->lineEdit()->selectAll();
+    testing::TypeInto(w->ComboBox1, "1");
+    w->Button2->click();
+    EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.0,5.0,1,1000000000\r\n");
+    EXPECT_EQ(LoadSettings(IniPath()).keta, 1);
 }
 
 // Runs `inDialog` on the open-file dialog as soon as Button1 has opened it.
@@ -419,6 +484,30 @@ TEST_F(KernmarkWindow, OpenDialogReadsJapanese) {
         for (const QLabel* label : d.findChildren<QLabel*>()) labels << label->text();
         EXPECT_TRUE(labels.join('|').contains("ファイル名")) << labels.join('|').toStdString();
         EXPECT_TRUE(labels.join('|').contains("ファイルの種類")) << labels.join('|').toStdString();
+    });
+}
+
+// The size, type and date of the files listed read whole, beside the name.
+TEST_F(KernmarkWindow, OpenDialogShowsItsColumnsWhole) {
+    WriteShapeFile(data / "市町村界_2024年度版", SHPT_POLYGON, {{kSquare}});
+    WriteFile(data / "big.dbf", std::string(1234567, 'x'));
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(data / "x.shp"));
+    WithOpenDialog(*w, [&](QFileDialog& d) {
+        d.selectNameFilter(TKernmarkF::OpenDialogFilters().value(1));  // every file
+        auto* view = d.findChild<QTreeView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 10000));
+        QTest::qWait(50);  // the fit follows the folder's reading
+        const QHeaderView* header = view->header();
+        int total = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            total += header->sectionSize(column);
+            if (column == 0) continue;
+            const int content = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+            EXPECT_GE(header->sectionSize(column), content) << column;
+        }
+        EXPECT_LE(total, view->viewport()->width());
     });
 }
 

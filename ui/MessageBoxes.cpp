@@ -88,4 +88,20 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text, QWidget* owner) {
 
 void ShowErrorBox(const QString& text) { MakeErrorBox(text, QApplication::activeWindow())->exec(); }
 
+std::unique_ptr<QMessageBox> MakeCloseWithoutSavingBox(const QString& error, QWidget* owner) {
+    auto box = MakeErrorBox(error + QLatin1Char('\n') + QString::fromUtf8(kCloseWithoutSavingQuestion), owner);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    // Spelled out: Qt's translation adds an accelerator mark, "はい(&Y)".
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+    // Leaving without the settings must be a choice, never a reflex.
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+bool AskToCloseWithoutSaving(QWidget* owner, const QString& error) {
+    return MakeCloseWithoutSavingBox(error, owner)->exec() == QMessageBox::Yes;
+}
+
 }  // namespace kernmark::ui

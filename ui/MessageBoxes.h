@@ -41,6 +41,17 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text, QWidget* owner);
 // Shows MakeErrorBox over the active window and waits until it is dismissed.
 void ShowErrorBox(const QString& text);
 
+// Asked when the settings could not be saved on closing, so that a file the
+// user may not write never traps the window.
+inline constexpr const char* kCloseWithoutSavingQuestion = "設定を保存せずに終了しますか？";
+
+// The error box of a failed save with the question under its text, and
+// はい / いいえ instead of OK; いいえ (also Enter and Esc) keeps the window.
+std::unique_ptr<QMessageBox> MakeCloseWithoutSavingBox(const QString& error, QWidget* owner);
+
+// Shows MakeCloseWithoutSavingBox and waits; true when the answer is はい.
+bool AskToCloseWithoutSaving(QWidget* owner, const QString& error);
+
 // The width below which a window manager cuts the application title of a
 // box ("カー…ーク"): both boxes are at least this wide.
 int WidthForTitle(const QWidget& box);

@@ -70,6 +70,31 @@ TEST(ErrorBox, CriticalWithTitleAndOk) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
 }
 
+TEST(CloseWithoutSavingBox, TheErrorThenTheQuestionAndNoByDefault) {
+    const struct {
+        Qt::Key key;  // after Tab, when `tab`
+        bool tab;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {Qt::Key_Return, false, QMessageBox::No},
+        {Qt::Key_Escape, false, QMessageBox::No},
+        {Qt::Key_Space, true, QMessageBox::Yes},
+    };
+    for (const auto& c : cases) {
+        const auto box = MakeCloseWithoutSavingBox("win.ini に書き込めません.", nullptr);
+        EXPECT_EQ(box->windowTitle(), "カーンマーク");
+        EXPECT_EQ(box->text(), "win.ini に書き込めません.\n設定を保存せずに終了しますか？");
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "はい");
+        EXPECT_EQ(box->button(QMessageBox::No)->text(), "いいえ");
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        if (c.tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.get(), c.key);
+        EXPECT_EQ(box->result(), c.answer) << c.key;
+    }
+}
+
 TEST(BothBoxes, WideEnoughForTheirTitleWhateverTheText) {
     // Shown, because the error box sizes itself only then.
     const auto error = MakeErrorBox("I/O エラー (105)", nullptr);

@@ -4,6 +4,25 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace {
+
+// Whether `entry` begins with `typed`, ignoring case; a half-width digit
+// typed also stands for its full-width twin, so that the 3 everyone types
+// finds "３桁" as the full-width ３ does.
+bool BeginsWith(const QString& entry, const QString& typed) {
+    if (typed.isEmpty() || typed.size() > entry.size()) return false;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar t = typed[i];
+        const QChar e = entry[i];
+        if (t.toCaseFolded() == e.toCaseFolded()) continue;
+        if (t >= u'0' && t <= u'9' && e.unicode() == u'０' + (t.unicode() - u'0')) continue;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 TPrefixComboBox::TPrefixComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     // The toolkit's completer would fill in text without selecting the
@@ -38,7 +57,7 @@ void TPrefixComboBox::TextEdited(const QString& text) {
     const QString typed = text.left(edit->cursorPosition());
     for (int i = 0; i < count(); ++i) {
         const QString entry = itemText(i);
-        if (!typed.isEmpty() && entry.startsWith(typed, Qt::CaseInsensitive)) {
+        if (BeginsWith(entry, typed)) {
             setCurrentIndex(i);
             if (edit->text() != entry) edit->setText(entry);
             edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(entry.size() - typed.size()));

@@ -20,12 +20,16 @@ TEST_F(DecimalsList, TypingSelectsTheFirstEntryThatBeginsWithIt) {
     };
     const std::vector<std::vector<Step>> cases = {
         {{"３", 3, "３桁", "桁"}},
-        {{"3", -1, "3", ""}},  // a half-width digit begins no entry
+        {{"3", 3, "３桁", "桁"}},  // a half-width digit stands for its full-width twin
+        {{"0", 0, "０桁", "桁"}, {"桁", 0, "０桁", ""}},
+        {{"6", 6, "６桁", "桁"}},
+        {{"7", -1, "7", ""}},  // begins no entry
+        {{"x", -1, "x", ""}},
         {{"１", 1, "１桁", "桁"}, {"桁", 1, "１桁", ""}},
         {{"１", 1, "１桁", "桁"}, {"x", -1, "１x", ""}},
         {{"５", 5, "５桁", "桁"}, {"\b", -1, "５", ""}},
         {{"\b", -1, "", ""}},
-        {{"3", -1, "3", ""}, {"\b", -1, "", ""}, {"０", 0, "０桁", "桁"}},
+        {{"7", -1, "7", ""}, {"\b", -1, "", ""}, {"０", 0, "０桁", "桁"}},
     };
     const auto w = OpenWindow();
     for (const auto& steps : cases) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QTest>
+#include <deque>
 #include <ostream>
 #include <memory>
 #include <string>
@@ -47,10 +48,19 @@ protected:
     static void UseConfigFolder(const std::string& folder) { qputenv("XDG_CONFIG_HOME", folder.c_str()); }
     std::string IniPath() const { return config / "win.ini"; }
 
-    // A new window, shown, with notices recorded instead of shown.
+    // A new window, shown, with notices recorded instead of shown, and the
+    // question after a failed save answered from `closeAnswers` (いいえ once
+    // they run out).
     std::unique_ptr<TKernmarkF> OpenWindow(const QString& fileToOpen = {}) {
         auto window = std::make_unique<TKernmarkF>(nullptr, fileToOpen);
         window->SetNoticeBox([this](QWidget*, const QString& text) { notices.push_back(text); });
+        window->SetCloseQuestion([this](QWidget*, const QString& error) {
+            closeQuestions.push_back(error);
+            if (closeAnswers.empty()) return false;
+            const bool answer = closeAnswers.front();
+            closeAnswers.pop_front();
+            return answer;
+        });
         window->show();
         return window;
     }
@@ -59,6 +69,8 @@ protected:
     kernmark::testing::ScratchDir data;
     std::vector<QString> errorBoxes;
     std::vector<QString> notices;
+    std::vector<QString> closeQuestions;
+    std::deque<bool> closeAnswers;
 };
 
 }  // namespace kernmark::ui::testing

@@ -6,6 +6,8 @@
 #
 # A missing file and a file of points each give the error box with the
 # window kept, and closing it then saves the name and ends with status 0;
+# the user's own table beside the points stays as it was; the window shows
+# our icon; a win.ini that cannot be written asks before closing without it;
 # `kernmark FILE.shp` converts FILE; the open dialog reads Japanese; a
 # Shift-JIS win.ini keeps its other entries byte for byte. Needs xvfb-run,
 # openbox and xdotool; the optional screenshot shows the box of a missing
@@ -46,6 +48,9 @@ mkdir -p "$scratch/config" "$scratch/data"
 # Another program's entries in Shift-JIS: [次期ペイント] 表示=表欄
 others=$'[\x8E\x9F\x8A\xFA\x83\x79\x83\x43\x83\x93\x83\x67]\r\n\x95\x5C\x8E\xA6=\x95\x5C\x97\x5B\r\n'
 printf '%s' "$others" > "$scratch/config/win.ini"
+# The user's own table beside the points, an exported attribute table.
+own_table=$'id,name\r\n1,\xE9\xA7\x85\r\n'
+printf '%s' "$own_table" > "$scratch/data/points.csv"
 
 app=
 # Starts the program with standard output to a file and waits for its window.
@@ -81,6 +86,10 @@ for case in missing points; do
     line="..cannot open $shp"
     [[ $case == points ]] && line="..cannot polygon data $shp"
     start "$shp"
+    if [[ $case == missing ]]; then
+        icon=$(xprop -id "$main" _NET_WM_ICON)  # whole, not into grep -q: pipefail and SIGPIPE
+        [[ $icon == *"Icon (16 x 16)"* ]] || fail "the window has no icon"
+    fi
     press_run
     wait_for count_windows カーンマーク 2 || fail "$case: no error box"
     [[ $(cat "$scratch/stdout") == "$line" ]] || fail "$case: standard output holds '$(cat "$scratch/stdout")'"
@@ -93,7 +102,30 @@ for case in missing points; do
     other_entries_kept || fail "$case: other programs' entries changed"
 done
 [[ ! -e $scratch/data/missing.csv ]] || fail "a table beside the missing file"
-[[ -f $scratch/data/points.csv && ! -s $scratch/data/points.csv ]] || fail "no empty table beside the points"
+[[ $(od -An -tx1 "$scratch/data/points.csv") == $(printf '%s' "$own_table" | od -An -tx1) ]] ||
+    fail "the table beside the points changed: $(od -c "$scratch/data/points.csv" | head -3)"
+
+# A win.ini that cannot be written: the close asks; いいえ (Enter) keeps the
+# window, はい closes it without the settings.
+printf 'not a folder' > "$scratch/plain"
+XDG_CONFIG_HOME=$scratch/plain "$program" >"$scratch/stdout" 2>"$scratch/stderr" &
+app=$!
+wait_for count_windows カーンマーク 1 || fail "the window did not appear (unwritable win.ini)"
+main=$(visible_windows カーンマーク)
+sleep 0.5
+for answer in Return "Tab space"; do
+    xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
+    wait_for count_windows カーンマーク 2 || fail "no question when win.ini cannot be written"
+    xdotool key --clearmodifiers $answer
+    [[ $answer == Return ]] || break
+    wait_for count_windows カーンマーク 1 || fail "the question did not go"
+    kill -0 "$app" 2>/dev/null || fail "いいえ ended the program"
+done
+wait_for bash -c "! kill -0 $app 2>/dev/null" || fail "はい did not close the window"
+status=0
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "closing without the settings: exit status $status"
+[[ $(cat "$scratch/plain") == "not a folder" ]] || fail "the unwritable settings path changed"
 
 # 3: the file from the command line; the dialog on the way reads Japanese.
 start "$scratch/data/square.shp"
