@@ -53,12 +53,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 [[ -z $(field Homepage) ]] || fail "Homepage is set: $(field Homepage)"
 [[ $(field Description) == *カーンマーク* ]] || fail "the description lacks the Japanese name"
-[[ $(field Recommends) =~ (^|[ ,|])fonts-ipafont-gothic($|[ ,|]) ]] ||
-    fail "Recommends '$(field Recommends)' names no Japanese font"
 
 # Package names of Depends, without versions; alternatives count as well.
 mapfile -t depends < <(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | grep -v '^$')
-required_depends=('libshp[0-9]+' 'libqt6core6' 'libqt6gui6' 'libqt6widgets6')
+required_depends=('libshp[0-9]+' 'libqt6core6' 'libqt6gui6' 'libqt6widgets6' 'qt6-translations-l10n'
+                  'fonts-ipafont-gothic' 'fonts-japanese-gothic')
 for pattern in "${required_depends[@]}"; do
     printf '%s\n' "${depends[@]}" | grep -Eqx "$pattern" ||
         fail "Depends ($(field Depends)) names no package matching $pattern"
