@@ -1,32 +1,40 @@
 // kernmark-cli: the conversion run without the window, for scripts.
 //
-//   kernmark-cli [--no-limits] [--digits N|--digits none] FILE.shp...
+//   kernmark-cli [--no-limits] [--digits N|--digits none]
+//                [--layer gpkg|geojson|shp] [--picture png|svg [--picture-size N]] FILE.shp...
 //
 // Every file is tried in turn, whatever became of the ones before it, as
 // gzip and cp do. Exit status, the highest of the files': 0 all tables
 // written; 1 a file could not be opened or holds no polygons or polylines
 // (its line is on standard output, as from the window); 2 a run stopped with
-// an error (message on standard error). 64 bad usage, before any file.
+// an error, or an output beside the table could not be written (message on
+// standard error). Before any file: 64 bad usage, 69 an output's module is
+// not installed.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "OutputModules.h"
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
+#include "geometry/Arithmetic.h"
 #include "geometry/RunError.h"
 
 namespace {
 
 constexpr int kUsageStatus = 64;
+constexpr int kModuleMissingStatus = 69;  // EX_UNAVAILABLE
 constexpr int kRunStoppedStatus = 2;
 
 const char* const kUsage =
-    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] ファイル.shp...\n"
+    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none]\n"
+    "                     [--layer gpkg|geojson|shp] [--picture png|svg [--picture-size N]] ファイル.shp...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  --digits N     座標の小数点以下桁数 (0〜6、既定 3)\n"
     "  --digits none  桁数を選ばない (X と Y は空欄になります)\n"
@@ -36,21 +44,60 @@ const char* const kUsage =
     "                 既定の変換が完了するファイルでは、表も通知も同じになります。\n"
     "                 既定は上限を守ります: 保存済みの表と利用者の慣れがそれに\n"
     "                 よっているためです (ウィンドウも上限を守ります)。\n"
+    "  --layer 形式   内部点を GIS のレイヤーとしても書きます (名前_points.形式):\n"
+    "                 gpkg (GeoPackage)、geojson、shp。元の属性と座標系を引き継ぎます。\n"
+    "  --picture 形式 図形と内部点の絵を描きます (名前_points.形式): png、svg\n"
+    "  --picture-size N  絵の長辺のピクセル数 (既定 1600)\n"
     "  --help         この説明を表示します\n"
     "  --version      版を表示します\n";
 
+// An output beside the table, written by a module loaded only when asked for.
+struct OutputKind {
+    const char* option;
+    const char* module;
+    std::vector<std::string> formats;
+    const char* package;  // what to install when the module is missing
+};
+const OutputKind kOutputKinds[] = {
+    {"--layer", "layer", {"gpkg", "geojson", "shp"}, "kernmark-layer"},
+    {"--picture", "picture", {"png", "svg"}, "kernmark"},
+};
+
+struct RequestedOutput {
+    const OutputKind* kind;
+    std::string format;
+    std::unique_ptr<kernmark::OutputModule> module;
+};
+
+struct Options {
+    int digits = 3;
+    kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
+    std::vector<RequestedOutput> outputs;
+    int pictureSize = 1600;
+    std::vector<std::string> files;
+};
+
 class ConsoleUi : public kernmark::RunUserInterface {
 public:
-    ConsoleUi(std::string file, int digits) : file_(std::move(file)), digits_(digits) {}
+    // With `rows`, every row's point is kept there for the outputs.
+    ConsoleUi(std::string file, int digits, std::vector<kernmark::outputs::PointRow>* rows)
+        : file_(std::move(file)), digits_(digits), rows_(rows) {}
     void SetScaleCaption(const std::string& caption) override { std::cerr << file_ << ": " << caption << '\n'; }
     void ShowFailureNotice(const std::string& text, int shapeNumber) override {
         std::cerr << file_ << ": 図形 " << shapeNumber << ": " << text << '\n';
     }
     int DigitsSetting() override { return digits_; }
+    void RowWritten(const kernmark::ShapeResult& row, double scaleFactor) override {
+        if (!rows_) return;
+        const double x = row.found ? kernmark::UnscaledCoordinate(row.x, scaleFactor) : 0.0;
+        const double y = row.found ? kernmark::UnscaledCoordinate(row.y, scaleFactor) : 0.0;
+        rows_->push_back({row.number, row.found, x, y, row.parts, row.spanWidth});
+    }
 
 private:
     std::string file_;
     int digits_;
+    std::vector<kernmark::outputs::PointRow>* rows_;
 };
 
 int UsageError(const std::string& problem) {
@@ -58,11 +105,31 @@ int UsageError(const std::string& problem) {
     return kUsageStatus;
 }
 
+// "--name VALUE" or "--name=VALUE" at argv[i]; false when `arg` is neither.
+// A missing value is reported through `missing`.
+bool OptionValue(const std::string& name, int& i, int argc, char** argv, std::string& value, bool& missing) {
+    const std::string arg = argv[i];
+    missing = false;
+    if (arg == name) {
+        if (i + 1 >= argc) {
+            missing = true;
+            return true;
+        }
+        value = argv[++i];
+        return true;
+    }
+    if (arg.rfind(name + "=", 0) == 0) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
 // Converts one file; its exit status.
-int ConvertFile(const std::string& file, int digits, kernmark::RunLimits limits) {
-    ConsoleUi ui(file, digits);
+int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows) {
+    ConsoleUi ui(file, options.digits, rows);
     try {
-        kernmark::MakeCenterTable(file, ui, limits);
+        kernmark::MakeCenterTable(file, ui, options.limits);
         return 0;
     } catch (const kernmark::FatalInputExit& e) {
         return e.status();
@@ -74,19 +141,43 @@ int ConvertFile(const std::string& file, int digits, kernmark::RunLimits limits)
     return kRunStoppedStatus;
 }
 
+// Writes the outputs beside a table that has just been written; the status.
+int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows) {
+    kernmark::outputs::OutputRequest request;
+    request.shapePath = file;
+    request.pictureSize = options.pictureSize;
+    request.rows = std::move(rows);
+    int status = 0;
+    for (const RequestedOutput& output : options.outputs) {
+        request.format = output.format;
+        kernmark::outputs::OutputResult result;
+        try {
+            result = output.module->Write(request);
+        } catch (const std::bad_alloc&) {
+            result.error = "メモリが不足しています";
+        }
+        for (const std::string& note : result.notes) std::cerr << file << ": " << note << '\n';
+        if (!result.error.empty()) {
+            std::cerr << file << ": " << kernmark::MessageForDisplay(result.error) << '\n';
+            status = kRunStoppedStatus;
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     kernmark::PrepareProcessStreams();
 
-    int digits = 3;
-    kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
-    std::vector<std::string> files;
+    Options options;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        std::string value;
+        bool missing = false;
         if (optionsEnded || arg.empty() || arg[0] != '-') {
-            files.push_back(arg);
+            options.files.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
@@ -96,28 +187,64 @@ int main(int argc, char** argv) {
             std::cout << "kernmark-cli " KERNMARK_VERSION "\n";
             return 0;
         } else if (arg == "--no-limits") {
-            limits = kernmark::RunLimits::Lifted;
-        } else if (arg == "--digits" || arg.rfind("--digits=", 0) == 0) {
-            std::string value;
-            if (arg == "--digits") {
-                if (i + 1 >= argc) return UsageError("--digits に値がありません");
-                value = argv[++i];
-            } else {
-                value = arg.substr(std::strlen("--digits="));
-            }
+            options.limits = kernmark::RunLimits::Lifted;
+        } else if (OptionValue("--digits", i, argc, argv, value, missing)) {
+            if (missing) return UsageError("--digits に値がありません");
             if (value == "none")
-                digits = -1;
+                options.digits = -1;
             else if (value.size() == 1 && value[0] >= '0' && value[0] <= '6')
-                digits = value[0] - '0';
+                options.digits = value[0] - '0';
             else
                 return UsageError("--digits は 0〜6 または none です: " + value);
+        } else if (OptionValue("--picture-size", i, argc, argv, value, missing)) {
+            if (missing) return UsageError("--picture-size に値がありません");
+            const bool digitsOnly = !value.empty() && value.size() <= 5 &&
+                                    std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            const int size = digitsOnly ? std::stoi(value) : 0;
+            if (size < 16 || size > 16384) return UsageError("--picture-size は 16〜16384 です: " + value);
+            options.pictureSize = size;
         } else {
-            return UsageError("不明なオプションです: " + arg);
+            const OutputKind* kind = nullptr;
+            for (const OutputKind& k : kOutputKinds) {
+                if (OptionValue(k.option, i, argc, argv, value, missing)) {
+                    kind = &k;
+                    break;
+                }
+            }
+            if (!kind) return UsageError("不明なオプションです: " + arg);
+            const std::string option = kind->option;
+            if (missing) return UsageError(option + " に値がありません");
+            if (std::find(kind->formats.begin(), kind->formats.end(), value) == kind->formats.end()) {
+                std::string formats;
+                for (const std::string& f : kind->formats) formats += (formats.empty() ? "" : ", ") + f;
+                return UsageError(option + " は " + formats + " のどれかです: " + value);
+            }
+            auto same = [kind](const RequestedOutput& o) { return o.kind == kind; };
+            options.outputs.erase(std::remove_if(options.outputs.begin(), options.outputs.end(), same),
+                                  options.outputs.end());
+            options.outputs.push_back({kind, value, nullptr});
         }
     }
-    if (files.empty()) return UsageError("ファイル名がありません");
+    if (options.files.empty()) return UsageError("ファイル名がありません");
+
+    // Every module is loaded before the first file, so a missing one costs
+    // no run; one that is not asked for is never loaded.
+    for (RequestedOutput& output : options.outputs) {
+        std::string problem;
+        output.module = kernmark::OutputModule::Load(output.kind->module, problem);
+        if (!output.module) {
+            std::cerr << "kernmark-cli: " << output.kind->option << " には " << output.kind->package
+                      << " パッケージが要ります (" << problem << ")\n";
+            return kModuleMissingStatus;
+        }
+    }
 
     int status = 0;
-    for (const std::string& file : files) status = std::max(status, ConvertFile(file, digits, limits));
+    for (const std::string& file : options.files) {
+        std::vector<kernmark::outputs::PointRow> rows;
+        int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows);
+        if (fileStatus == 0 && !options.outputs.empty()) fileStatus = WriteOutputs(file, options, std::move(rows));
+        status = std::max(status, fileStatus);
+    }
     return status;
 }

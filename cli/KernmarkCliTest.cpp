@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ struct Result {
     std::string out, err;
 };
 
-Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args, Stdout mode = Stdout::Captured) {
+Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args, Stdout mode = Stdout::Captured,
+              const std::string& program = KERNMARK_CLI) {
     const std::string outPath = dir / "stdout.txt";
     const std::string errPath = dir / "stderr.txt";
     int pipeFds[2] = {-1, -1};
@@ -45,10 +47,10 @@ Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args, Stdou
             ::close(pipeFds[0]);  // nobody reads: writing raises SIGPIPE / EPIPE
             ::close(pipeFds[1]);
         }
-        std::vector<char*> argv{const_cast<char*>(KERNMARK_CLI)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(KERNMARK_CLI, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     if (pipeFds[0] >= 0) {
@@ -148,6 +150,11 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"--digits", "7", "x.shp"}, 64, "", "--digits は 0〜6 または none です: 7"},
         {{"x.shp", "--digits"}, 64, "", "--digits に値がありません"},
         {{"--frobnicate", "x.shp"}, 64, "", "不明なオプションです: --frobnicate"},
+        {{"--layer", "kml", "x.shp"}, 64, "", "--layer は gpkg, geojson, shp のどれかです: kml"},
+        {{"x.shp", "--layer"}, 64, "", "--layer に値がありません"},
+        {{"--picture=jpeg", "x.shp"}, 64, "", "--picture は png, svg のどれかです: jpeg"},
+        {{"--picture-size", "8", "x.shp"}, 64, "", "--picture-size は 16〜16384 です: 8"},
+        {{"--picture-size=1e3", "x.shp"}, 64, "", "--picture-size は 16〜16384 です: 1e3"},
     };
     for (const auto& c : cases) {
         const Result r = RunCli(dir, c.args);
@@ -226,6 +233,48 @@ TEST(KernmarkCli, FatalLineWithoutAStandardOutputStopsTheRun) {
         EXPECT_EQ(r.status, 2) << "a closed pipe must not kill the process";
         EXPECT_EQ(r.err, missing + ": I/O エラー (105)\n");  // no "." after ")"
     }
+}
+
+// A copy of the program in a folder of its own, with `module` (or nothing)
+// where it looks for its layer module.
+std::string ProgramWithLayerModule(const ScratchDir& dir, const std::string& module) {
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directories(bin / KERNMARK_MODULE_FOLDER);
+    std::filesystem::copy_file(KERNMARK_CLI, bin / "kernmark-cli");
+    std::filesystem::permissions(bin / "kernmark-cli", std::filesystem::perms(0755));
+    if (!module.empty()) std::filesystem::copy_file(module, bin / KERNMARK_MODULE_FOLDER / "kernmark-layer.so");
+    return bin / "kernmark-cli";
+}
+
+// A module is looked for only beside the program; without it, or with one of
+// another build, nothing is converted. Whatever the module is, it gets every
+// row of each table that was written, and its failure is the file's.
+TEST(KernmarkCli, OutputModulesComeFromBesideTheProgram) {
+    ScratchDir data;
+    testing::WriteShapeFile(data / "a", SHPT_POLYGON, {{Square(0, 0, 10, 10)}, {}});
+    testing::WriteShapeFile(data / "refuse", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
+    const std::vector<std::string> args = {"--layer=shp", data / "a.shp", data / "refuse.shp", data / "missing.shp"};
+
+    for (const char* module : {"", KERNMARK_OTHER_BUILD_MODULE}) {
+        ScratchDir dir;
+        const Result r = RunCli(dir, args, Stdout::Captured, ProgramWithLayerModule(dir, module));
+        EXPECT_EQ(r.status, 69) << module;
+        EXPECT_NE(r.err.find("--layer には kernmark-layer パッケージが要ります"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(testing::FileExists(data / "a.csv")) << "no file is tried";
+    }
+
+    ScratchDir dir;
+    const Result r = RunCli(dir, args, Stdout::Captured, ProgramWithLayerModule(dir, KERNMARK_ECHO_MODULE));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "..cannot open " + data / "missing.shp\n");
+    EXPECT_NE(r.err.find(data / "a.shp: echo: 2 rows\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(data / "refuse.shp: 書き込めません.\n"), std::string::npos) << r.err;
+    // The grid point over the factor 1e8; the null shape has no point.
+    EXPECT_EQ(ReadFile(data / "a_points.txt"), "shp 1600\n0 1 5 5 1 1000000000\n1 0 0 0 1 1000000000\n");
+    EXPECT_EQ(ReadFile(data / "refuse.csv"), kHeader + "0,0.500,0.500,1,1000000000\r\n");
+    EXPECT_FALSE(testing::FileExists(data / "refuse_points.txt"));
+    EXPECT_FALSE(testing::FileExists(data / "missing_points.txt"));
 }
 
 }  // namespace

@@ -66,12 +66,14 @@ void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterfa
             if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
             parts = FeedShape<Limits>(*shape, scaleFactor);
         }
-        if (!FindInsidePoint<Limits>(X, Y)) ui.ShowFailureNotice(kNoCenterNotice, k);
+        const bool found = FindInsidePoint<Limits>(X, Y);
+        if (!found) ui.ShowFailureNotice(kNoCenterNotice, k);
 
         const int digits = ui.DigitsSetting();
         FormatCoord(X, scaleFactor, digits, xText);
         FormatCoord(Y, scaleFactor, digits, yText);
         table.WriteRow(k, xText, yText, parts, Limits::Span());
+        ui.RowWritten({k, found, X, Y, parts, Limits::Span()}, scaleFactor);
     }
 }
 

@@ -55,6 +55,32 @@ TEST(MakeCenterTable, SingleRingPolygon) {
     EXPECT_TRUE(run.ui.noticeShapes.empty());
 }
 
+// A caller that keeps the points gets each row as the table has it, with
+// the grid point, and whether it is an inside point at all.
+TEST(MakeCenterTable, EachRowIsHandedOnAfterItIsWritten) {
+    ConversionRun run;
+    const std::string table = run.Write(SHPT_POLYGON, {{Square(0, 0, 10, 10)}, {}, {Square(2, 2, 4, 4)}}).Convert();
+    EXPECT_EQ(table, kHeader + "0,5.000,5.000,1,1000000000\r\n1,5.000,5.000,1,1000000000\r\n"
+                               "2,3.000,3.000,1,200000000\r\n");
+    ASSERT_EQ(run.ui.rows.size(), 3u);
+    const struct {
+        bool found;
+        std::int32_t x, y;
+        std::int64_t span;
+    } want[] = {{true, 500000000, 500000000, 1000000000}, {false, 500000000, 500000000, 1000000000},
+                {true, 300000000, 300000000, 200000000}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(run.ui.rows[k].number, k);
+        EXPECT_EQ(run.ui.rows[k].found, want[k].found);
+        EXPECT_EQ(run.ui.rows[k].x, want[k].x);
+        EXPECT_EQ(run.ui.rows[k].y, want[k].y);
+        EXPECT_EQ(run.ui.rows[k].parts, 1);
+        EXPECT_EQ(run.ui.rows[k].spanWidth, want[k].span);
+        EXPECT_EQ(run.ui.rowScaleFactors[k], 1e8);
+    }
+}
+
 TEST(MakeCenterTable, PartsAreStitchedIntoOnePath) {
     ConversionRun run;
     run.Write(SHPT_POLYGON, {{{{0, 0}, {10, 0}, {10, 10}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 2}}}});

@@ -2,9 +2,19 @@
 // What a conversion run needs from whoever started it. The window, the
 // command-line tool and the tests each provide their own.
 
+#include <cstdint>
 #include <string>
 
 namespace kernmark {
+
+// What one row of the table says, before its text is formatted.
+struct ShapeResult {
+    int number;              // the shape's number, from 0
+    bool found;              // false when no scan line found an inside point
+    std::int32_t x, y;       // the point on the integer grid (whatever the last attempt left when not found)
+    int parts;               // iPart
+    std::int64_t spanWidth;  // leng_a
+};
 
 class RunUserInterface {
 public:
@@ -19,6 +29,10 @@ public:
 
     // Decimals for coordinates: 0..6, anything else means "none chosen".
     virtual int DigitsSetting() = 0;
+
+    // After each row has been written, for a caller that keeps the points
+    // (a layer, a picture). Keeping nothing costs a run nothing more.
+    virtual void RowWritten(const ShapeResult& /*row*/, double /*scaleFactor*/) {}
 };
 
 }  // namespace kernmark

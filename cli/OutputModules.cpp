@@ -1,0 +1,44 @@
+#include "OutputModules.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace kernmark {
+
+std::string ModuleFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    // KERNMARK_MODULE_FOLDER is relative to the program's folder.
+    return (program.parent_path() / KERNMARK_MODULE_FOLDER).lexically_normal().string();
+}
+
+std::unique_ptr<OutputModule> OutputModule::Load(const std::string& name, std::string& problem) {
+    const std::string folder = ModuleFolder();
+    const std::string path = folder + "/kernmark-" + name + ".so";
+    if (folder.empty() || !std::filesystem::exists(path)) {
+        problem = "モジュールがありません: " + path;
+        return nullptr;
+    }
+    // RTLD_LOCAL: what the module brings stays out of the program's own names.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = ::dlerror();
+        problem = "モジュールを読み込めません: " + std::string(why ? why : path);
+        return nullptr;
+    }
+    const auto* build = static_cast<const char*>(::dlsym(handle, outputs::kBuildSymbol));
+    auto write = reinterpret_cast<outputs::WriteOutputFunction>(::dlsym(handle, outputs::kWriteOutputSymbol));
+    if (!build || !write || std::strcmp(build, KERNMARK_MODULE_BUILD) != 0) {
+        problem = "モジュールが本体と合いません: " + path + " (" + (build ? build : "?") + ", 本体 " +
+                  KERNMARK_MODULE_BUILD + ")";
+        ::dlclose(handle);
+        return nullptr;
+    }
+    return std::unique_ptr<OutputModule>(new OutputModule(write));
+}
+
+}  // namespace kernmark

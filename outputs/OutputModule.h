@@ -1,0 +1,59 @@
+#pragma once
+// What kernmark-cli hands a module it loads for an output beside the table:
+// a GIS layer, a picture. A module is a shared library of ours, built with
+// the program from the same sources and loaded only when its option is
+// given, so that a run without that option loads none of the libraries the
+// module needs. Module and program come from the same build, so C++ types
+// cross between them; the version check refuses a module of another build.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kernmark::outputs {
+
+// One row of the table, with its point in map units.
+struct PointRow {
+    int number;
+    // False for a shape without an inside point: no scan line found one
+    // (the notice), or a null shape. Such a shape gets no point.
+    bool found;
+    // The grid point divided by the scale factor, the double the table's X
+    // and Y are the text of; 0 when not found.
+    double x, y;
+    int parts;               // iPart
+    std::int64_t spanWidth;  // leng_a
+};
+
+struct OutputRequest {
+    std::string shapePath;       // the .shp whose table has just been written
+    std::string format;          // as given on the command line, already checked
+    int pictureSize = 1600;      // a picture's long side, in pixels
+    std::vector<PointRow> rows;  // one per shape, in table order
+};
+
+struct OutputResult {
+    // Empty when the output was written; else the message for the user, and
+    // no output, not even part of one, was left behind.
+    std::string error;
+    // Lines for standard error, each shown after the shapefile's name.
+    std::vector<std::string> notes;
+};
+
+// The names a module exports (KERNMARK_OUTPUT_MODULE makes them).
+using WriteOutputFunction = OutputResult (*)(const OutputRequest& request);
+inline constexpr const char* kWriteOutputSymbol = "KernmarkWriteOutput";
+inline constexpr const char* kBuildSymbol = "KernmarkOutputModuleBuild";
+
+}  // namespace kernmark::outputs
+
+// In one source file of a module: KERNMARK_OUTPUT_MODULE(WriteLayer), where
+// WriteLayer is an OutputResult (const OutputRequest&). The build stamp is
+// the project's version; the loader compares it with its own.
+#define KERNMARK_OUTPUT_MODULE(function)                                                        \
+    extern "C" __attribute__((visibility("default"))) const char KernmarkOutputModuleBuild[] = \
+        KERNMARK_MODULE_BUILD;                                                                  \
+    extern "C" __attribute__((visibility("default"))) kernmark::outputs::OutputResult          \
+    KernmarkWriteOutput(const kernmark::outputs::OutputRequest& request) {                      \
+        return function(request);                                                               \
+    }
