@@ -1,0 +1,15 @@
+#pragma once
+// What a shapefile's attribute table says about the encoding of its text:
+// its .cpg file, else the language driver byte (LDID) of its header.
+
+#include <string>
+
+namespace kernmark::layer {
+
+// The iconv name of the encoding `codePage` names, as shapelib reports it
+// (the first line of the .cpg, or "LDID/n"); "" when it names none, and for
+// null. A name this table does not know is handed on as it is, for iconv
+// to judge.
+std::string CharsetOfCodePage(const char* codePage);
+
+}  // namespace kernmark::layer

@@ -1,0 +1,115 @@
+#include "SourceTable.h"
+
+#include <gdal_priv.h>
+#include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+
+#include <filesystem>
+
+#include "LayerError.h"
+#include "testsupport/AttributeTableWriter.h"
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark::layer {
+namespace {
+
+using testing::AttributeField;
+using testing::ScratchDir;
+
+// A field of each kind a .dbf holds, at the widths where GDAL's typing turns.
+const std::vector<AttributeField> kFields = {
+    {"NAME", 'C', 20},     {"N9", 'N', 9},  {"N10", 'N', 10}, {"N18", 'N', 18}, {"N19", 'N', 19},
+    {"AREA", 'N', 12, 3},  {"F12", 'F', 12}, {"DAY", 'D', 8},  {"OK", 'L', 1},
+};
+
+TEST(SourceTable, FieldsAreTypedAsGdalTypesThem) {
+    ScratchDir dir;
+    testing::WriteAttributeTable(dir / "t", kFields, {});
+    SourceTable table(dir / "t.shp");
+    const std::vector<std::pair<FieldKind, OGRFieldType>> kinds = {
+        {FieldKind::Text, OFTString},     {FieldKind::Integer, OFTInteger}, {FieldKind::Integer64, OFTInteger64},
+        {FieldKind::Integer64, OFTInteger64}, {FieldKind::Real, OFTReal},   {FieldKind::Real, OFTReal},
+        {FieldKind::Integer64, OFTInteger64}, {FieldKind::Date, OFTDate},   {FieldKind::Text, OFTString},
+    };
+    ASSERT_EQ(table.fields().size(), kFields.size());
+
+    GDALAllRegister();
+    const char* const drivers[] = {"ESRI Shapefile", nullptr};
+    GDALDatasetUniquePtr gdal(GDALDataset::Open((dir / "t.dbf").c_str(), GDAL_OF_VECTOR, drivers));
+    ASSERT_TRUE(gdal);
+    OGRFeatureDefn* definition = gdal->GetLayer(0)->GetLayerDefn();
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        const SourceField& field = table.fields()[i];
+        const OGRFieldDefn* theirs = definition->GetFieldDefn(static_cast<int>(i));
+        SCOPED_TRACE(field.name);
+        EXPECT_EQ(field.name, kFields[i].name);
+        EXPECT_EQ(field.kind, kinds[i].first);
+        EXPECT_EQ(theirs->GetType(), kinds[i].second);
+        if (field.kind != FieldKind::Date) {
+            EXPECT_EQ(field.width, theirs->GetWidth());
+        }
+        EXPECT_EQ(field.precision, theirs->GetPrecision());
+    }
+}
+
+TEST(SourceTable, ValuesAndNulls) {
+    ScratchDir dir;
+    testing::WriteAttributeTable(dir / "t", kFields,
+                                 {{"  駅 ", "-12", "1234567890", "+5", "1", "0.125", "2", "20240131", "T"},
+                                  {"", "", "", "", "", "*****", "", "00000000", "?"}});
+    SourceTable table(dir / "t.shp");
+    ASSERT_EQ(table.recordCount(), 2);
+    const std::vector<SourceValue> first = table.Record(0);
+    EXPECT_EQ(first[0], SourceValue(std::string("駅")));  // dBase's padding is not part of the value
+    EXPECT_EQ(first[1], SourceValue(std::int64_t{-12}));
+    EXPECT_EQ(first[2], SourceValue(std::int64_t{1234567890}));
+    EXPECT_EQ(first[3], SourceValue(std::int64_t{5}));
+    EXPECT_EQ(first[4], SourceValue(1.0));
+    EXPECT_EQ(first[5], SourceValue(0.125));
+    EXPECT_EQ(first[6], SourceValue(std::int64_t{2}));
+    EXPECT_EQ(first[7], SourceValue(Date{2024, 1, 31}));
+    EXPECT_EQ(first[8], SourceValue(std::string("T")));
+    for (const SourceValue& value : table.Record(1))
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(value)) << value.index();
+}
+
+TEST(SourceTable, WithoutADbfThereAreNoFields) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {});
+    SourceTable table(dir / "t.shp");
+    EXPECT_TRUE(table.fields().empty());
+    EXPECT_EQ(table.recordCount(), 0);
+}
+
+TEST(SourceTable, WhatCannotBeReadIsAnErrorNamingShapeAndField) {
+    ScratchDir dir;
+    const struct {
+        AttributeField field;
+        std::string value;
+        std::string codePage;
+        std::string message;  // LayerError's what(), or "" when the table cannot be opened
+    } cases[] = {
+        {{"N", 'N', 5}, "1.5", "", "図形 0 の属性「N」の値「1.5」は数値として読めません"},
+        {{"N", 'N', 5}, "x", "", "図形 0 の属性「N」の値「x」は数値として読めません"},
+        {{"R", 'N', 8, 2}, "1,5", "", "図形 0 の属性「R」の値「1,5」は数値として読めません"},
+        {{"D", 'D', 8}, "20241301", "", "図形 0 の属性「D」の値「20241301」は日付として読めません"},
+        {{"S", 'C', 4}, "\x81\x20", "", "図形 0 の属性「S」は UTF-8 でも CP932 でもありません"},
+        {{"S", 'C', 4}, "\x93\x8c", "UTF-8", "図形 0 の属性「S」は UTF-8 の文字ではありません"},
+        {{"S", 'C', 4}, "a", "NO-SUCH-ENCODING", "属性表の符号化方式「NO-SUCH-ENCODING」が分かりません"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "t.cpg");
+        testing::WriteAttributeTable(dir / "t", {c.field}, {{c.value}}, c.codePage);
+        try {
+            SourceTable table(dir / "t.shp");
+            table.Record(0);
+            ADD_FAILURE() << "no error for " << c.value;
+        } catch (const LayerError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kernmark::layer

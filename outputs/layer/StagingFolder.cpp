@@ -1,0 +1,74 @@
+#include "StagingFolder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "LayerError.h"
+#include "conversion/FileError.h"
+
+namespace kernmark::layer {
+
+namespace {
+
+// The project's words for a file error, with the name of the file.
+[[noreturn]] void RaiseFileError(const std::string& path, int errnoValue) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    throw LayerError(FileErrorMessage(FileErrorCode(errnoValue)) + " (" + name + ")");
+}
+
+void SyncToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        RaiseFileError(path, error);
+    }
+    ::close(fd);
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+StagingFolder::StagingFolder(const std::string& folder, const std::string& name) : folder_(folder) {
+    std::string pattern = folder + "/." + name + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) RaiseFileError(folder + "/" + name, errno);
+    path_ = pattern;
+}
+
+StagingFolder::~StagingFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void StagingFolder::MoveIntoPlace(const std::vector<std::string>& fileNames, const std::vector<std::string>& staleNames) {
+    std::vector<std::string> written;
+    for (const std::string& name : fileNames) {
+        if (!IsFile(PathOf(name))) continue;
+        const std::string target = folder_ + "/" + name;
+        struct stat st;
+        if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RaiseFileError(target, EISDIR);
+        SyncToDisk(PathOf(name));
+        written.push_back(name);
+    }
+    for (const std::string& name : written) {
+        const std::string target = folder_ + "/" + name;
+        if (::rename(PathOf(name).c_str(), target.c_str()) != 0) RaiseFileError(target, errno);
+    }
+    for (const std::string& name : staleNames) {
+        if (std::find(written.begin(), written.end(), name) != written.end()) continue;
+        const std::string target = folder_ + "/" + name;
+        if (::unlink(target.c_str()) != 0 && errno != ENOENT) RaiseFileError(target, errno);
+    }
+}
+
+}  // namespace kernmark::layer

@@ -1,0 +1,13 @@
+#pragma once
+// --layer: the table's points as a GIS layer beside it (NAME_points.gpkg,
+// .geojson or .shp), one feature per row, in row order, with the source's
+// attributes and coordinate system. A row without an inside point gets a
+// null geometry.
+
+#include "outputs/OutputModule.h"
+
+namespace kernmark::layer {
+
+outputs::OutputResult WriteLayer(const outputs::OutputRequest& request);
+
+}  // namespace kernmark::layer
