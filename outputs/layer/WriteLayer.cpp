@@ -74,6 +74,49 @@ void NoteRecordCount(int records, std::size_t shapes, std::vector<std::string>& 
         notes.push_back(counts + ": 図形のないレコードはレイヤーに入りません");
 }
 
+// The layer's fields, its features, and GDAL's warnings as notes, into the
+// new dataset at `path`.
+void WriteFeatures(const std::string& path, const LayerFormat& format, const std::string& layerName,
+                   const OGRSpatialReference* srs, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+                   std::vector<std::string>& notes) {
+    std::vector<SourceField> fields = table.fields();
+    fields.insert(fields.end(), std::begin(kOwnFields), std::end(kOwnFields));
+    const StoredText storedText(format.textEncoding);
+    std::vector<std::string> wanted;
+    for (const SourceField& field : fields) wanted.push_back(field.name);
+    const std::vector<std::string> names =
+        LayerFieldNames(wanted, {format.reservedNames, format.nameBytes,
+                                 [&storedText](const std::string& text) { return storedText.Encode(text); },
+                                 format.textEncoding});
+
+    GdalMessages messages;
+    GdalLayer layer(path, format, layerName, srs, messages);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        layer.AddField(names[i], fields[i].kind, fields[i].width, fields[i].precision);
+    for (const outputs::PointRow& row : rows) {
+        std::vector<SourceValue> values;
+        if (row.number < table.recordCount())
+            values = table.Record(row.number);
+        else
+            values.resize(table.fields().size());  // nulls
+        storedText.Check(values, names, row.number);
+        values.insert(values.end(), {std::int64_t{row.number}, std::int64_t{row.parts}, row.spanWidth});
+        layer.Write(values, row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
+    }
+    layer.Close();
+    for (const std::string& warning : messages.warnings()) notes.push_back("GDAL: " + warning);
+}
+
+// The names of the output's files, in the order they are moved into place:
+// the file GDAL was asked for last, so a shapefile's .shp comes after the
+// .dbf and .shx it needs.
+std::vector<std::string> FileNames(const std::string& layerName, const std::vector<std::string>& extensions) {
+    std::vector<std::string> names;
+    for (auto extension = extensions.rbegin(); extension != extensions.rend(); ++extension)
+        names.push_back(layerName + "." + *extension);
+    return names;
+}
+
 }  // namespace
 
 outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
@@ -90,43 +133,10 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
         if (!srs && format->name == "geojson")
             result.notes.push_back("座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
 
-        std::vector<SourceField> fields = table.fields();
-        fields.insert(fields.end(), std::begin(kOwnFields), std::end(kOwnFields));
-        const StoredText storedText(format->textEncoding);
-        std::vector<std::string> wanted;
-        for (const SourceField& field : fields) wanted.push_back(field.name);
-        const std::vector<std::string> names = LayerFieldNames(
-            wanted, {format->reservedNames, format->nameBytes,
-                     [&storedText](const std::string& text) { return storedText.Encode(text); }, format->textEncoding});
-
         RegisterDrivers();
-        const std::string folder = base.has_parent_path() ? base.parent_path().string() : ".";
-        StagingFolder staging(folder, fileName);
-        {
-            GdalMessages messages;
-            GdalLayer layer(staging.PathOf(fileName), *format, layerName, srs.get(), messages);
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                layer.AddField(names[i], fields[i].kind, fields[i].width, fields[i].precision);
-            for (const outputs::PointRow& row : request.rows) {
-                std::vector<SourceValue> values;
-                if (row.number < table.recordCount())
-                    values = table.Record(row.number);
-                else
-                    values.resize(table.fields().size());
-                storedText.Check(values, names, row.number);
-                values.insert(values.end(), {std::int64_t{row.number}, std::int64_t{row.parts}, row.spanWidth});
-                layer.Write(values, row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
-            }
-            layer.Close();
-            for (const std::string& warning : messages.warnings()) result.notes.push_back("GDAL: " + warning);
-        }
-
-        // The file GDAL was asked for moves last: a shapefile's .shp after its .dbf and .shx.
-        std::vector<std::string> files;
-        for (std::size_t i = format->extensions.size(); i-- > 0;) files.push_back(layerName + "." + format->extensions[i]);
-        std::vector<std::string> stale;
-        for (const std::string& extension : format->staleExtensions) stale.push_back(layerName + "." + extension);
-        staging.MoveIntoPlace(files, stale);
+        StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName);
+        WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, request.rows, result.notes);
+        staging.MoveIntoPlace(FileNames(layerName, format->extensions), FileNames(layerName, format->staleExtensions));
     } catch (const LayerError& e) {
         result.error = "レイヤー " + fileName + " を書き込めません: " + e.what();
     }
