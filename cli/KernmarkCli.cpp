@@ -59,7 +59,7 @@ struct OutputKind {
     const char* package;  // what to install when the module is missing
 };
 const OutputKind kOutputKinds[] = {
-    {"--layer", "layer", {"gpkg", "geojson", "shp"}, "kernmark-layer"},
+    {"--layer", "layer", {"gpkg", "geojson", "shp"}, KERNMARK_LAYER_PACKAGE},
     {"--picture", "picture", {"png", "svg"}, "kernmark"},
 };
 

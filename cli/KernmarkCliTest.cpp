@@ -259,7 +259,7 @@ TEST(KernmarkCli, OutputModulesComeFromBesideTheProgram) {
         ScratchDir dir;
         const Result r = RunCli(dir, args, Stdout::Captured, ProgramWithLayerModule(dir, module));
         EXPECT_EQ(r.status, 69) << module;
-        EXPECT_NE(r.err.find("--layer には kernmark-layer パッケージが要ります"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--layer には " KERNMARK_LAYER_PACKAGE " パッケージが要ります"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(testing::FileExists(data / "a.csv")) << "no file is tried";
     }
