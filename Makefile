@@ -11,6 +11,11 @@ PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
             qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth \
             desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils
 
+# GDAL, for the module of `kernmark-cli --layer` (kernmark-layer.so), which
+# is built only where GDAL is found. The tests and the package need it;
+# `make run` does not.
+LAYER_PACKAGES := libgdal-dev
+
 # Second build of everything with AddressSanitizer + UBSan, run by `make test`.
 ASAN_BUILD ?= build-asan
 # libFuzzer build of the conversion run: `make fuzz` runs it for FUZZ_SECONDS.
@@ -29,12 +34,15 @@ SANITIZER_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report
 
-.PHONY: all deps configure build test test-sanitized fuzz run clean deb deb-deps
+.PHONY: all deps layer-deps configure build test test-sanitized fuzz run clean deb deb-deps
 
 all: build
 
 deps:
 	@tools/install-deps.sh $(PACKAGES)
+
+layer-deps: deps
+	@tools/install-deps.sh $(LAYER_PACKAGES)
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -42,11 +50,13 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# GDAL is installed before the build is configured, which looks for it.
+test: layer-deps
+	@$(MAKE) --no-print-directory build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitized
 
-test-sanitized: deps
+test-sanitized: layer-deps
 	@echo "Tests again under AddressSanitizer + UndefinedBehaviorSanitizer ($(ASAN_BUILD))"
 	@cmake -S . -B $(ASAN_BUILD) -DKERNMARK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -96,7 +106,7 @@ bench: deps
 DEB_BUILD ?= build-deb
 DEB_PACKAGES := dpkg-dev file lintian
 
-deb-deps: deps
+deb-deps: layer-deps
 	@tools/install-deps.sh $(DEB_PACKAGES)
 
 # Debian's hardening flags, all of them, as packaged binaries get them;
@@ -105,13 +115,14 @@ DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 deb: deb-deps
 	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DKERNMARK_BUILD_TESTS=OFF \
+	    -DKERNMARK_BUILD_TESTS=OFF -DKERNMARK_REQUIRE_LAYER=ON \
 	    -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CXXFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" >/dev/null
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" \
+	    -DCMAKE_MODULE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" >/dev/null
 	@nice cmake --build $(DEB_BUILD) -j $(JOBS)
 	@rm -f $(DEB_BUILD)/*.deb
 	@cd $(DEB_BUILD) && cpack -G DEB
-	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb
+	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb $(DEB_BUILD)/kernmark-layer_*.deb
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Inspects the Debian package that `make deb` wrote: its control fields, the
-# files it installs with their owners and modes, the binaries inside, and
-# the manual pages against the options the program knows.
+# Inspects the Debian packages that `make deb` wrote, kernmark and
+# kernmark-layer: their control fields, the files they install with their
+# owners and modes, the binaries inside, the manual pages against the
+# options the program knows, and --layer with and without the second package.
 #
 #   check-package.sh DEB_DIR VERSION
 #
@@ -19,6 +20,7 @@ if ((${#debs[@]} == 0)); then
 fi
 deb=${debs[0]}
 echo "Checking $deb"
+layer_debs=("$deb_dir"/kernmark-layer_"$version"_*.deb)
 
 failures=0
 fail() {
@@ -65,34 +67,45 @@ done
 build_only='-dev$|^(cmake|make|g\+\+.*|gcc.*|clang.*|pkg-config|valgrind|xvfb|xauth|dpkg-dev|lintian|file)$'
 for pkg in "${depends[@]}"; do
     [[ $pkg =~ $build_only ]] && fail "Depends names the build-only package $pkg"
+    [[ $pkg == libgdal* ]] && fail "Depends names $pkg: GDAL belongs to kernmark-layer"
 done
+[[ $(field Recommends) == *kernmark-layer* ]] || fail "Recommends ($(field Recommends)) does not name kernmark-layer"
 
 # --- Files, owners and modes ------------------------------------------------
 
-declare -A listed_mode=()
-while read -r mode owner _size _date _time path _rest; do
-    path=${path#./}
-    [[ $owner == root/root ]] || fail "$path is owned by $owner"
-    case $mode in
-        d*) [[ $mode == drwxr-xr-x ]] || fail "folder $path has mode $mode" ;;
-        -*) listed_mode[$path]=$mode ;;
-        *) fail "$path is neither a file nor a folder ($mode)" ;;
-    esac
-done < <(dpkg-deb --contents "$deb")
+# check_files DEB "MODE PATH"...: the package installs exactly these files,
+# with these modes, and every file and folder belongs to root.
+check_files() {
+    local package=$1
+    shift
+    declare -A listed_mode=()
+    local mode owner path
+    while read -r mode owner _size _date _time path _rest; do
+        path=${path#./}
+        [[ $owner == root/root ]] || fail "$path is owned by $owner"
+        case $mode in
+            d*) [[ $mode == drwxr-xr-x ]] || fail "folder $path has mode $mode" ;;
+            -*) listed_mode[$path]=$mode ;;
+            *) fail "$path is neither a file nor a folder ($mode)" ;;
+        esac
+    done < <(dpkg-deb --contents "$package")
 
-declare -A expected=()
-for entry in "${expected_files[@]}"; do
-    read -r mode path <<<"$entry"
-    expected[$path]=1
-    if [[ -z ${listed_mode[$path]:-} ]]; then
-        fail "$path is missing"
-    elif [[ ${listed_mode[$path]} != "$mode" ]]; then
-        fail "$path has mode ${listed_mode[$path]}, not $mode"
-    fi
-done
-for path in "${!listed_mode[@]}"; do
-    [[ -n ${expected[$path]:-} ]] || fail "$path is in the package but not expected"
-done
+    declare -A expected=()
+    local entry
+    for entry in "$@"; do
+        read -r mode path <<<"$entry"
+        expected[$path]=1
+        if [[ -z ${listed_mode[$path]:-} ]]; then
+            fail "$path is missing"
+        elif [[ ${listed_mode[$path]} != "$mode" ]]; then
+            fail "$path has mode ${listed_mode[$path]}, not $mode"
+        fi
+    done
+    for path in "${!listed_mode[@]}"; do
+        [[ -n ${expected[$path]:-} ]] || fail "$path is in $(basename "$package") but not expected"
+    done
+}
+check_files "$deb" "${expected_files[@]}"
 
 # --- What is inside ---------------------------------------------------------
 
@@ -131,6 +144,56 @@ if [[ -x $tree/usr/bin/kernmark-cli && -f $tree/usr/share/man/man1/kernmark-cli.
     for option in $("$tree/usr/bin/kernmark-cli" --help | grep -Eo -- '--[a-z][a-z-]*' | sort -u); do
         grep -q -- "$option" <<<"$page" || fail "kernmark-cli.1 does not describe $option"
     done
+fi
+
+# --- The layer package -------------------------------------------------------
+
+sample=$(cd "$(dirname "$0")/.." && pwd)/sample
+if ((${#layer_debs[@]} == 0)); then
+    fail "no kernmark-layer_${version}_*.deb in $deb_dir"
+else
+    layer_deb=${layer_debs[0]}
+    echo "Checking $layer_deb"
+    lfield() { dpkg-deb --field "$layer_deb" "$1"; }
+    [[ $(lfield Package) == kernmark-layer ]] || fail "kernmark-layer: Package is '$(lfield Package)'"
+    [[ $(lfield Version) == "$version" ]] || fail "kernmark-layer: Version is '$(lfield Version)'"
+    [[ $(lfield Section) == science ]] || fail "kernmark-layer: Section is '$(lfield Section)'"
+    layer_depends=$(lfield Depends)
+    grep -Eq '(^|, )libgdal[0-9]+( |,|$)' <<<"$layer_depends" ||
+        fail "kernmark-layer: Depends ($layer_depends) names no libgdal package"
+    grep -Fq "kernmark (= $version)" <<<"$layer_depends" ||
+        fail "kernmark-layer: Depends ($layer_depends) lacks kernmark (= $version)"
+
+    module=$(dpkg-deb --contents "$layer_deb" | grep -Eo 'usr/lib/[^ ]*/kernmark/kernmark-layer\.so$')
+    [[ -n $module ]] || fail "kernmark-layer: no usr/lib/<multiarch>/kernmark/kernmark-layer.so"
+    check_files "$layer_deb" "-rw-r--r-- $module" \
+        "-rw-r--r-- usr/share/doc/kernmark-layer/copyright" \
+        "-rw-r--r-- usr/share/doc/kernmark-layer/changelog.gz"
+
+    # Both packages in one tree, as installed: --layer writes a GeoPackage.
+    # The main package alone: --layer names the package to install.
+    both=$(mktemp -d)
+    trap 'rm -rf "$tree" "$both"' EXIT
+    dpkg-deb --extract "$deb" "$both" && dpkg-deb --extract "$layer_deb" "$both" || fail "dpkg-deb --extract failed"
+    sections=$(readelf --section-headers --wide "$both/$module") || fail "kernmark-layer.so is not an ELF file"
+    grep -Eq ' \.(symtab|debug_[a-z]+) ' <<<"$sections" && fail "kernmark-layer.so is not stripped"
+    changelog_top=$(zcat "$both/usr/share/doc/kernmark-layer/changelog.gz" 2>/dev/null | head -n 1)
+    [[ $changelog_top == "kernmark-layer ($version) "* ]] ||
+        fail "kernmark-layer's changelog begins '$changelog_top', not version $version"
+
+    cp "$sample"/sample.shp "$sample"/sample.shx "$both"
+    "$both/usr/bin/kernmark-cli" --layer gpkg "$both/sample.shp" 2>"$both/err.txt" ||
+        fail "kernmark-cli --layer gpkg with both packages: status $? ($(cat "$both/err.txt"))"
+    [[ $(head -c 15 "$both/sample_points.gpkg" 2>/dev/null) == "SQLite format 3" ]] ||
+        fail "kernmark-cli --layer gpkg wrote no GeoPackage"
+    if [[ -x $tree/usr/bin/kernmark-cli ]]; then
+        cp "$sample"/sample.shp "$sample"/sample.shx "$tree"
+        "$tree/usr/bin/kernmark-cli" --layer gpkg "$tree/sample.shp" 2>"$tree/err.txt"
+        status=$?
+        ((status == 69)) || fail "kernmark-cli --layer without kernmark-layer: status $status, not 69"
+        grep -q "kernmark-layer パッケージが要ります" "$tree/err.txt" ||
+            fail "kernmark-cli --layer without kernmark-layer says: $(cat "$tree/err.txt")"
+    fi
 fi
 
 if ((failures > 0)); then
