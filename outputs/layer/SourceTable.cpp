@@ -61,21 +61,21 @@ SourceTable::SourceTable(const std::string& shapePath) {
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.Error = IgnoreLibraryMessage;  // the reason is given in our words below
-    dbf_ = DBFOpenLL(path.c_str(), "rb", &hooks);
+    dbf_.reset(DBFOpenLL(path.c_str(), "rb", &hooks));
     if (!dbf_) throw LayerError("属性表 " + path + " を読み込めません");
 
-    charset_ = CharsetOfCodePage(DBFGetCodePage(dbf_));
+    charset_ = CharsetOfCodePage(DBFGetCodePage(dbf_.get()));
     decoder_.emplace(charset_);
     if (!decoder_->usable()) throw LayerError("属性表の符号化方式「" + charset_ + "」が分かりません");
 
-    recordCount_ = DBFGetRecordCount(dbf_);
-    const int count = DBFGetFieldCount(dbf_);
+    recordCount_ = DBFGetRecordCount(dbf_.get());
+    const int count = DBFGetFieldCount(dbf_.get());
     for (int i = 0; i < count; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
         int decimals = 0;
-        DBFGetFieldInfo(dbf_, i, name, &width, &decimals);
-        const char nativeType = DBFGetNativeFieldType(dbf_, i);
+        DBFGetFieldInfo(dbf_.get(), i, name, &width, &decimals);
+        const char nativeType = DBFGetNativeFieldType(dbf_.get(), i);
         const std::optional<std::string> decoded = decoder_->Decode(name);
         if (!decoded)
             throw LayerError("属性表のフィールド " + std::to_string(i + 1) + " の名前を文字として読めません");
@@ -83,10 +83,6 @@ SourceTable::SourceTable(const std::string& shapePath) {
         fields_.push_back({*decoded, kind, kind == FieldKind::Date ? 0 : width, kind == FieldKind::Real ? decimals : 0});
         nativeTypes_.push_back(nativeType);
     }
-}
-
-SourceTable::~SourceTable() {
-    if (dbf_) DBFClose(dbf_);
 }
 
 std::vector<SourceValue> SourceTable::Record(int record) {
@@ -97,8 +93,8 @@ std::vector<SourceValue> SourceTable::Record(int record) {
 }
 
 SourceValue SourceTable::Value(int record, int field) {
-    if (DBFIsAttributeNULL(dbf_, record, field)) return {};
-    const char* raw = DBFReadStringAttribute(dbf_, record, field);
+    if (DBFIsAttributeNULL(dbf_.get(), record, field)) return {};
+    const char* raw = DBFReadStringAttribute(dbf_.get(), record, field);
     if (!raw) throw LayerError("図形 " + std::to_string(record) + " の属性を読み込めません");
     const std::string_view text = raw;
     // Blank is dBase's null for every type; shapelib says so only for some.

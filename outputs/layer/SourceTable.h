@@ -7,6 +7,7 @@
 #include <shapefil.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -38,9 +39,6 @@ public:
     // no records. LayerError for one that cannot be read, or whose .cpg
     // names an encoding iconv does not know.
     explicit SourceTable(const std::string& shapePath);
-    ~SourceTable();
-    SourceTable(const SourceTable&) = delete;
-    SourceTable& operator=(const SourceTable&) = delete;
 
     bool present() const { return dbf_ != nullptr; }  // false without a .dbf
     const std::vector<SourceField>& fields() const { return fields_; }
@@ -54,7 +52,11 @@ public:
 private:
     SourceValue Value(int record, int field);
 
-    DBFHandle dbf_ = nullptr;
+    struct Closer {
+        void operator()(DBFHandle dbf) const { DBFClose(dbf); }
+    };
+    // Closed on every path, a constructor that throws included.
+    std::unique_ptr<DBFInfo, Closer> dbf_;
     std::string charset_;
     std::optional<TextDecoder> decoder_;
     std::vector<SourceField> fields_;
