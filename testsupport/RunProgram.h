@@ -12,8 +12,10 @@ struct ProgramResult {
 };
 
 // Runs `program` with `args`; standard output and error are caught through
-// files in `scratchFolder`, which are removed again.
+// files in `scratchFolder`, which are removed again. With `fileSizeLimit`,
+// the program cannot make a file larger than that many bytes: a write past
+// it fails (EFBIG), as on a full disk.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& scratchFolder);
+                         const std::string& scratchFolder, long fileSizeLimit = 0);
 
 }  // namespace kernmark::testing

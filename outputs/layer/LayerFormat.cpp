@@ -11,7 +11,7 @@ const LayerFormat kFormats[] = {
     // the coordinates go as they are. GDAL's default under RFC 7946 is 7
     // decimals (about 1 cm); 15 keep the point the table rounds, to the
     // last digit a double holds.
-    {"geojson", "GeoJSON", {"COORDINATE_PRECISION=15"}, {"RFC7946=YES"}, {}, "", 0, {"geojson"}, {}},
+    {"geojson", "GeoJSON", {"COORDINATE_PRECISION=15"}, {"RFC7946=YES"}, {}, "", 0, {"geojson"}, {}, true},
     // Shapefiles made for Japanese GIS are read as CP932; the .cpg names it
     // by its Windows code page number, the form ArcGIS and QGIS both read.
     {"shp",

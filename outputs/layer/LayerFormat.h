@@ -24,6 +24,9 @@ struct LayerFormat {
     // Files that may lie beside an older output and would describe the new
     // one wrongly (the old coordinate system, encoding or spatial index).
     std::vector<std::string> staleExtensions;
+    // Written in memory and copied to disk by us: the driver does not check
+    // its own writes, so a full disk would leave a cut file it calls written.
+    bool writtenInMemory = false;
 };
 
 // Null for a name that is not a format of ours.

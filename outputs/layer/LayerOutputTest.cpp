@@ -26,9 +26,9 @@ namespace {
 using testing::ReadFile;
 using testing::ScratchDir;
 
-testing::ProgramResult RunCli(const std::vector<std::string>& args) {
+testing::ProgramResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0) {
     ScratchDir capture;
-    return testing::RunProgram(KERNMARK_CLI, args, capture.path());
+    return testing::RunProgram(KERNMARK_CLI, args, capture.path(), fileSizeLimit);
 }
 
 testing::Ring Square(double x0, double y0, double x1, double y1) {
@@ -394,6 +394,36 @@ TEST(LayerOutput, AFailedWriteLeavesNoLayerAndTheOldOneAsItWas) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "other_points.gpkg"));
     expected.insert("other_points.gpkg");
     EXPECT_EQ(Listing(dir.path()), expected);
+}
+
+// A write that fails part-way, as on a full disk, is the file's error and
+// leaves nothing of the layer: each format is cut off at 100 kB, which the
+// table stays below.
+TEST(LayerOutput, AWriteThatFailsPartWayLeavesNothing) {
+    ScratchDir dir;
+    std::vector<testing::TestShape> squares;
+    std::vector<testing::AttributeRecord> records;
+    for (int i = 0; i < 2000; ++i) {
+        squares.push_back({Square(i % 50, i / 50, i % 50 + 1, i / 50 + 1)});
+        records.push_back({"square " + std::to_string(i)});
+    }
+    testing::WriteShapeFile(dir / "big", SHPT_POLYGON, squares);
+    testing::WriteAttributeTable(dir / "big", {{"NAME", 'C', 100}}, records);
+    const long limit = 100 * 1000;
+    for (const std::string& format : kFormats) {
+        SCOPED_TRACE(format);
+        const std::set<std::string> before = Listing(dir.path());
+        const auto r = RunCli({"--layer", format, dir / "big.shp"}, limit);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(dir / "big.shp: レイヤー big_points." + format + " を書き込めません: "), std::string::npos)
+            << r.err;
+        EXPECT_EQ(TableRows(dir / "big.csv").size(), 2000u) << "the table is whole";
+        std::set<std::string> expected = before;
+        expected.insert("big.csv");
+        EXPECT_EQ(Listing(dir.path()), expected);
+    }
+    // The same without the limit, to show that the limit made the difference.
+    EXPECT_EQ(RunCli({"--layer", "geojson", dir / "big.shp"}).status, 0);
 }
 
 }  // namespace

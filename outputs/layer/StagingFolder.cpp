@@ -50,6 +50,23 @@ StagingFolder::~StagingFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+void StagingFolder::Store(const std::string& fileName, std::string_view bytes) const {
+    const std::string path = PathOf(fileName);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) RaiseFileError(path, errno);
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            ::close(fd);
+            RaiseFileError(path, error);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (::close(fd) != 0) RaiseFileError(path, errno);
+}
+
 void StagingFolder::MoveIntoPlace(const std::vector<std::string>& fileNames, const std::vector<std::string>& staleNames) {
     std::vector<std::string> written;
     for (const std::string& name : fileNames) {

@@ -6,6 +6,7 @@
 // in the folder goes with it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kernmark::layer {
@@ -20,6 +21,12 @@ public:
     StagingFolder& operator=(const StagingFolder&) = delete;
 
     std::string PathOf(const std::string& fileName) const { return path_ + "/" + fileName; }
+    // The folder's own name, unique in its folder.
+    std::string name() const { return path_.substr(path_.rfind('/') + 1); }
+
+    // Writes `bytes` as a new file of the folder, every write checked;
+    // LayerError, in the words of a file error, when one fails.
+    void Store(const std::string& fileName, std::string_view bytes) const;
 
     // Moves each of `fileNames` that was written into the final folder, in
     // the order given, over any file of that name, then removes the files `staleNames` from

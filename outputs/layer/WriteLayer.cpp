@@ -1,7 +1,10 @@
 #include "WriteLayer.h"
 
+#include <cpl_vsi.h>
+
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "FieldNames.h"
 #include "GdalLayer.h"
@@ -57,6 +60,25 @@ public:
 private:
     std::string encoding_;
     std::unique_ptr<Recoder> recoder_;
+};
+
+// A file in GDAL's memory file system (/vsimem), removed with this object.
+class MemoryFile {
+public:
+    explicit MemoryFile(std::string path) : path_(std::move(path)) {}
+    ~MemoryFile() { VSIUnlink(path_.c_str()); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string_view bytes() const {
+        vsi_l_offset length = 0;
+        const GByte* data = VSIGetMemFileBuffer(path_.c_str(), &length, FALSE);
+        return data ? std::string_view(reinterpret_cast<const char*>(data), length) : std::string_view();
+    }
+
+private:
+    std::string path_;
 };
 
 void RegisterDrivers() {
@@ -135,7 +157,13 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
 
         RegisterDrivers();
         StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName);
-        WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, request.rows, result.notes);
+        if (format->writtenInMemory) {
+            const MemoryFile memory("/vsimem/" + staging.name() + "/" + fileName);
+            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, request.rows, result.notes);
+            staging.Store(fileName, memory.bytes());
+        } else {
+            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, request.rows, result.notes);
+        }
         staging.MoveIntoPlace(FileNames(layerName, format->extensions), FileNames(layerName, format->staleExtensions));
     } catch (const LayerError& e) {
         result.error = "レイヤー " + fileName + " を書き込めません: " + e.what();
