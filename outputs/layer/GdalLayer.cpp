@@ -79,9 +79,6 @@ void GdalLayer::Close() {
     if (!messages_.failure().empty()) Fail("書き込みを終えられません");
 }
 
-void GdalLayer::Fail(const std::string& what) const {
-    const std::string reason = messages_.failure().empty() ? "" : " (GDAL: " + messages_.failure() + ")";
-    throw LayerError(what + reason);
-}
+void GdalLayer::Fail(const std::string& what) const { throw LayerError(what + messages_.Reason()); }
 
 }  // namespace kernmark::layer

@@ -21,6 +21,8 @@ public:
     const std::string& failure() const { return failure_; }
     // Each distinct warning, in order.
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // " (GDAL: failure)" to add to our own message; "" when there was none.
+    std::string Reason() const { return failure_.empty() ? "" : " (GDAL: " + failure_ + ")"; }
 
 private:
     static void CPL_STDCALL Keep(CPLErr level, CPLErrorNum number, const char* message);

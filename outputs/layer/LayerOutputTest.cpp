@@ -394,6 +394,20 @@ TEST(LayerOutput, AFailedWriteLeavesNoLayerAndTheOldOneAsItWas) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "other_points.gpkg"));
     expected.insert("other_points.gpkg");
     EXPECT_EQ(Listing(dir.path()), expected);
+
+    // A .prj that is no coordinate system: GDAL's reason, in our line only.
+    const std::string otherLayer = ReadFile(dir / "other_points.shp");
+    testing::WriteFile(dir / "other.prj", "PROJCS[\"cut off\",");
+    r = RunCli({"--layer", "shp", dir / "other.shp"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir / "other.shp: レイヤー other_points.shp を書き込めません: 座標系 " + dir / "other.prj" +
+                         " を読み取れません (GDAL: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(dir / "other_points.shp"), otherLayer);
+    expected.insert("other.prj");
+    EXPECT_EQ(Listing(dir.path()), expected);
 }
 
 // A write that fails part-way, as on a full disk, is the file's error and

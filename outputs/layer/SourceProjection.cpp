@@ -10,7 +10,7 @@
 
 namespace kernmark::layer {
 
-SpatialReference ReadProjection(const std::string& shapePath) {
+SpatialReference ReadProjection(const std::string& shapePath, const GdalMessages& messages) {
     const std::string path = SidecarFile(shapePath, "prj");
     if (path.empty()) return nullptr;
     std::ifstream file(path, std::ios::binary);
@@ -24,7 +24,7 @@ SpatialReference ReadProjection(const std::string& shapePath) {
     CPLStringList lines(CSLTokenizeString2(text.c_str(), "\r\n", 0));
     SpatialReference srs(new OGRSpatialReference());
     if (srs->importFromESRI(lines.List()) != OGRERR_NONE)
-        throw LayerError("座標系 " + path + " を読み取れません");
+        throw LayerError("座標系 " + path + " を読み取れません" + messages.Reason());
     if (OGRSpatialReference* match = srs->FindBestMatch()) srs.reset(match);
     srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
     return srs;

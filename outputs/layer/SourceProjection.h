@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "GdalMessages.h"
+
 namespace kernmark::layer {
 
 struct SpatialReferenceRelease {
@@ -17,7 +19,8 @@ using SpatialReference = std::unique_ptr<OGRSpatialReference, SpatialReferenceRe
 // code where GDAL finds one, as GDAL's own shapefile reader does; its axes
 // in the order a shapefile stores them (x east, y north) whatever the
 // definition's order. Null without a .prj (or with an empty one);
-// LayerError for one that does not read as a coordinate system.
-SpatialReference ReadProjection(const std::string& shapePath);
+// LayerError for one that does not read as a coordinate system, with the
+// reason GDAL gave to `messages`.
+SpatialReference ReadProjection(const std::string& shapePath, const GdalMessages& messages);
 
 }  // namespace kernmark::layer

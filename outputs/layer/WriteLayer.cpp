@@ -96,11 +96,10 @@ void NoteRecordCount(int records, std::size_t shapes, std::vector<std::string>& 
         notes.push_back(counts + ": 図形のないレコードはレイヤーに入りません");
 }
 
-// The layer's fields, its features, and GDAL's warnings as notes, into the
-// new dataset at `path`.
+// The layer's fields and features, into the new dataset at `path`.
 void WriteFeatures(const std::string& path, const LayerFormat& format, const std::string& layerName,
                    const OGRSpatialReference* srs, SourceTable& table, const std::vector<outputs::PointRow>& rows,
-                   std::vector<std::string>& notes) {
+                   const GdalMessages& messages) {
     std::vector<SourceField> fields = table.fields();
     fields.insert(fields.end(), std::begin(kOwnFields), std::end(kOwnFields));
     const StoredText storedText(format.textEncoding);
@@ -111,7 +110,6 @@ void WriteFeatures(const std::string& path, const LayerFormat& format, const std
                                  [&storedText](const std::string& text) { return storedText.Encode(text); },
                                  format.textEncoding});
 
-    GdalMessages messages;
     GdalLayer layer(path, format, layerName, srs, messages);
     for (std::size_t i = 0; i < fields.size(); ++i)
         layer.AddField(names[i], fields[i].kind, fields[i].width, fields[i].precision);
@@ -126,7 +124,6 @@ void WriteFeatures(const std::string& path, const LayerFormat& format, const std
         layer.Write(values, row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
     }
     layer.Close();
-    for (const std::string& warning : messages.warnings()) notes.push_back("GDAL: " + warning);
 }
 
 // The names of the output's files, in the order they are moved into place:
@@ -147,10 +144,12 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
     const std::filesystem::path base = outputs::PointsBase(request.shapePath);
     const std::string layerName = base.filename().string();
     const std::string fileName = layerName + "." + request.format;
+    // GDAL speaks only through `messages` while the layer is written.
+    GdalMessages messages;
     try {
         if (!format) throw LayerError("形式 " + request.format + " は書けません");
         SourceTable table(request.shapePath);
-        const SpatialReference srs = ReadProjection(request.shapePath);
+        const SpatialReference srs = ReadProjection(request.shapePath, messages);
         if (table.present()) NoteRecordCount(table.recordCount(), request.rows.size(), result.notes);
         if (!srs && format->name == "geojson")
             result.notes.push_back("座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
@@ -159,15 +158,16 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
         StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName);
         if (format->writtenInMemory) {
             const MemoryFile memory("/vsimem/" + staging.name() + "/" + fileName);
-            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, request.rows, result.notes);
+            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, request.rows, messages);
             staging.Store(fileName, memory.bytes());
         } else {
-            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, request.rows, result.notes);
+            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, request.rows, messages);
         }
         staging.MoveIntoPlace(FileNames(layerName, format->extensions), FileNames(layerName, format->staleExtensions));
     } catch (const LayerError& e) {
         result.error = "レイヤー " + fileName + " を書き込めません: " + e.what();
     }
+    for (const std::string& warning : messages.warnings()) result.notes.push_back("GDAL: " + warning);
     return result;
 }
 
