@@ -29,7 +29,8 @@ std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, SHPHa
     SHPGetInfo(file, &count, nullptr, nullptr, nullptr);
     std::error_code error;
     const bool large = std::filesystem::file_size(shapePath, error) >= twoHalvesBytes && !error;
-    if (!large || count < 2 || std::thread::hardware_concurrency() < 2) return DrawRange(image, file, 0, count, frame, style);
+    if (!large || count < 2 || std::thread::hardware_concurrency() < 2)
+        return DrawRange(image, file, 0, count, frame, style);
 
     // The second half goes on a transparent layer of its own, through a
     // handle of its own (a shapelib handle is not to be shared between

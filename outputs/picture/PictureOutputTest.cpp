@@ -188,8 +188,9 @@ TEST(PictureOutput, PolylinesAreDrawnAsLines) {
 }
 
 TEST(PictureOutput, LongitudeIsShortenedWhereCoordinatesAreDegrees) {
-    const std::string geographic = R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137,298.257223563]],)"
-                                   R"(PRIMEM["Greenwich",0],UNIT["Degree",0.017453292519943295]])";
+    const std::string geographic =
+        R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137,298.257223563]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["Degree",0.017453292519943295]])";
     const std::string projected = R"(PROJCS["WGS_1984_UTM_Zone_54N",)" + geographic + R"(,UNIT["Meter",1]])";
     const struct {
         const char* name;
