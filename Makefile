@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 # recommends, and the set-up installs no recommends.
 PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
             clang libclang-rt-14-dev valgrind \
-            qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth \
+            qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth \
             desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils
 
 # GDAL, for the module of `kernmark-cli --layer` (kernmark-layer.so), which

@@ -10,7 +10,8 @@
 // read-only baseline and the conversion alternate, each round starting with
 // the other one, so that a burst of load from elsewhere hits both alike.
 // Then GEOS's point on surface over the same shapes, and kernmark-cli against
-// a plain shapelib read loop as whole processes, P pairs (default 15).
+// a plain shapelib read loop as whole processes, P pairs (default 15). Last,
+// the picture kernmark-cli --picture png draws of the same file.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@
 #include "GeosPeer.h"
 #include "LargeShape.h"
 #include "PeakMemory.h"
+#include "PictureTime.h"
 #include "SyntheticShapeFile.h"
 #include "WholeProcess.h"
 #include "Workloads.h"
@@ -298,6 +300,7 @@ int main(int argc, char** argv) {
         WriteLargeShapeFile(largeShape, kLargeShapePoints, kSeed);
         TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
                        o.rounds);
+        TimePicture(large + ".shp", KERNMARK_PICTURE_MODULE, o.rounds, o.pairs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-bench: %s\n", e.what());
         return 1;

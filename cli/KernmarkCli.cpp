@@ -47,7 +47,7 @@ const char* const kUsage =
     "  --layer 形式   内部点を GIS のレイヤーとしても書きます (名前_points.形式):\n"
     "                 gpkg (GeoPackage)、geojson、shp。元の属性と座標系を引き継ぎます。\n"
     "  --picture 形式 図形と内部点の絵を描きます (名前_points.形式): png、svg\n"
-    "  --picture-size N  絵の長辺のピクセル数 (既定 1600)\n"
+    "  --picture-size N  絵の長辺のピクセル数 (16〜16384、既定 1600)\n"
     "  --help         この説明を表示します\n"
     "  --version      版を表示します\n";
 

@@ -39,6 +39,7 @@ expected_files=(
     "-rw-r--r-- usr/share/doc/kernmark/changelog.gz"
     "-rw-r--r-- usr/share/icons/hicolor/scalable/apps/kernmark.svg"
     "-rw-r--r-- usr/share/mime/packages/kernmark.xml"
+    "-rw-r--r-- usr/lib/x86_64-linux-gnu/kernmark/kernmark-picture.so"
 )
 for size in 16 24 32 48 64 128 256; do
     expected_files+=("-rw-r--r-- usr/share/icons/hicolor/${size}x${size}/apps/kernmark.png")
@@ -58,7 +59,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 
 # Package names of Depends, without versions; alternatives count as well.
 mapfile -t depends < <(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ +//; s/ +$//' | grep -v '^$')
-required_depends=('libshp[0-9]+' 'libqt6core6' 'libqt6gui6' 'libqt6widgets6' 'qt6-translations-l10n'
+required_depends=('libshp[0-9]+' 'libqt6core6' 'libqt6gui6' 'libqt6widgets6' 'libqt6svg6' 'qt6-translations-l10n'
                   'fonts-ipafont-gothic' 'fonts-japanese-gothic')
 for pattern in "${required_depends[@]}"; do
     printf '%s\n' "${depends[@]}" | grep -Eqx "$pattern" ||

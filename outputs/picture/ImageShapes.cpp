@@ -1,0 +1,69 @@
+#include "ImageShapes.h"
+
+#include <QPainter>
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "ShapeDrawing.h"
+#include "conversion/ShapeFileReader.h"
+
+namespace kernmark::picture {
+
+namespace {
+
+std::string DrawRange(QImage& image, SHPHandle file, int first, int last, const PictureFrame& frame,
+                      const PictureStyle& style) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    return DrawShapes(painter, file, first, last, frame, style);
+}
+
+}  // namespace
+
+std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, SHPHandle file, const PictureFrame& frame,
+                              const PictureStyle& style, std::uintmax_t twoHalvesBytes) {
+    int count = 0;
+    SHPGetInfo(file, &count, nullptr, nullptr, nullptr);
+    std::error_code error;
+    const bool large = std::filesystem::file_size(shapePath, error) >= twoHalvesBytes && !error;
+    if (!large || count < 2 || std::thread::hardware_concurrency() < 2)
+        return DrawRange(image, file, 0, count, frame, style);
+
+    // The second half goes on a transparent layer of its own, through a
+    // handle of its own (a shapelib handle is not to be shared between
+    // threads), and is then laid over the first: painting over is
+    // associative, so this is what drawing one half after the other gives.
+    const int half = count / 2;
+    QImage layer(image.size(), QImage::Format_ARGB32_Premultiplied);
+    const ShapeFile secondFile = OpenShapeFile(shapePath);
+    if (layer.isNull() || !secondFile) return DrawRange(image, file, 0, count, frame, style);
+    layer.fill(Qt::transparent);
+
+    std::string secondProblem;
+    std::string firstProblem;
+    {
+        std::jthread second;
+        try {
+            second = std::jthread([&] {
+                try {
+                    secondProblem = DrawRange(layer, secondFile.get(), half, count, frame, style);
+                } catch (const std::bad_alloc&) {
+                    secondProblem = "メモリが不足しています";
+                }
+            });
+        } catch (const std::system_error&) {
+            return DrawRange(image, file, 0, count, frame, style);  // no thread to be had
+        }
+        firstProblem = DrawRange(image, file, 0, half, frame, style);
+    }  // the second half is done here, even when the first threw
+    if (!firstProblem.empty()) return firstProblem;
+    if (!secondProblem.empty()) return secondProblem;
+    QPainter painter(&image);
+    painter.drawImage(0, 0, layer);
+    return "";
+}
+
+}  // namespace kernmark::picture

@@ -1,0 +1,141 @@
+// kernmark-picture: draws a shapefile and its inside points beside the
+// table, as NAME_points.png or NAME_points.svg, for a look at where the
+// points sit and which shapes have none.
+
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <string>
+
+#include "CoordinateSystem.h"
+#include "FewColours.h"
+#include "ImageShapes.h"
+#include "PictureFrame.h"
+#include "PictureStyle.h"
+#include "ReplacingFile.h"
+#include "ShapeDrawing.h"
+#include "conversion/FileError.h"
+#include "conversion/ShapeFileReader.h"
+#include "outputs/OutputModule.h"
+
+namespace kernmark::picture {
+
+namespace {
+
+// What one picture is made of.
+struct Picture {
+    std::string shapePath;
+    SHPHandle shapes;
+    PictureFrame frame;
+    PictureStyle style;
+    const std::vector<outputs::PointRow>& rows;
+};
+
+// The shapefile's path with its extension replaced by "_points.<format>",
+// or that appended to a name without one, as the table's ".csv" is.
+std::string PicturePathFor(const std::string& shapePath, const std::string& format) {
+    const std::size_t slash = shapePath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = shapePath.rfind('.');
+    const std::string base = dot == std::string::npos || dot < nameStart ? shapePath : shapePath.substr(0, dot);
+    return base + "_points." + format;
+}
+
+std::string CannotWrite(const std::string& path, const std::string& why) {
+    return "絵を書き込めません (" + path + "): " + why;
+}
+
+// The file's failure in the table's words, or `otherwise` when no system
+// call failed (the encoder itself gave up).
+std::string WriteProblem(const std::string& path, const ReplacingFile& file, const std::string& otherwise) {
+    return CannotWrite(path, file.failure() != 0 ? FileErrorMessage(FileErrorCode(file.failure())) : otherwise);
+}
+
+std::string WritePng(const std::string& path, const Picture& picture) {
+    QImage image(picture.frame.width(), picture.frame.height(), QImage::Format_RGB32);
+    if (image.isNull()) return CannotWrite(path, "メモリが不足しています");
+    image.fill(kBackgroundColour);
+    std::string problem = DrawShapesOnImage(image, picture.shapePath, picture.shapes, picture.frame, picture.style);
+    if (!problem.empty()) return problem;
+    {
+        QPainter painter(&image);
+        problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
+    }
+    if (!problem.empty()) return problem;
+
+    const QImage stored = WithPaletteWhenFewColours(image);
+    ReplacingFile file(path);
+    if (!file.Create()) return WriteProblem(path, file, "");
+    QImageWriter writer(&file, "png");
+    // Quality 80 is zlib's level 1: files as small as the default level's
+    // for pictures like these, in about half the time.
+    writer.setQuality(80);
+    if (!writer.write(stored)) return WriteProblem(path, file, "PNG に符号化できません");
+    if (!file.Commit()) return WriteProblem(path, file, "");
+    return "";
+}
+
+std::string WriteSvg(const std::string& path, const Picture& picture) {
+    ReplacingFile file(path);
+    if (!file.Create()) return WriteProblem(path, file, "");
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(QSize(picture.frame.width(), picture.frame.height()));
+    svg.setViewBox(QRect(0, 0, picture.frame.width(), picture.frame.height()));
+    const std::size_t slash = picture.shapePath.rfind('/');
+    svg.setTitle(QString::fromStdString(picture.shapePath.substr(slash == std::string::npos ? 0 : slash + 1)));
+    svg.setDescription("kernmark-cli --picture svg");
+    // At the CSS pixel's 96 dpi the picture's pixels are a viewer's.
+    svg.setResolution(96);
+    std::string problem;
+    {
+        QPainter painter(&svg);
+        if (!painter.isActive()) return WriteProblem(path, file, "SVG を始められません");
+        painter.setRenderHint(QPainter::Antialiasing);
+        int count = 0;
+        SHPGetInfo(picture.shapes, &count, nullptr, nullptr, nullptr);
+        problem = DrawShapes(painter, picture.shapes, 0, count, picture.frame, picture.style);
+        if (problem.empty()) problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
+    }
+    if (!problem.empty()) return problem;
+    if (!file.Commit()) return WriteProblem(path, file, "");
+    return "";
+}
+
+outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
+    outputs::OutputResult result;
+    const ShapeFile shapes = OpenShapeFile(request.shapePath);
+    if (!shapes) {
+        result.error = "絵のためにシェープファイルを開けません: " + request.shapePath;
+        return result;
+    }
+    double minBound[4], maxBound[4];
+    SHPGetInfo(shapes.get(), nullptr, nullptr, minBound, maxBound);
+    const MapBounds bounds{minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    if (!std::isfinite(bounds.xMin) || !std::isfinite(bounds.yMin) || !std::isfinite(bounds.xMax) ||
+        !std::isfinite(bounds.yMax)) {
+        result.error = "ヘッダーの範囲が数値ではないため、絵を描けません";
+        return result;
+    }
+    const bool longitudeLatitude = IsLongitudeLatitude(ReadProjectionText(request.shapePath), bounds);
+    const Picture picture{request.shapePath, shapes.get(), PictureFrame(bounds, longitudeLatitude, request.pictureSize),
+                          PictureStyle::ForLongSide(request.pictureSize), request.rows};
+
+    const std::string path = PicturePathFor(request.shapePath, request.format);
+    if (request.format == "png")
+        result.error = WritePng(path, picture);
+    else if (request.format == "svg")
+        result.error = WriteSvg(path, picture);
+    else
+        result.error = "絵の形式が不明です: " + request.format;
+    return result;
+}
+
+}  // namespace
+
+}  // namespace kernmark::picture
+
+KERNMARK_OUTPUT_MODULE(kernmark::picture::WritePicture)

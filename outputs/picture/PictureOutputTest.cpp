@@ -1,0 +1,245 @@
+// kernmark-cli --picture as scripts run it, checked by the pixels of what
+// it writes: where the dots are, what is filled, what shows a failure.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QFile>
+#include <QImage>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PictureStyle.h"
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+extern char** environ;
+
+namespace kernmark::picture {
+namespace {
+
+using testing::ReadFile;
+using testing::Ring;
+using testing::ScratchDir;
+
+struct Result {
+    int status = -1;
+    std::string err;
+};
+
+Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
+    const std::string errPath = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{const_cast<char*>(KERNMARK_CLI)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Result r;
+    if (posix_spawn(&pid, KERNMARK_CLI, &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        ::waitpid(pid, &raw, 0);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.err = ReadFile(errPath);
+    std::filesystem::remove(errPath);
+    return r;
+}
+
+Ring Square(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+}
+
+// A map in 1000..1100 (not degrees, so no shortening): at 400 pixels the
+// margin is 10 and a unit 3.8 pixels, north up.
+QPoint Pixel(double x, double y) {
+    return {static_cast<int>(std::floor(10 + (x - 1000) * 3.8)), static_cast<int>(std::floor(10 + (1100 - y) * 3.8))};
+}
+
+// 0: a square with a hole, its point left of the hole; 1: a square;
+// 2: two strips too thin for any of the thirteen scan lines, so no point
+// (the notice); 3: a null shape.
+void WriteMap(const std::string& base) {
+    testing::WriteShapeFile(base, SHPT_POLYGON,
+                            {{Square(1000, 1000, 1040, 1040), Square(1015, 1015, 1025, 1025)},
+                             {Square(1060, 1060, 1100, 1100)},
+                             {Square(1060, 1000, 1100, 1000.02), Square(1060, 1039.98, 1100, 1040)},
+                             {}});
+}
+
+// Whether `colour` is within one pixel of `at`.
+bool ColourNear(const QImage& image, QPoint at, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.valid(p) && image.pixel(p) == colour) return true;
+        }
+    return false;
+}
+
+TEST(PictureOutput, PngShowsShapesPointsAndFailures) {
+    ScratchDir dir;
+    WriteMap(dir / "map");
+    const Result plain = RunCli(dir, {dir / "map.shp"});
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_NE(plain.err.find(dir / "map.shp: 図形 2: "), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find(dir / "map.shp: 図形 3: "), std::string::npos) << plain.err;
+    const std::string plainTable = ReadFile(dir / "map.csv");
+    ASSERT_FALSE(testing::FileExists(dir / "map_points.png"));
+
+    const Result r = RunCli(dir, {"--picture", "png", "--picture-size", "400", dir / "map.shp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, plain.err);
+    EXPECT_EQ(ReadFile(dir / "map.csv"), plainTable) << "the table is written as without a picture";
+    EXPECT_TRUE(plainTable.starts_with("no,X,Y,iPart,leng_a\r\n0,1007.500,1020.000,2,15000000\r\n"
+                                       "1,1080.000,1080.000,1,"))
+        << plainTable;
+
+    const QImage image(QString::fromStdString(dir / "map_points.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(400, 400));
+
+    // A dot on each point, and nowhere else.
+    const std::vector<QPoint> dots = {Pixel(1007.5, 1020), Pixel(1080, 1080)};
+    for (const QPoint& dot : dots) EXPECT_TRUE(ColourNear(image, dot, kDotColour)) << dot.x() << "," << dot.y();
+    int dotPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != kDotColour) continue;
+            ++dotPixels;
+            const bool nearAPoint = std::any_of(dots.begin(), dots.end(), [&](QPoint d) {
+                return std::abs(d.x() - x) <= 3 && std::abs(d.y() - y) <= 3;
+            });
+            EXPECT_TRUE(nearAPoint) << "a dot at " << x << "," << y;
+        }
+    EXPECT_GE(dotPixels, 2 * 5) << "each dot is more than a pixel";
+
+    const struct {
+        const char* what;
+        double x, y;
+        QRgb colour;
+    } pixels[] = {
+        {"inside the square with a hole", 1035, 1005, kFillColour},
+        {"inside the other square", 1070, 1090, kFillColour},
+        {"in the hole", 1020, 1020, kBackgroundColour},
+        {"between the shapes", 1050, 1050, kBackgroundColour},
+        {"between the strips without a point", 1080, 1020, kBackgroundColour},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(image.pixel(Pixel(p.x, p.y)), p.colour) << p.what;
+    // Both strips of the shape without a point are outlined in the warning
+    // colour, along their whole length.
+    for (double x : {1062.0, 1080.0, 1098.0})
+        for (double y : {1000.0, 1040.0}) EXPECT_TRUE(ColourNear(image, Pixel(x, y), kWarningColour)) << x << "," << y;
+    EXPECT_FALSE(ColourNear(image, Pixel(1020, 1000), kWarningColour)) << "the shapes with a point are not warned of";
+}
+
+TEST(PictureOutput, SvgIsXmlWithOneDotPerPoint) {
+    ScratchDir dir;
+    WriteMap(dir / "map");
+    const Result r = RunCli(dir, {"--picture=svg", "--picture-size=400", dir / "map.shp"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    QFile file(QString::fromStdString(dir / "map_points.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::vector<QPointF> circles;
+    QString viewBox;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"svg") viewBox = xml.attributes().value("viewBox").toString();
+        if (xml.name() == u"circle")
+            circles.emplace_back(xml.attributes().value("cx").toDouble(), xml.attributes().value("cy").toDouble());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(viewBox, "0 0 400 400");
+    // At the exact points, not on the pixel grid.
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_NEAR(circles[0].x(), 10 + 7.5 * 3.8, 1e-3);
+    EXPECT_NEAR(circles[0].y(), 10 + 80 * 3.8, 1e-3);
+    EXPECT_NEAR(circles[1].x(), 10 + 80 * 3.8, 1e-3);
+    EXPECT_NEAR(circles[1].y(), 10 + 20 * 3.8, 1e-3);
+}
+
+TEST(PictureOutput, PolylinesAreDrawnAsLines) {
+    ScratchDir dir;
+    // A U open at the top: a line, nothing filled inside it.
+    testing::WriteShapeFile(dir / "lines", SHPT_ARC, {{{{1000, 1100}, {1000, 1000}, {1100, 1000}, {1100, 1100}}}});
+    ASSERT_EQ(RunCli(dir, {"--picture", "png", "--picture-size", "400", dir / "lines.shp"}).status, 0);
+    const QImage image(QString::fromStdString(dir / "lines_points.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixel(Pixel(1020, 1080)), kBackgroundColour);
+    // The bottom of the U lies on a pixel edge, so its pen shares two rows.
+    const QPoint bottom = Pixel(1050, 1000);
+    const QRgb above = image.pixel(bottom - QPoint(0, 1));
+    EXPECT_LT(qGray(above), 200);
+    EXPECT_GT(qBlue(above), qRed(above));
+}
+
+TEST(PictureOutput, LongitudeIsShortenedWhereCoordinatesAreDegrees) {
+    const std::string geographic =
+        R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137,298.257223563]],)"
+        R"(PRIMEM["Greenwich",0],UNIT["Degree",0.017453292519943295]])";
+    const std::string projected = R"(PROJCS["WGS_1984_UTM_Zone_54N",)" + geographic + R"(,UNIT["Meter",1]])";
+    const struct {
+        const char* name;
+        double x0, y0, x1, y1;
+        const std::string* prj;
+        QSize size;
+    } cases[] = {
+        // 10 by 10 degrees around 35N: 10 * cos 35 = 8.19 degrees wide.
+        {"degrees, no .prj", 130, 30, 140, 40, nullptr, {331, 400}},
+        {"degrees, a geographic .prj", 130, 30, 140, 40, &geographic, {331, 400}},
+        {"the same numbers, a projected .prj", 130, 30, 140, 40, &projected, {400, 400}},
+        {"metres, no .prj", 300000, 3900000, 300010, 3900010, nullptr, {400, 400}},
+        // 20 degrees high, 40 wide at 60N: 20 wide on the ground.
+        {"the far north", 0, 50, 40, 70, nullptr, {400, 400}},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(c.x0, c.y0, c.x1, c.y1)}});
+        if (c.prj) testing::WriteFile(dir / "a.prj", *c.prj);
+        const Result r = RunCli(dir, {"--picture", "png", "--picture-size", "400", dir / "a.shp"});
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_EQ(QImage(QString::fromStdString(dir / "a_points.png")).size(), c.size) << c.name;
+    }
+}
+
+// A picture that cannot be written is the file's error (status 2), leaves
+// no file behind, and keeps neither the table nor the next file from being
+// written.
+TEST(PictureOutput, APictureThatCannotBeWrittenLeavesNothingBehind) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(0, 0, 10, 10)}});
+    testing::WriteShapeFile(dir / "b", SHPT_POLYGON, {{Square(0, 0, 10, 10)}});
+    std::filesystem::create_directory(dir / "a_points.png");  // in the picture's way
+
+    const Result r = RunCli(dir, {"--picture", "png", dir / "a.shp", dir / "b.shp"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir / "a.shp: 絵を書き込めません (" + dir / "a_points.png" +
+                         "): ファイルへのアクセスが拒否されました.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(dir / "a.csv"), "no,X,Y,iPart,leng_a\r\n0,5.000,5.000,1,1000000000\r\n");
+    EXPECT_FALSE(QImage(QString::fromStdString(dir / "b_points.png")).isNull());
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp", "b.shx", "b.csv",
+                                           "b_points.png"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "a_points.png"));
+}
+
+}  // namespace
+}  // namespace kernmark::picture

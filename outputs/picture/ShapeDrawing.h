@@ -1,0 +1,31 @@
+#pragma once
+// Draws a shapefile and its inside points on any painter: a raster image
+// for PNG, an SVG generator for SVG.
+
+#include <shapefil.h>
+
+#include <QPainter>
+
+#include <string>
+#include <vector>
+
+#include "PictureFrame.h"
+#include "PictureStyle.h"
+#include "outputs/OutputModule.h"
+
+namespace kernmark::picture {
+
+// Shapes first..last-1 of the file, in order: polygons filled with their
+// holes open, polylines as lines. Returns the problem when a shape cannot
+// be read, else "".
+std::string DrawShapes(QPainter& painter, SHPHandle file, int first, int last, const PictureFrame& frame,
+                       const PictureStyle& style);
+
+// Over the shapes: the outline of each shape without an inside point in the
+// warning colour, then a dot on every inside point of `rows`, so that no
+// shape hides a failure or a point. Returns the problem when a shape cannot
+// be read, else "".
+std::string DrawMarks(QPainter& painter, SHPHandle file, const PictureFrame& frame, const PictureStyle& style,
+                      const std::vector<outputs::PointRow>& rows);
+
+}  // namespace kernmark::picture
