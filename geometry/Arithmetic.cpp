@@ -398,11 +398,15 @@ std::size_t ScaledDecimalChars(std::int32_t scaled, double scaleFactor, int deci
     return static_cast<std::size_t>(at - out);
 }
 
-std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals) {
-    char text[kScaledDecimalCharsCapacity];
-    const std::size_t length = ScaledDecimalChars(scaled, scaleFactor, decimals, text);
-    if (length > 0) return std::string(text, length);
-    return FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals);
+void ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals, std::string& text) {
+    char chars[kScaledDecimalCharsCapacity];
+    const std::size_t length = ScaledDecimalChars(scaled, scaleFactor, decimals, chars);
+    // Where the integers cannot settle the text (a factor that is not a
+    // power of ten, an exact decimal tie), the double decides it.
+    if (length > 0)
+        text.assign(chars, length);
+    else
+        text = FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals);
 }
 
 }  // namespace kernmark

@@ -200,12 +200,14 @@ std::string WholeNumberText(double v);
 // treated as the tie. A result of all zeros carries no "-".
 std::string FixedDecimalText(double v, int decimals);
 
-// The text of scaled / scaleFactor with `decimals` (1..6) digits: always the
-// same as FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals).
-// When the factor is 10^k the quotient's decimal digits are known exactly,
-// and the double lies so close to them that only an exact decimal tie at the
-// cut depends on its side; everything else is done in integers.
-std::string ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals);
+// The text of scaled / scaleFactor with `decimals` (1..6) digits, into
+// `text`: always the same as
+// FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), decimals). When
+// the factor is 10^k the quotient's decimal digits are known exactly, and the
+// double lies so close to them that only an exact decimal tie at the cut
+// depends on its side; everything else is done in integers. Written into a
+// string the caller keeps, as it runs twice per row.
+void ScaledDecimalText(std::int32_t scaled, double scaleFactor, int decimals, std::string& text);
 
 // Room for the longest text the integer path writes, "-2147483648.000000".
 inline constexpr std::size_t kScaledDecimalCharsCapacity = 24;

@@ -194,7 +194,11 @@ void ExpectBatchIsTheScalarFastPath(BatchScaling scaleBatch, const char* name) {
 TEST(Arithmetic, ScaleCoordinatesByDoubleProductIsTheScalarFastPathOverABatch) {
     ExpectBatchIsTheScalarFastPath(ScaleCoordinatesByDoubleProduct, "as chosen for this processor");
     ExpectBatchIsTheScalarFastPath(detail::ScaleCoordinatesBySse2, "two at a time");
-    if (detail::ProcessorHasAvx2()) ExpectBatchIsTheScalarFastPath(detail::ScaleCoordinatesByAvx2, "four at a time");
+}
+
+TEST(Arithmetic, ScaleCoordinatesByAvx2IsTheScalarFastPathOverABatch) {
+    if (!detail::ProcessorHasAvx2()) GTEST_SKIP() << "this processor has no AVX2; its four-at-a-time path is not tried";
+    ExpectBatchIsTheScalarFastPath(detail::ScaleCoordinatesByAvx2, "four at a time");
 }
 
 TEST(Arithmetic, RoundedFractionRoundsTheExactProduct) {
@@ -371,6 +375,12 @@ TEST(Arithmetic, UnscaledCoordinateThenTextReproducesTheScaledDecimal) {
     EXPECT_EQ(FixedDecimalText(UnscaledCoordinate(500000000, 1e8), 3), "5.000");
 }
 
+std::string ScaledText(std::int32_t scaled, double scaleFactor, int decimals) {
+    std::string text = "(untouched)";
+    ScaledDecimalText(scaled, scaleFactor, decimals, text);
+    return text;
+}
+
 TEST(Arithmetic, ScaledDecimalTextAgreesWithTheDoublePath) {
     // The integer path must give exactly the text of the double path, for
     // every factor and number of decimals; near decimal ties most of all.
@@ -395,13 +405,13 @@ TEST(Arithmetic, ScaledDecimalTextAgreesWithTheDoublePath) {
                         values.push_back(static_cast<std::int32_t>(near));
             }
             for (std::int32_t v : values)
-                ASSERT_EQ(ScaledDecimalText(v, factor, decimals), FixedDecimalText(UnscaledCoordinate(v, factor), decimals))
+                ASSERT_EQ(ScaledText(v, factor, decimals), FixedDecimalText(UnscaledCoordinate(v, factor), decimals))
                     << v << " / " << factor << " with " << decimals;
         }
     }
     // Factors that are not a power of ten up to 1e9 take the double path.
-    EXPECT_EQ(ScaledDecimalText(123, 1e10, 3), FixedDecimalText(UnscaledCoordinate(123, 1e10), 3));
-    EXPECT_EQ(ScaledDecimalText(-5, 1e4, 3), "-0.001");  // -0.0005 is an exact tie, away from zero
+    EXPECT_EQ(ScaledText(123, 1e10, 3), FixedDecimalText(UnscaledCoordinate(123, 1e10), 3));
+    EXPECT_EQ(ScaledText(-5, 1e4, 3), "-0.001");  // -0.0005 is an exact tie, away from zero
 }
 
 }  // namespace
