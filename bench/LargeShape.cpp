@@ -18,7 +18,7 @@
 #include "conversion/FeedShape.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
-#include "geometry/Arithmetic.h"
+#include "geometry/GridScaling.h"
 #include "geometry/Finder.h"
 #include "geometry/RunError.h"
 

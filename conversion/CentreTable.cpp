@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <charconv>
 
-#include "../geometry/Arithmetic.h"
+#include "../geometry/DecimalText.h"
+#include "../geometry/GridScaling.h"
 #include "FileError.h"
 
 namespace kernmark {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "../geometry/Arithmetic.h"
+#include "../geometry/GridScaling.h"
 #include "../geometry/Finder.h"
 #include "../geometry/RunError.h"
 #include "CentreTable.h"

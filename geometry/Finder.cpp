@@ -5,6 +5,8 @@
 #include <emmintrin.h>
 
 #include "Arithmetic.h"
+#include "CrossingX.h"
+#include "GridScaling.h"
 #include "RunError.h"
 
 namespace kernmark {

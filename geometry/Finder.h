@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "Arithmetic.h"
+#include "GridScaling.h"
 #include "FinderLimits.h"
 #include "RunError.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/Arithmetic.h"
+#include "geometry/CrossingX.h"
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
 
