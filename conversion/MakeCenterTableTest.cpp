@@ -10,6 +10,7 @@
 #include "conversion/StandardOutput.h"
 #include "geometry/Finder.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/RecordingUi.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 

@@ -20,6 +20,7 @@
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/RecordingUi.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 #include "testsupport/TestShapes.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "RecordingUi.h"
 #include "ScratchDir.h"
 #include "ShapeFileWriter.h"
 #include "conversion/CentreTable.h"

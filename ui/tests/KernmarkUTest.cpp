@@ -1,4 +1,4 @@
-#include "KernmarkU.h"
+#include "ui/KernmarkU.h"
 
 #include <fcntl.h>
 #include <shapefil.h>
@@ -25,11 +25,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "ApplicationIcon.h"
-#include "PrefixComboBox.h"
-#include "Settings.h"
+#include "ui/ApplicationIcon.h"
+#include "ui/PrefixComboBox.h"
+#include "ui/Settings.h"
 #include "WindowFixture.h"
-#include "WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 #include "conversion/MakeCenterTable.h"
 #include "testsupport/ShapeFileWriter.h"
 
