@@ -168,7 +168,11 @@ void TProfileFile::WriteString(std::string_view section, std::string_view key, s
         return;
     }
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({"", eol});
-    lines_.push_back({"[" + std::string(section) + "]", eol});
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, a false alarm in
+    // libstdc++'s string::replace) on "[" + std::string(section).
+    std::string header(1, '[');
+    header.append(section).push_back(']');
+    lines_.push_back({std::move(header), eol});
     lines_.push_back({std::move(entry), eol});
 }
 

@@ -533,10 +533,10 @@ TEST_F(KernmarkWindow, FileFromTheCommandLineTakesTheRememberedNamesPlace) {
 
 TEST_F(KernmarkWindow, DroppedFileNamesTheShapefileAnythingElseIsRefused) {
     const auto mime = [](const QList<QUrl>& urls, const QString& text = {}) {
-        auto data = std::make_unique<QMimeData>();
-        if (!urls.isEmpty()) data->setUrls(urls);
-        if (!text.isEmpty()) data->setText(text);
-        return data;
+        auto offered = std::make_unique<QMimeData>();
+        if (!urls.isEmpty()) offered->setUrls(urls);
+        if (!text.isEmpty()) offered->setText(text);
+        return offered;
     };
     const struct {
         const char* what;
