@@ -30,6 +30,7 @@
 
 #include "GeosPeer.h"
 #include "LargeShape.h"
+#include "Median.h"
 #include "PeakMemory.h"
 #include "PictureTime.h"
 #include "SyntheticShapeFile.h"
@@ -74,12 +75,6 @@ Sample Measure(Job job) {
     job();
     const auto wall1 = std::chrono::steady_clock::now();
     return {std::chrono::duration<double>(wall1 - wall0).count(), CpuSeconds() - cpu0};
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 std::string LoadAverage() {

@@ -13,11 +13,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Median.h"
+#include "Workloads.h"
+#include "conversion/FeedShape.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
-#include "Workloads.h"
-#include "geometry/Arithmetic.h"
-#include "geometry/PointList.h"
+#include "geometry/GridScaling.h"
+#include "geometry/Finder.h"
 #include "geometry/RunError.h"
 
 namespace kernmark::bench {
@@ -41,12 +43,6 @@ double SecondsToConvert(const std::string& shp, RunLimits limits) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 std::string TableOf(const std::string& shp) {
     std::FILE* f = std::fopen((shp.substr(0, shp.size() - 4) + ".csv").c_str(), "rb");
     if (!f) return "";
@@ -60,9 +56,8 @@ struct HandleCloser {
     void operator()(SHPInfo* h) const { SHPClose(h); }
 };
 
-// Every shape of a file on the run's grid, its parts stitched into one path
-// as the run stitches closed rings: after each later part, and once more at
-// the end, the path returns to the shape's first vertex.
+// Every shape of a file on the run's grid, as the path the run walks: fed
+// by the run's own feeding, parts stitched as the run stitches them.
 struct GridPaths {
     std::vector<std::int32_t> x, y;
     std::vector<std::size_t> ends;  // one past each shape's last point
@@ -76,29 +71,17 @@ GridPaths LoadGridPaths(const std::string& shp) {
     SHPGetInfo(h.get(), &count, &type, minBound, maxBound);
     const double xy[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
     const double factor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
+    Finder<LiftedLimits> finder;
     GridPaths g;
     for (int k = 0; k < count; ++k) {
         SHPObject* o = SHPReadObject(h.get(), k);
         if (!o) throw std::runtime_error("cannot read shape " + std::to_string(k));
-        const std::size_t first = g.x.size();
-        for (int p = 0; p < std::max(o->nParts, 1); ++p) {
-            const int from = o->nParts ? o->panPartStart[p] : 0;
-            const int to = p + 1 < o->nParts ? o->panPartStart[p + 1] : o->nVertices;
-            for (int j = from; j < to; ++j) {
-                g.x.push_back(ScaleCoordinate(o->padfX[j], factor));
-                g.y.push_back(ScaleCoordinate(o->padfY[j], factor));
-            }
-            if (p > 0) {
-                g.x.push_back(g.x[first]);
-                g.y.push_back(g.y[first]);
-            }
-        }
-        if (o->nParts > 1) {
-            g.x.push_back(g.x[first]);
-            g.y.push_back(g.y[first]);
-        }
-        g.ends.push_back(g.x.size());
+        FeedShape(finder, *o, factor);
         SHPDestroyObject(o);
+        const TGrowingPointList& points = finder.Points();
+        g.x.insert(g.x.end(), points.x.begin() + 1, points.x.begin() + 1 + points.count);
+        g.y.insert(g.y.end(), points.y.begin() + 1, points.y.begin() + 1 + points.count);
+        g.ends.push_back(g.x.size());
     }
     return g;
 }
@@ -106,14 +89,14 @@ GridPaths LoadGridPaths(const std::string& shp) {
 // Feeds and scans every shape; counts those whose middle line finds no point.
 template <typename Limits>
 double FinderSeconds(const GridPaths& g, long long& failures) {
+    Finder<Limits> finder;
     const auto t0 = std::chrono::steady_clock::now();
     std::size_t from = 0;
     for (const std::size_t end : g.ends) {
-        ClearPoints<Limits>();
-        typename Limits::Count n = 0;
-        for (std::size_t i = from; i < end; ++i) AddPoint<Limits>(g.x[i], g.y[i], n);
+        finder.ClearPoints();
+        for (std::size_t i = from; i < end; ++i) finder.AddPoint(g.x[i], g.y[i]);
         std::int32_t X = 0, Y = 0;
-        if (!FindCenter<Limits>(X, Y)) ++failures;
+        if (!finder.FindCenter(X, Y)) ++failures;
         from = end;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -15,7 +15,7 @@
 #include "Workloads.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
-#include "geometry/Arithmetic.h"
+#include "geometry/GridScaling.h"
 #include "outputs/OutputModule.h"
 
 namespace kernmark::bench {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "Median.h"
+
 extern char** environ;
 
 namespace kernmark::bench {
@@ -19,12 +21,6 @@ namespace kernmark::bench {
 namespace {
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
 
 }  // namespace
 

@@ -23,7 +23,7 @@
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
-#include "geometry/Arithmetic.h"
+#include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
 
 namespace {

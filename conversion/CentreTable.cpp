@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <charconv>
 
-#include "../geometry/Arithmetic.h"
+#include "../geometry/DecimalText.h"
+#include "../geometry/GridScaling.h"
 #include "FileError.h"
 
 namespace kernmark {
@@ -99,16 +100,8 @@ void CentreTable::Close() {
 void FormatCoord(std::int32_t scaled, double scaleFactor, int digitsSetting, std::string& text) {
     if (digitsSetting == 0)
         text = WholeNumberText(UnscaledCoordinate(scaled, scaleFactor));
-    else if (digitsSetting >= 1 && digitsSetting <= 6) {
-        char chars[kScaledDecimalCharsCapacity];
-        const std::size_t length = ScaledDecimalChars(scaled, scaleFactor, digitsSetting, chars);
-        // Where the integers cannot settle the text (a factor that is not a
-        // power of ten, an exact decimal tie), the double decides it.
-        if (length > 0)
-            text.assign(chars, length);
-        else
-            text = FixedDecimalText(UnscaledCoordinate(scaled, scaleFactor), digitsSetting);
-    }
+    else if (digitsSetting >= 1 && digitsSetting <= 6)
+        ScaledDecimalText(scaled, scaleFactor, digitsSetting, text);
 }
 
 }  // namespace kernmark

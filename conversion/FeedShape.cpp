@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "../geometry/Arithmetic.h"
-#include "../geometry/FinderLimits.h"
-#include "../geometry/PointList.h"
+#include "../geometry/GridScaling.h"
 
 namespace kernmark {
 
@@ -30,13 +28,12 @@ struct GridPoint {
 // shape's first vertex and the part for inside.
 // Returns the part counter (1 + part starts met, in ascending order).
 template <typename Limits>
-int FeedShapeVertexByVertex(const SHPObject& shape, double scaleFactor) {
-    ClearPoints<Limits>();
+int FeedShapeVertexByVertex(Finder<Limits>& finder, const SHPObject& shape, double scaleFactor) {
+    finder.ClearPoints();
     int p = 1;
     GridPoint first;
     GridPoint ringStart;
     bool ringStartSet = false;
-    typename Limits::Count n;
     for (int j = 0; j < shape.nVertices; ++j) {
         bool partStart = false;
         if (p < shape.nParts && j == shape.panPartStart[p]) {
@@ -45,17 +42,17 @@ int FeedShapeVertexByVertex(const SHPObject& shape, double scaleFactor) {
         }
         const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor),
                           ScaleCoordinate(shape.padfY[j], scaleFactor)};
-        AddPoint<Limits>(v.x, v.y, n);
+        finder.AddPoint(v.x, v.y);
         // The part ends here when the next part start will be met at j + 1.
         const bool closesPart = j + 1 == shape.nVertices || (p < shape.nParts && j + 1 == shape.panPartStart[p]);
-        if (ringStartSet && !partStart && closesPart && v == ringStart) AddPoint<Limits>(first.x, first.y, n);
+        if (ringStartSet && !partStart && closesPart && v == ringStart) finder.AddPoint(first.x, first.y);
         if (partStart) {
             ringStart = v;
             ringStartSet = true;
         }
         if (j == 0) first = v;
     }
-    if (shape.nParts > 1) AddPoint<Limits>(first.x, first.y, n);
+    if (shape.nParts > 1) finder.AddPoint(first.x, first.y);
     return p;
 }
 
@@ -71,10 +68,10 @@ int FeedShapeVertexByVertex(const SHPObject& shape, double scaleFactor) {
 // start is met only if it lies ahead and within the shape; the first that
 // does not stops all later ones, as the part counter stays on it.
 template <typename Limits>
-bool FeedShapeInBulk(const SHPObject& shape, double scaleFactor, int& p) {
+bool FeedShapeInBulk(Finder<Limits>& finder, const SHPObject& shape, double scaleFactor, int& p) {
     const int vertices = shape.nVertices;
     if (vertices < 1) return false;
-    if (!HasRoomFor<Limits>(std::int64_t{vertices} + std::min(shape.nParts, vertices) + 1)) return false;
+    if (!finder.HasRoomFor(std::int64_t{vertices} + std::min(shape.nParts, vertices) + 1)) return false;
     using Count = typename Limits::Count;
     p = 1;
     int from = 0;              // the first vertex of the current run
@@ -91,39 +88,39 @@ bool FeedShapeInBulk(const SHPObject& shape, double scaleFactor, int& p) {
             fromPartStart = true;
             continue;
         }
-        const Count runStart = Limits::Points().count + 1;
-        if (!AppendScaledPoints<Limits>(shape.padfX + from, shape.padfY + from, to - from, scaleFactor)) return false;
+        const Count runStart = finder.Points().count + 1;
+        if (!finder.AppendScaledPoints(shape.padfX + from, shape.padfY + from, to - from, scaleFactor)) return false;
         // A later part that closes on its own start returns to the first vertex.
-        const typename Limits::List& list = Limits::Points();
+        const typename Limits::List& list = finder.Points();
         const Count runEnd = list.count;
         if (fromPartStart && runEnd > runStart && list.x[runEnd] == list.x[runStart] &&
             list.y[runEnd] == list.y[runStart])
-            AppendCopyOfPoint<Limits>(1);
+            finder.AppendCopyOfPoint(1);
         if (to == vertices) break;
         from = to;
         fromPartStart = true;
         ++p;
     }
-    if (shape.nParts > 1) AppendCopyOfPoint<Limits>(1);
+    if (shape.nParts > 1) finder.AppendCopyOfPoint(1);
     return true;
 }
 
 template <typename Limits>
-int FeedShape(const SHPObject& shape, double scaleFactor) {
-    ClearPoints<Limits>();
+int FeedShape(Finder<Limits>& finder, const SHPObject& shape, double scaleFactor) {
+    finder.ClearPoints();
     // Every vertex, a return at most at each later part's close, and the
     // final return; nothing under the fixed limits, whose arrays stay as they are.
-    Limits::ReservePoints(std::int64_t{shape.nVertices} + std::min(shape.nParts, shape.nVertices) + 1);
+    finder.ReservePoints(std::int64_t{shape.nVertices} + std::min(shape.nParts, shape.nVertices) + 1);
     int p = 1;
-    if (FeedShapeInBulk<Limits>(shape, scaleFactor, p)) return p;
-    return FeedShapeVertexByVertex<Limits>(shape, scaleFactor);
+    if (FeedShapeInBulk(finder, shape, scaleFactor, p)) return p;
+    return FeedShapeVertexByVertex(finder, shape, scaleFactor);
 }
 
-template int FeedShape<FixedLimits>(const SHPObject&, double);
-template int FeedShape<LiftedLimits>(const SHPObject&, double);
-template int FeedShapeVertexByVertex<FixedLimits>(const SHPObject&, double);
-template int FeedShapeVertexByVertex<LiftedLimits>(const SHPObject&, double);
-template bool FeedShapeInBulk<FixedLimits>(const SHPObject&, double, int&);
-template bool FeedShapeInBulk<LiftedLimits>(const SHPObject&, double, int&);
+template int FeedShape(Finder<FixedLimits>&, const SHPObject&, double);
+template int FeedShape(Finder<LiftedLimits>&, const SHPObject&, double);
+template int FeedShapeVertexByVertex(Finder<FixedLimits>&, const SHPObject&, double);
+template int FeedShapeVertexByVertex(Finder<LiftedLimits>&, const SHPObject&, double);
+template bool FeedShapeInBulk(Finder<FixedLimits>&, const SHPObject&, double, int&);
+template bool FeedShapeInBulk(Finder<LiftedLimits>&, const SHPObject&, double, int&);
 
 }  // namespace kernmark

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/FinderLimits.h"
-#include "geometry/PointList.h"
+#include "geometry/Finder.h"
 #include "testsupport/ErrorOf.h"
 
 namespace kernmark {
@@ -25,8 +24,8 @@ struct Fed {
 };
 
 template <typename Limits>
-Fed Capture(int parts) {
-    const typename Limits::List& list = Limits::Points();
+Fed Capture(const Finder<Limits>& finder, int parts) {
+    const typename Limits::List& list = finder.Points();
     Fed fed;
     fed.parts = parts;
     for (typename Limits::Count i = 1; i <= list.count; ++i) {
@@ -43,7 +42,7 @@ Fed Capture(int parts) {
 }
 
 template <typename Limits, typename Feed>
-Fed FeedAndCapture(Feed feed) {
+Fed FeedAndCapture(const Finder<Limits>& finder, Feed feed) {
     int parts = 0;
     const std::string error = testing::ErrorOf([&] { parts = feed(); });
     if (error != "(no error)") {
@@ -51,7 +50,7 @@ Fed FeedAndCapture(Feed feed) {
         failed.error = error;
         return failed;
     }
-    return Capture<Limits>(parts);
+    return Capture(finder, parts);
 }
 
 std::string Describe(const Fed& f) {
@@ -82,18 +81,19 @@ template <typename Limits>
 void ExpectBulkFeedingIsTheVertexLoop(ShapeCase& c) {
     const SHPObject shape = View(c);
     const double s = 10;
-    const Fed reference = FeedAndCapture<Limits>([&] { return FeedShapeVertexByVertex<Limits>(shape, s); });
+    Finder<Limits> finder;
+    const Fed reference = FeedAndCapture(finder, [&] { return FeedShapeVertexByVertex(finder, shape, s); });
 
-    ClearPoints<Limits>();
-    Limits::ReservePoints(std::int64_t{shape.nVertices} + std::min(shape.nParts, shape.nVertices) + 1);
+    finder.ClearPoints();
+    finder.ReservePoints(std::int64_t{shape.nVertices} + std::min(shape.nParts, shape.nVertices) + 1);
     int parts = 0;
-    const bool bulk = FeedShapeInBulk<Limits>(shape, s, parts);
+    const bool bulk = FeedShapeInBulk(finder, shape, s, parts);
     EXPECT_EQ(bulk, c.bulk) << c.name;
     if (bulk) {
-        EXPECT_EQ(Capture<Limits>(parts), reference) << c.name << "\n" << Describe(reference);
+        EXPECT_EQ(Capture(finder, parts), reference) << c.name << "\n" << Describe(reference);
     }
 
-    const Fed fed = FeedAndCapture<Limits>([&] { return FeedShape<Limits>(shape, s); });
+    const Fed fed = FeedAndCapture(finder, [&] { return FeedShape(finder, shape, s); });
     EXPECT_EQ(fed, reference) << c.name << "\nfed:  " << Describe(fed) << "\nwant: " << Describe(reference);
 }
 
@@ -150,20 +150,24 @@ TEST(FeedShape, InBulkGivesThePathOfTheVertexLoop) {
     }
 }
 
+// A closed ring of n vertices around the origin, 100 units across.
+void AppendRing(int n, std::vector<double>& x, std::vector<double>& y) {
+    const std::size_t first = x.size();
+    for (int i = 0; i < n - 1; ++i) {
+        const double a = 2 * 3.141592653589793 * i / (n - 1);
+        x.push_back(std::round(1000 * std::cos(a)) / 10);
+        y.push_back(std::round(1000 * std::sin(a)) / 10);
+    }
+    x.push_back(x[first]);
+    y.push_back(y[first]);
+}
+
 TEST(FeedShape, NearTheFixedCapacityTheVertexLoopDecides) {
     // 7997 vertices in two closed parts need at most 7997 + 2 + 1 points: in
     // bulk. One more and the bound passes 8000: the vertex loop, which still
     // completes (7998 + 1 + 1 points). 8001 vertices in one part: the range
     // error at the 8001st point either way; lifted limits take all in bulk.
-    auto ring = [](int n, std::vector<double>& x, std::vector<double>& y) {
-        for (int i = 0; i < n - 1; ++i) {
-            const double a = 2 * 3.141592653589793 * i / (n - 1);
-            x.push_back(std::round(1000 * std::cos(a)) / 10);
-            y.push_back(std::round(1000 * std::sin(a)) / 10);
-        }
-        x.push_back(x.front());
-        y.push_back(y.front());
-    };
+    const auto ring = AppendRing;
     for (const auto& [first, second, fixedBulk] : {std::tuple{3998, 3999, true}, std::tuple{3999, 3999, false},
                                                     std::tuple{8001, 0, false}}) {
         ShapeCase c{"near the capacity", {}, {}, {0}, fixedBulk};
@@ -176,6 +180,26 @@ TEST(FeedShape, NearTheFixedCapacityTheVertexLoopDecides) {
         c.bulk = true;
         ExpectBulkFeedingIsTheVertexLoop<LiftedLimits>(c);
     }
+}
+
+// The lifted lists of a run's finder grow to the largest shape met, once:
+// nothing per shape beyond it.
+TEST(FeedShape, LiftedListGrowsToTheLargestShapeOnce) {
+    Finder<LiftedLimits> finder;
+    const std::int32_t* slots = nullptr;
+    int largest = 0;
+    for (const int vertices : {9000, 30001, 12000, 30001}) {
+        largest = std::max(largest, vertices);
+        ShapeCase c{"ring", {}, {}, {0}, true};
+        AppendRing(vertices, c.x, c.y);
+        const SHPObject shape = View(c);
+        FeedShape(finder, shape, 1e7);
+        EXPECT_EQ(finder.Points().count, vertices);
+        // Its vertices and the returns that stitching may add: one per part, one at the end.
+        EXPECT_EQ(finder.Points().LastSlot(), largest + 2) << vertices;
+        if (vertices == 30001 && !slots) slots = finder.Points().x.data();
+    }
+    EXPECT_EQ(finder.Points().x.data(), slots) << "the list was allocated again";
 }
 
 }  // namespace

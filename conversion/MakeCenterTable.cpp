@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "../geometry/Arithmetic.h"
-#include "../geometry/PointList.h"
+#include "../geometry/GridScaling.h"
+#include "../geometry/Finder.h"
 #include "../geometry/RunError.h"
 #include "CentreTable.h"
 #include "FeedShape.h"
@@ -42,10 +42,10 @@ constexpr std::array<double, 12> kRetryFractions = {
     0.75, 0.25, 0.8, 0.2, 0.6, 0.4, 0.8571428571428571, 0.14285714285714285, 0.99, 0.01, 0.999, 0.001};
 
 template <typename Limits>
-bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
-    if (FindCenter<Limits>(X, Y)) return true;
+bool FindInsidePoint(Finder<Limits>& finder, std::int32_t& X, std::int32_t& Y) {
+    if (finder.FindCenter(X, Y)) return true;
     for (double f : kRetryFractions)
-        if (FindCenterAt<Limits>(X, Y, f)) return true;
+        if (finder.FindCenterAt(X, Y, f)) return true;
     return false;
 }
 
@@ -53,10 +53,12 @@ bool FindInsidePoint(std::int32_t& X, std::int32_t& Y) {
 template <typename Limits>
 void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterface& ui, CentreTable& table) {
     // A run starts from a clean slate, so a shape without a point reads the
-    // same whichever run came before it in this process.
+    // same whichever run came before it in this process. The finder's lists
+    // serve every shape of the run (68 kB under the fixed limits, so not on
+    // the stack; the lifted ones grow to the largest shape and stay).
+    const auto finder = std::make_unique<Finder<Limits>>();
     std::int32_t X = 0;
     std::int32_t Y = 0;
-    Limits::Span() = 0;
     std::string xText;
     std::string yText;
     for (int k = 0; k < shapeCount; ++k) {
@@ -64,16 +66,16 @@ void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterfa
         {
             Shape shape(SHPReadObject(shp, k));
             if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
-            parts = FeedShape<Limits>(*shape, scaleFactor);
+            parts = FeedShape(*finder, *shape, scaleFactor);
         }
-        const bool found = FindInsidePoint<Limits>(X, Y);
+        const bool found = FindInsidePoint(*finder, X, Y);
         if (!found) ui.ShowFailureNotice(kNoCenterNotice, k);
 
         const int digits = ui.DigitsSetting();
         FormatCoord(X, scaleFactor, digits, xText);
         FormatCoord(Y, scaleFactor, digits, yText);
-        table.WriteRow(k, xText, yText, parts, Limits::Span());
-        ui.RowWritten({k, found, X, Y, parts, Limits::Span()}, scaleFactor);
+        table.WriteRow(k, xText, yText, parts, finder->SpanWidth());
+        ui.RowWritten({k, found, X, Y, parts, finder->SpanWidth()}, scaleFactor);
     }
 }
 

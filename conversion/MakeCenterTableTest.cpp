@@ -6,9 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "conversion/FeedShape.h"
 #include "conversion/StandardOutput.h"
-#include "geometry/PointList.h"
+#include "geometry/Finder.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/RecordingUi.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -28,6 +30,23 @@ const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
 
 Ring Square(double x0, double y0, double x1, double y1) {
     return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+}
+
+// The path the run walks for the first shape of a file: the shape read back
+// and fed as the run feeds it, on the grid of `scaleFactor`.
+std::vector<std::pair<double, double>> PathOfFirstShape(const std::string& shp, double scaleFactor) {
+    SHPHandle h = SHPOpen(shp.c_str(), "rb");
+    SHPObject* shape = h ? SHPReadObject(h, 0) : nullptr;
+    std::vector<std::pair<double, double>> path;
+    if (shape) {
+        Finder finder;
+        FeedShape(finder, *shape, scaleFactor);
+        for (int i = 1; i <= finder.Points().count; ++i)
+            path.emplace_back(finder.Points().x[i] / scaleFactor, finder.Points().y[i] / scaleFactor);
+        SHPDestroyObject(shape);
+    }
+    if (h) SHPClose(h);
+    return path;
 }
 
 // Runs the conversion on shapes written to a fresh file; returns the table.
@@ -51,7 +70,7 @@ TEST(MakeCenterTable, SingleRingPolygon) {
     ConversionRun run;
     EXPECT_EQ(run.Write(SHPT_POLYGON, {{Square(0, 0, 10, 10)}}).Convert(), kHeader + "0,5.000,5.000,1,1000000000\r\n");
     EXPECT_EQ(run.ui.captions, std::vector<std::string>{"ゲタ100000000"});
-    EXPECT_EQ(PointList.count, 5);
+    EXPECT_EQ(PathOfFirstShape(run.base + ".shp", 1e8).size(), 5u);
     EXPECT_TRUE(run.ui.noticeShapes.empty());
 }
 
@@ -88,13 +107,9 @@ TEST(MakeCenterTable, PartsAreStitchedIntoOnePath) {
     testing::PatchHeaderBounds(run.base, {0, 0, 1e9, 1e9});
     const std::string table = run.Convert();
     EXPECT_EQ(run.ui.captions, std::vector<std::string>{"ゲタ1"});
-    const std::vector<std::pair<int, int>> want = {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {2, 2},
-                                                   {4, 2}, {4, 4}, {2, 2}, {0, 0}, {0, 0}};
-    ASSERT_EQ(PointList.count, static_cast<int>(want.size()));
-    for (int i = 0; i < PointList.count; ++i) {
-        EXPECT_EQ(PointList.x[i + 1], want[i].first) << i;
-        EXPECT_EQ(PointList.y[i + 1], want[i].second) << i;
-    }
+    const std::vector<std::pair<double, double>> want = {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {2, 2},
+                                                         {4, 2}, {4, 4}, {2, 2}, {0, 0}, {0, 0}};
+    EXPECT_EQ(PathOfFirstShape(run.base + ".shp", 1), want);
     // The middle line y = 5 meets the outer triangle at x = 5 and x = 10.
     EXPECT_EQ(table, kHeader + "0,7.000,5.000,2,5\r\n");
 }
@@ -142,11 +157,7 @@ TEST(MakeCenterTable, LaterPartsReturnToTheFirstVertexOnlyWhenTheyClose) {
         std::vector<std::pair<double, double>> want;
         for (const Vertex& v : square) want.emplace_back(v.x, v.y);
         want.insert(want.end(), c.path.begin(), c.path.end());
-        ASSERT_EQ(PointList.count, static_cast<int>(want.size()));
-        for (int i = 0; i < PointList.count; ++i) {
-            EXPECT_EQ(PointList.x[i + 1], want[i].first * 1e7) << i;
-            EXPECT_EQ(PointList.y[i + 1], want[i].second * 1e7) << i;
-        }
+        EXPECT_EQ(PathOfFirstShape(run.base + ".shp", 1e7), want);
         EXPECT_EQ(table, kHeader + c.row);
         EXPECT_TRUE(run.ui.noticeShapes.empty());
     }

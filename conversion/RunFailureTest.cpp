@@ -20,6 +20,7 @@
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/RecordingUi.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 #include "testsupport/TestShapes.h"
@@ -314,7 +315,7 @@ TEST_P(RunFailure, StopsWithItsMessageAndLeavesTheTableAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFailure, RunFailure, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<FailureCase>& test) { return test.param.name; });
 
 // The boundaries next to the failures above run through.
 TEST(RunFailureBoundary, EightThousandPointsAndAThousandCrossingsAreAccepted) {

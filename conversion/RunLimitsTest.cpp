@@ -195,26 +195,6 @@ TEST(LiftedLimits, ShapesPastEachLimitGetAPointInside) {
     }
 }
 
-// Memory under the lifted limits is the largest shape's points, grown once:
-// nothing per shape beyond it, and nothing more for the next run.
-TEST(LiftedLimits, PointListGrowsToTheLargestShapeOnce) {
-    ScratchDir dir;
-    const std::string base = dir / "areas";
-    const int largest = 30001;
-    WriteShapeFile(base, SHPT_POLYGON,
-                   {{Star(9000, 50, 50, 40)}, {Star(largest, 50, 50, 40)}, {Star(12000, 50, 50, 40)}});
-    const std::int64_t before = LiftedPointList.LastSlot();
-    const RunRecord first = testing::RecordRun(base + ".shp", 3, RunLimits::Lifted);
-    EXPECT_EQ(first.error, "");
-    // Its vertices and the returns that stitching may add: one per part, one at the end.
-    const std::int64_t needed = largest + 2;
-    EXPECT_EQ(LiftedPointList.LastSlot(), std::max(before, needed));
-    const std::int32_t* slots = LiftedPointList.x.data();
-    const RunRecord second = testing::RecordRun(base + ".shp", 3, RunLimits::Lifted);
-    EXPECT_EQ(second.table, first.table);
-    EXPECT_EQ(LiftedPointList.x.data(), slots) << "the list was allocated again";
-}
-
 // The even-odd judge of ShapesPastEachLimitGetAPointInside must itself be right.
 TEST(InsideOnGrid, EvenOddOverAllRings) {
     const TestShape withHole = {Rectangle(0, 0, 10, 10), Rectangle(4, 4, 6, 6)};

@@ -19,16 +19,17 @@ const std::uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const 
 
 TEST(FuzzSeeds, EverySeedRunsSoundly) {
     testing::ScratchDir dir;
-    std::set<RunOutcome::Kind> kinds;
+    std::set<std::string> ends;
     ::testing::internal::CaptureStdout();  // the fatal input lines
     for (const Seed& seed : MakeSeeds()) {
         SCOPED_TRACE(seed.name);
         EXPECT_EQ(CheckInput(dir.path(), Bytes(seed.bytes), seed.bytes.size()), "");
-        kinds.insert(RunOnFiles(dir.path(), DecodeShapeInput(Bytes(seed.bytes), seed.bytes.size())).kind);
+        const std::string error = RunOnFiles(dir.path(), DecodeShapeInput(Bytes(seed.bytes), seed.bytes.size())).error;
+        ends.insert(error.empty() ? "completed" : error.rfind("exit ", 0) == 0 ? "fatal exit" : "stopped");
     }
     ::testing::internal::GetCapturedStdout();
     // The seeds reach all three ends of a run.
-    EXPECT_EQ(kinds.size(), 3u);
+    EXPECT_EQ(ends.size(), 3u);
 }
 
 TEST(FuzzSeeds, LiftedLimitsGiveTheSameOutcome) {
@@ -72,35 +73,42 @@ TEST(FuzzInput, DecodesBothModes) {
 
 // The checks must reject what a faulty run could leave behind, or fuzzing
 // would only ever find crashes.
+RunRecord Outcome(const std::string& error, const std::string& table, bool tableExists) {
+    RunRecord r;
+    r.error = error;
+    r.table = table;
+    r.tableExists = tableExists;
+    return r;
+}
+
 TEST(FuzzCheck, TellsSoundOutcomesFromUnsoundOnes) {
-    using Kind = RunOutcome::Kind;
     const std::string header = "no,X,Y,iPart,leng_a\r\n";
     const struct {
         const char* name;
-        RunOutcome outcome;
+        RunRecord outcome;
         int digits;
         bool sound;
     } cases[] = {
-        {"complete table", {Kind::Completed, "", true, header + "0,5.000,5.000,1,1000\r\n1,-0.500,2.000,2,-1\r\n"}, 3, true},
-        {"no decimals chosen", {Kind::Completed, "", true, header + "0,,,1,1000\r\n"}, 7, true},
-        {"stopped at an unreadable record", {Kind::Stopped, "図形 1 を読み込めません", true, header + "0,5,5,1,10\r\n"}, 0, true},
-        {"fatal exit, no table", {Kind::FatalExit, "1", false, ""}, 3, true},
-        {"stopped on the header, no table", {Kind::Stopped, "浮動小数点数のオーバーフロー", false, ""}, 3, true},
-        {"half a row", {Kind::Stopped, "範囲チェックエラー", true, header + "0,5.000,5.0"}, 3, false},
-        {"row without its line end", {Kind::Completed, "", true, header + "0,5.000,5.000,1,1000"}, 3, false},
-        {"rows out of order", {Kind::Completed, "", true, header + "1,5.000,5.000,1,1000\r\n"}, 3, false},
-        {"wrong number of decimals", {Kind::Completed, "", true, header + "0,5.00,5.000,1,1000\r\n"}, 3, false},
-        {"negative zero", {Kind::Completed, "", true, header + "0,-0.000,5.000,1,1000\r\n"}, 3, false},
-        {"part count 0", {Kind::Completed, "", true, header + "0,5.000,5.000,0,1000\r\n"}, 3, false},
-        {"span below -1", {Kind::Completed, "", true, header + "0,5.000,5.000,1,-2\r\n"}, 3, false},
-        {"missing header", {Kind::Completed, "", true, "0,5.000,5.000,1,1000\r\n"}, 3, false},
-        {"completed without a table", {Kind::Completed, "", false, ""}, 3, false},
-        {"an error that is not ours", {Kind::Stopped, "std::bad_alloc", true, ""}, 3, false},
-        {"unreadable record after the wrong rows", {Kind::Stopped, "図形 2 を読み込めません", true, header + "0,5,5,1,10\r\n"}, 0, false},
-        {"fatal exit with rows", {Kind::FatalExit, "1", true, header + "0,5,5,1,10\r\n"}, 0, false},
-        {"fatal exit, empty table", {Kind::FatalExit, "1", true, ""}, 3, false},
-        {"stopped on a record, no table", {Kind::Stopped, "図形 0 を読み込めません", false, ""}, 3, false},
-        {"fatal exit with another status", {Kind::FatalExit, "2", true, ""}, 3, false},
+        {"complete table", Outcome("", header + "0,5.000,5.000,1,1000\r\n1,-0.500,2.000,2,-1\r\n", true), 3, true},
+        {"no decimals chosen", Outcome("", header + "0,,,1,1000\r\n", true), 7, true},
+        {"stopped at an unreadable record", Outcome("図形 1 を読み込めません", header + "0,5,5,1,10\r\n", true), 0, true},
+        {"fatal exit, no table", Outcome("exit 1", "", false), 3, true},
+        {"stopped on the header, no table", Outcome("浮動小数点数のオーバーフロー", "", false), 3, true},
+        {"half a row", Outcome("範囲チェックエラー", header + "0,5.000,5.0", true), 3, false},
+        {"row without its line end", Outcome("", header + "0,5.000,5.000,1,1000", true), 3, false},
+        {"rows out of order", Outcome("", header + "1,5.000,5.000,1,1000\r\n", true), 3, false},
+        {"wrong number of decimals", Outcome("", header + "0,5.00,5.000,1,1000\r\n", true), 3, false},
+        {"negative zero", Outcome("", header + "0,-0.000,5.000,1,1000\r\n", true), 3, false},
+        {"part count 0", Outcome("", header + "0,5.000,5.000,0,1000\r\n", true), 3, false},
+        {"span below -1", Outcome("", header + "0,5.000,5.000,1,-2\r\n", true), 3, false},
+        {"missing header", Outcome("", "0,5.000,5.000,1,1000\r\n", true), 3, false},
+        {"completed without a table", Outcome("", "", false), 3, false},
+        {"an error that is not ours", Outcome("std::bad_alloc", "", true), 3, false},
+        {"unreadable record after the wrong rows", Outcome("図形 2 を読み込めません", header + "0,5,5,1,10\r\n", true), 0, false},
+        {"fatal exit with rows", Outcome("exit 1", header + "0,5,5,1,10\r\n", true), 0, false},
+        {"fatal exit, empty table", Outcome("exit 1", "", true), 3, false},
+        {"stopped on a record, no table", Outcome("図形 0 を読み込めません", "", false), 3, false},
+        {"fatal exit with another status", Outcome("exit 2", "", false), 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,38 +9,15 @@
 #include <sstream>
 #include <vector>
 
-#include "conversion/MakeCenterTable.h"
-#include "conversion/RunUserInterface.h"
-#include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
 
 namespace kernmark::fuzz {
 
 namespace {
 
-class QuietUi : public RunUserInterface {
-public:
-    explicit QuietUi(int digits) : digits_(digits) {}
-    void SetScaleCaption(const std::string&) override {}
-    void ShowFailureNotice(const std::string&, int) override {}
-    int DigitsSetting() override { return digits_; }
-
-private:
-    int digits_;
-};
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool ReadBytes(const std::string& path, std::string& bytes) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    bytes = s.str();
-    return true;
 }
 
 void IgnoreLibraryMessage(const char*) {}
@@ -191,88 +168,62 @@ bool IsOurMessage(const std::string& m, int rows) {
 
 }  // namespace
 
-RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits) {
+RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits) {
     const std::string base = folder + "/in";
     WriteBytes(base + ".shp", input.shp);
     WriteBytes(base + ".shx", input.shx);
-    ::unlink((base + ".csv").c_str());
-
-    RunOutcome outcome;
-    QuietUi ui(input.digits);
-    try {
-        MakeCenterTable(base + ".shp", ui, limits);
-    } catch (const FatalInputExit& e) {
-        outcome.kind = RunOutcome::Kind::FatalExit;
-        outcome.message = std::to_string(e.status());
-    } catch (const RunError& e) {
-        outcome.kind = RunOutcome::Kind::Stopped;
-        outcome.message = e.what();
-    }
-    outcome.tableExists = ReadBytes(base + ".csv", outcome.table);
-    return outcome;
+    return testing::RecordRun(base + ".shp", input.digits, limits);
 }
 
-std::string CheckOutcome(const RunOutcome& outcome, int digits) {
+std::string CheckOutcome(const RunRecord& outcome, int digits) {
     int rows = 0;
     const std::string tableProblem = CheckTable(outcome.table, digits, rows);
     if (!tableProblem.empty()) return tableProblem;
-    switch (outcome.kind) {
-        case RunOutcome::Kind::FatalExit:
-            if (outcome.message != "1") return "fatal exit with status " + outcome.message;
-            // Refused on its header: an existing table must stay as it was.
-            if (outcome.tableExists) return "fatal exit left a table";
-            return "";
-        case RunOutcome::Kind::Stopped:
-            // Only the scale factor, chosen from the header, stops a run
-            // before its table is created.
-            if (!outcome.tableExists && outcome.message != kFloatOverflowMessage &&
-                outcome.message != kInvalidFloatOperationMessage)
-                return "stopped run left no table";
-            if (!IsOurMessage(outcome.message, rows)) return "unexpected error \"" + outcome.message + "\"";
-            return "";
-        case RunOutcome::Kind::Completed:
-            if (outcome.table.empty()) return "completed run left no header";
-            return "";
+    if (outcome.error.empty()) {
+        if (outcome.table.empty()) return "completed run left no header";
+        return "";
     }
+    if (outcome.error.rfind("exit ", 0) == 0) {
+        if (outcome.error != "exit 1") return "fatal exit with status " + outcome.error.substr(5);
+        // Refused on its header: an existing table must stay as it was.
+        if (outcome.tableExists) return "fatal exit left a table";
+        return "";
+    }
+    // Only the scale factor, chosen from the header, stops a run before its
+    // table is created.
+    if (!outcome.tableExists && outcome.error != kFloatOverflowMessage &&
+        outcome.error != kInvalidFloatOperationMessage)
+        return "stopped run left no table";
+    if (!IsOurMessage(outcome.error, rows)) return "unexpected error \"" + outcome.error + "\"";
     return "";
 }
 
 std::string CheckInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
     const ShapeInput input = DecodeShapeInput(data, size);
     const int descriptors = OpenDescriptors();
-    const RunOutcome first = RunOnFiles(folder, input);
-    if (OpenDescriptors() != descriptors) return "the run left a descriptor open\n" + Describe(first);
+    const RunRecord first = RunOnFiles(folder, input);
+    if (OpenDescriptors() != descriptors) return "the run left a descriptor open\n" + testing::Describe(first);
     const int records = ShapeCensus(folder + "/in.shp");
     std::string problem = CheckOutcome(first, input.digits);
-    if (problem.empty() && first.kind == RunOutcome::Kind::Completed) {
+    if (problem.empty() && first.error.empty()) {
         int rows = 0;
         CheckTable(first.table, input.digits, rows);
         if (rows != records)
             problem = "completed with " + std::to_string(rows) + " rows for " + std::to_string(records) + " shapes";
     }
-    if (!problem.empty()) return problem + "\n" + Describe(first);
-    const RunOutcome second = RunOnFiles(folder, input);
-    if (!(second == first)) return "a second run differs:\n" + Describe(first) + "\n" + Describe(second);
+    if (!problem.empty()) return problem + "\n" + testing::Describe(first);
+    const RunRecord second = RunOnFiles(folder, input);
+    if (!(second == first))
+        return "a second run differs:\n" + testing::Describe(first) + "\n" + testing::Describe(second);
 
     // Lifting the limits changes nothing but where the fixed ones stop the
     // run: there the same rows come first.
-    const RunOutcome lifted = RunOnFiles(folder, input, RunLimits::Lifted);
+    const RunRecord lifted = RunOnFiles(folder, input, RunLimits::Lifted);
     problem = CheckOutcome(lifted, input.digits);
-    if (!problem.empty()) return "with the limits lifted: " + problem + "\n" + Describe(lifted);
-    const bool stoppedOnLimit = first.kind == RunOutcome::Kind::Stopped &&
-                                (first.message == kRangeCheckMessage || first.message == kIntegerOverflowMessage);
-    const bool agrees = stoppedOnLimit ? lifted.table.compare(0, first.table.size(), first.table) == 0
-                                       : lifted == first;
-    if (!agrees) return "the run with the limits lifted differs:\n" + Describe(first) + "\n" + Describe(lifted);
+    if (!problem.empty()) return "with the limits lifted: " + problem + "\n" + testing::Describe(lifted);
+    problem = testing::CompareLimits(first, lifted);
+    if (!problem.empty()) return "with the limits lifted: " + problem;
     return "";
-}
-
-std::string Describe(const RunOutcome& outcome) {
-    static const char* const kKinds[] = {"completed", "stopped", "fatal exit"};
-    std::string text = kKinds[static_cast<int>(outcome.kind)];
-    if (!outcome.message.empty()) text += " (" + outcome.message + ")";
-    text += outcome.tableExists ? ", table:\n" + outcome.table : ", no table";
-    return text;
 }
 
 }  // namespace kernmark::fuzz

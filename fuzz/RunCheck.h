@@ -13,29 +13,21 @@
 
 #include "ShapeInput.h"
 #include "conversion/RunLimits.h"
+#include "testsupport/BothLimits.h"
 
 namespace kernmark::fuzz {
 
-struct RunOutcome {
-    enum class Kind { Completed, Stopped, FatalExit };
-    Kind kind = Kind::Completed;
-    std::string message;  // the error's text when stopped; the exit status when fatal
-    bool tableExists = false;
-    std::string table;
-    bool operator==(const RunOutcome&) const = default;
-};
+using testing::RunRecord;
 
-// Writes in.shp and in.shx into `folder` (removing an old in.csv first) and
-// runs the conversion on them.
-RunOutcome RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits = RunLimits::Fixed);
+// Writes in.shp and in.shx into `folder` and runs the conversion on them;
+// the table is read and removed afterwards.
+RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits = RunLimits::Fixed);
 
 // Empty when the outcome is sound for this input, otherwise what is wrong.
-std::string CheckOutcome(const RunOutcome& outcome, int digits);
+std::string CheckOutcome(const RunRecord& outcome, int digits);
 
 // Decodes, runs twice, checks both outcomes and compares them. Empty when
 // all is well.
 std::string CheckInput(const std::string& folder, const std::uint8_t* data, std::size_t size);
-
-std::string Describe(const RunOutcome& outcome);
 
 }  // namespace kernmark::fuzz

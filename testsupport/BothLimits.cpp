@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "RecordingUi.h"
 #include "ScratchDir.h"
 #include "ShapeFileWriter.h"
 #include "conversion/CentreTable.h"
@@ -19,15 +20,15 @@ bool IsLimitError(const std::string& error) { return error == kRangeCheckMessage
 
 bool StartsWith(const std::string& whole, const std::string& start) { return whole.compare(0, start.size(), start) == 0; }
 
+}  // namespace
+
 std::string Describe(const RunRecord& r) {
     std::string text = "error \"" + r.error + "\", captions";
     for (const std::string& c : r.captions) text += " " + c;
     text += ", notices at";
     for (int k : r.noticeShapes) text += " " + std::to_string(k);
-    return text + ", table:\n" + r.table;
+    return text + (r.tableExists ? ", table:\n" + r.table : ", no table");
 }
-
-}  // namespace
 
 RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits) {
     RecordingUi ui(digits);
@@ -40,6 +41,7 @@ RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits) {
         r.error = "exit " + std::to_string(e.status());
     }
     const std::string csv = CentreTable::PathFor(shpPath);
+    r.tableExists = FileExists(csv);
     r.table = ReadFile(csv);
     ::unlink(csv.c_str());
     r.captions = ui.captions;
@@ -49,9 +51,7 @@ RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits) {
 }
 
 std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted) {
-    const bool same = fixed.error == lifted.error && fixed.table == lifted.table && fixed.captions == lifted.captions &&
-                      fixed.noticeText == lifted.noticeText && fixed.noticeShapes == lifted.noticeShapes;
-    if (same) return "";
+    if (fixed == lifted) return "";
     const std::string both = "\nfixed:  " + Describe(fixed) + "\nlifted: " + Describe(lifted);
     if (!IsLimitError(fixed.error)) return "the runs differ" + both;
     // Stopped on a limit: the rows written before it are whole rows, and

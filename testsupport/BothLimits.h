@@ -15,9 +15,11 @@ namespace kernmark::testing {
 struct RunRecord {
     std::string error;  // the RunError's message, "exit N" for the fatal input exit, "" when complete
     std::string table;  // what the run left beside the shapefile
+    bool tableExists = false;
     std::vector<std::string> captions;
     std::string noticeText;
     std::vector<int> noticeShapes;
+    bool operator==(const RunRecord&) const = default;
 };
 
 // One run on `shpPath`; the table is read and removed afterwards, so the
@@ -27,6 +29,9 @@ RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits);
 
 // Empty when `lifted` agrees with `fixed` as above, otherwise what differs.
 std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted);
+
+// The record in words, for a failure message.
+std::string Describe(const RunRecord& record);
 
 // Both runs and the comparison.
 std::string CompareBothLimits(const std::string& shpPath, int digits);

@@ -1,6 +1,6 @@
 #include "InsideOnGrid.h"
 
-#include "geometry/Arithmetic.h"
+#include "geometry/GridScaling.h"
 
 namespace kernmark::testing {
 

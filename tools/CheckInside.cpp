@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "conversion/CentreTable.h"
-#include "geometry/Arithmetic.h"
+#include "geometry/GridScaling.h"
 #include "testsupport/InsideOnGrid.h"
 
 namespace {

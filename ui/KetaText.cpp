@@ -51,7 +51,12 @@ std::optional<int> ParseKetaText(std::string_view original) {
     // Other programs write hex as "0x..": turn that into the "$" form first,
     // but only when something follows the prefix.
     std::string text(original);
-    if (text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"))) text.replace(0, 2, "$");
+    if (text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"))) {
+        // "0x" becomes "$" by dropping the "0" and overwriting the "x":
+        // string::replace draws a false -Wrestrict alarm from GCC 12.
+        text.erase(0, 1);
+        text.front() = '$';
+    }
 
     std::string_view s = text;
     while (s.starts_with(' ')) s.remove_prefix(1);

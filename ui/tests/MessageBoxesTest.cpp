@@ -1,4 +1,4 @@
-#include "MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QTest>
 #include <new>
 
-#include "HandlerErrors.h"
+#include "ui/HandlerErrors.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"

@@ -1,4 +1,4 @@
-#include "ProfileFile.h"
+#include "ui/ProfileFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "OrdinaryUser.h"
-#include "Settings.h"
+#include "testsupport/OrdinaryUser.h"
+#include "ui/Settings.h"
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/ScratchDir.h"

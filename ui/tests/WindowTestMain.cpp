@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "ApplicationTitle.h"
-#include "Translations.h"
+#include "ui/ApplicationTitle.h"
+#include "ui/Translations.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "HandlerErrors.h"
-#include "KernmarkU.h"
+#include "ui/HandlerErrors.h"
+#include "ui/KernmarkU.h"
 #include "testsupport/ScratchDir.h"
 
 // Readable QStrings in failure messages.

@@ -1,4 +1,4 @@
-#include "geometry/PointList.h"
+#include "geometry/Finder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/Arithmetic.h"
+#include "geometry/CrossingX.h"
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
 
@@ -17,10 +18,10 @@ namespace {
 
 using Path = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-void Load(const Path& path) {
-    ClearPoints();
-    std::int32_t n = 0;
-    for (auto [x, y] : path) AddPoint(x, y, n);
+template <typename Limits>
+void Load(Finder<Limits>& finder, const Path& path) {
+    finder.ClearPoints();
+    for (auto [x, y] : path) finder.AddPoint(x, y);
 }
 
 using testing::ErrorOf;
@@ -72,82 +73,79 @@ const std::vector<ScanCase>& ScanCases() {
     return cases;
 }
 
-TEST(ScanLineCenter, Cases) {
-    for (const ScanCase& c : ScanCases()) {
-        SCOPED_TRACE(c.name);
-        Load(c.path);
-        SpanWidth = 99;
-        std::int32_t x = kUntouched;
-        EXPECT_EQ(ScanLineCenter(x, c.line), c.found);
-        EXPECT_EQ(x, c.x);
-        EXPECT_EQ(SpanWidth, c.spanWidth);
-    }
-}
-
+// Each case runs on a finder whose last scan left a span width of 7, so a
+// scan that fails to write its own width shows.
 template <typename Limits>
-void LoadUnder(const Path& path) {
-    ClearPoints<Limits>();
-    typename Limits::Count n = 0;
-    for (auto [x, y] : path) AddPoint<Limits>(x, y, n);
-}
-
-TEST(ScanLineCenter, LiftedLimitsGiveTheSameResults) {
+void ExpectScanCases() {
     for (const ScanCase& c : ScanCases()) {
         SCOPED_TRACE(c.name);
-        LoadUnder<LiftedLimits>(c.path);
-        LiftedSpanWidth = 99;
-        std::int32_t x = kUntouched;
-        EXPECT_EQ(ScanLineCenter<LiftedLimits>(x, c.line), c.found);
+        Finder<Limits> finder;
+        std::int32_t x = 0;
+        Load(finder, {{0, 0}, {7, 0}, {7, 7}, {0, 7}, {0, 0}});
+        ASSERT_TRUE(finder.ScanLineCenter(x, 3));
+        ASSERT_EQ(finder.SpanWidth(), 7);
+        Load(finder, c.path);
+        x = kUntouched;
+        EXPECT_EQ(finder.ScanLineCenter(x, c.line), c.found);
         EXPECT_EQ(x, c.x);
-        EXPECT_EQ(LiftedSpanWidth, c.spanWidth);
+        EXPECT_EQ(finder.SpanWidth(), c.spanWidth);
     }
 }
+
+TEST(ScanLineCenter, Cases) { ExpectScanCases<FixedLimits>(); }
+
+TEST(ScanLineCenter, LiftedLimitsGiveTheSameResults) { ExpectScanCases<LiftedLimits>(); }
 
 TEST(FindCenter, ScansTheMiddleLineOfTheBox) {
-    Load(kSquare);
+    Finder finder;
+    Load(finder, kSquare);
     std::int32_t x = 0, y = 0;
-    EXPECT_TRUE(FindCenter(x, y));
+    EXPECT_TRUE(finder.FindCenter(x, y));
     EXPECT_EQ(x, 500);
     EXPECT_EQ(y, 500);
-    EXPECT_EQ(SpanWidth, 1000);
+    EXPECT_EQ(finder.SpanWidth(), 1000);
 
     // Truncating division toward zero of a non-negative extent: -1001..0 gives -501.
-    Load({{-1001, -1001}, {0, -1001}, {0, 0}, {-1001, 0}, {-1001, -1001}});
-    EXPECT_TRUE(FindCenter(x, y));
+    Load(finder, {{-1001, -1001}, {0, -1001}, {0, 0}, {-1001, 0}, {-1001, -1001}});
+    EXPECT_TRUE(finder.FindCenter(x, y));
     EXPECT_EQ(y, -501);
     EXPECT_EQ(x, -501);
 }
 
 TEST(FindCenterAt, StartsAtTheSameFractionOfWidthAndHeight) {
     // An open path meeting y = 2 once: the scan fails and leaves the start X.
-    Load({{0, 0}, {10, 10}, {0, 10}});
+    Finder finder;
+    Load(finder, {{0, 0}, {10, 10}, {0, 10}});
     std::int32_t x = kUntouched, y = kUntouched;
-    EXPECT_FALSE(FindCenterAt(x, y, 0.25));
+    EXPECT_FALSE(finder.FindCenterAt(x, y, 0.25));
     EXPECT_EQ(x, 2);  // 2.5 rounds to even
     EXPECT_EQ(y, 2);
-    EXPECT_EQ(SpanWidth, -1);
+    EXPECT_EQ(finder.SpanWidth(), -1);
 
-    Load({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}});
-    EXPECT_FALSE(FindCenterAt(x, y, 0.25));
+    Load(finder, {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}});
+    EXPECT_FALSE(finder.FindCenterAt(x, y, 0.25));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(SpanWidth, -1);
+    EXPECT_EQ(finder.SpanWidth(), -1);
 
-    Load({{0, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}});
-    EXPECT_TRUE(FindCenterAt(x, y, 0.99));
+    Load(finder, {{0, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}});
+    EXPECT_TRUE(finder.FindCenterAt(x, y, 0.99));
     EXPECT_EQ(y, 49);  // a double product would give 50, the top edge
 }
 
 TEST(FindCenter, FewerThanThreePointsTouchNothing) {
     for (const Path& path : {Path{}, Path{{0, 0}}, Path{{0, 0}, {10, 10}}}) {
-        Load(path);
-        SpanWidth = 77;
+        Finder finder;
+        Load(finder, kSquare);
         std::int32_t x = kUntouched, y = kUntouched;
-        EXPECT_FALSE(FindCenter(x, y));
-        EXPECT_FALSE(FindCenterAt(x, y, 0.5));
+        ASSERT_TRUE(finder.ScanLineCenter(x, 500));  // leaves the span width 1000
+        Load(finder, path);
+        x = kUntouched;
+        EXPECT_FALSE(finder.FindCenter(x, y));
+        EXPECT_FALSE(finder.FindCenterAt(x, y, 0.5));
         EXPECT_EQ(x, kUntouched);
         EXPECT_EQ(y, kUntouched);
-        EXPECT_EQ(SpanWidth, 77);
+        EXPECT_EQ(finder.SpanWidth(), 1000);
     }
 }
 
@@ -158,27 +156,27 @@ Path Zigzag(int crossings) {
     return p;
 }
 
-TEST(PointList, CapacityLimitsAreRangeErrors) {
+TEST(Finder, CapacityLimitsAreRangeErrors) {
+    Finder finder;
     std::int32_t x = 0;
-    Load(Zigzag(1000));
-    EXPECT_TRUE(ScanLineCenter(x, 0));
-    EXPECT_EQ(SpanWidth, 10);
+    Load(finder, Zigzag(1000));
+    EXPECT_TRUE(finder.ScanLineCenter(x, 0));
+    EXPECT_EQ(finder.SpanWidth(), 10);
 
-    Load(Zigzag(1001));
-    EXPECT_EQ(ErrorOf([&] { ScanLineCenter(x, 0); }), kRangeCheckMessage);
+    Load(finder, Zigzag(1001));
+    EXPECT_EQ(ErrorOf([&] { finder.ScanLineCenter(x, 0); }), kRangeCheckMessage);
 
     // 8000 points, the last on the scan line: the look-ahead wraps to point 1.
     Path full;
     for (int i = 0; i < 7999; ++i) full.push_back({i, 100 + i % 7});
     full.push_back({-5, 0});
-    Load(full);
-    EXPECT_EQ(PointList.count, 8000);
+    Load(finder, full);
+    EXPECT_EQ(finder.Points().count, 8000);
     std::int32_t y = 0;
-    EXPECT_NO_THROW(ScanLineCenter(x, 0));
-    EXPECT_NO_THROW(FindCenter(x, y));
+    EXPECT_NO_THROW(finder.ScanLineCenter(x, 0));
+    EXPECT_NO_THROW(finder.FindCenter(x, y));
 
-    std::int32_t n = 0;
-    EXPECT_EQ(ErrorOf([&] { AddPoint(1, 1, n); }), kRangeCheckMessage);
+    EXPECT_EQ(ErrorOf([&] { finder.AddPoint(1, 1); }), kRangeCheckMessage);
 }
 
 // The scan as first written: every index step overflow-checked and every
@@ -229,6 +227,7 @@ TEST(ScanLineCenter, FindsTheCrossingsOfTheCheckedWalk) {
     // The crossings are compared through their pairing: X, the span width
     // and the result follow from the sorted list.
     std::mt19937 rng(20261215);
+    Finder finder;
     std::uniform_int_distribution<int> coordinate(0, 4), wide(-8, 12), length(2, 40);
     int onLine = 0;
     for (int trial = 0; trial < 20000; ++trial) {
@@ -251,42 +250,43 @@ TEST(ScanLineCenter, FindsTheCrossingsOfTheCheckedWalk) {
         }
         const bool wantFound = !want.empty() && want.size() % 2 == 0 && wantWidth > 0;
 
-        Load(path);
+        Load(finder, path);
         std::int32_t x = kUntouched;
-        ASSERT_EQ(ScanLineCenter(x, yL), wantFound) << trial;
+        ASSERT_EQ(finder.ScanLineCenter(x, yL), wantFound) << trial;
         ASSERT_EQ(x, wantX) << trial;
-        ASSERT_EQ(SpanWidth, wantWidth) << trial;
+        ASSERT_EQ(finder.SpanWidth(), wantWidth) << trial;
         for (auto [px, py] : path) onLine += py == yL;
     }
     EXPECT_GT(onLine, 20000);  // the on-line cases were there to compare
 }
 
-TEST(PointList, LiftedLimitsHaveNoCapAndSixtyFourBitWidths) {
+TEST(Finder, LiftedLimitsHaveNoCapAndSixtyFourBitWidths) {
+    Finder<LiftedLimits> finder;
     std::int32_t x = 0, y = 0;
-    LoadUnder<LiftedLimits>(Zigzag(20000));  // 20001 points, 20000 crossings
-    EXPECT_EQ(LiftedPointList.count, 20001);
-    EXPECT_TRUE(ScanLineCenter<LiftedLimits>(x, 0));
+    Load(finder, Zigzag(20000));  // 20001 points, 20000 crossings
+    EXPECT_EQ(finder.Points().count, 20001);
+    EXPECT_TRUE(finder.ScanLineCenter(x, 0));
     EXPECT_EQ(x, 10);
-    EXPECT_EQ(LiftedSpanWidth, 10);
+    EXPECT_EQ(finder.SpanWidth(), 10);
 
     // A box 4e9 wide: its middle, a fraction of it and the span come out whole.
-    LoadUnder<LiftedLimits>(
-        {{-2000000000, 0}, {2000000000, 0}, {2000000000, 10}, {-2000000000, 10}, {-2000000000, 0}});
-    EXPECT_TRUE(FindCenter<LiftedLimits>(x, y));
+    Load(finder, {{-2000000000, 0}, {2000000000, 0}, {2000000000, 10}, {-2000000000, 10}, {-2000000000, 0}});
+    EXPECT_TRUE(finder.FindCenter(x, y));
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 5);
-    EXPECT_EQ(LiftedSpanWidth, 4000000000);
-    LoadUnder<LiftedLimits>({{-2000000000, 0}, {2000000000, 10}, {-2000000000, 10}});  // an open path
-    EXPECT_FALSE(FindCenterAt<LiftedLimits>(x, y, 0.25));
+    EXPECT_EQ(finder.SpanWidth(), 4000000000);
+    Load(finder, {{-2000000000, 0}, {2000000000, 10}, {-2000000000, 10}});  // an open path
+    EXPECT_FALSE(finder.FindCenterAt(x, y, 0.25));
     EXPECT_EQ(x, -1000000000);
     EXPECT_EQ(y, 2);
 }
 
-TEST(PointList, BoxWiderThan32BitsIsAnOverflow) {
-    Load({{-2000000000, 0}, {2000000000, 0}, {0, 10}, {-2000000000, 0}});
+TEST(Finder, BoxWiderThan32BitsIsAnOverflow) {
+    Finder finder;
+    Load(finder, {{-2000000000, 0}, {2000000000, 0}, {0, 10}, {-2000000000, 0}});
     std::int32_t x = 0, y = 0;
-    EXPECT_EQ(ErrorOf([&] { FindCenter(x, y); }), kIntegerOverflowMessage);
-    EXPECT_EQ(ErrorOf([&] { FindCenterAt(x, y, 0.5); }), kIntegerOverflowMessage);
+    EXPECT_EQ(ErrorOf([&] { finder.FindCenter(x, y); }), kIntegerOverflowMessage);
+    EXPECT_EQ(ErrorOf([&] { finder.FindCenterAt(x, y, 0.5); }), kIntegerOverflowMessage);
 }
 
 }  // namespace

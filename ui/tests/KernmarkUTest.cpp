@@ -1,4 +1,4 @@
-#include "KernmarkU.h"
+#include "ui/KernmarkU.h"
 
 #include <fcntl.h>
 #include <shapefil.h>
@@ -25,11 +25,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "ApplicationIcon.h"
-#include "PrefixComboBox.h"
-#include "Settings.h"
+#include "ui/ApplicationIcon.h"
+#include "ui/PrefixComboBox.h"
+#include "ui/Settings.h"
 #include "WindowFixture.h"
-#include "WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 #include "conversion/MakeCenterTable.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -533,10 +533,10 @@ TEST_F(KernmarkWindow, FileFromTheCommandLineTakesTheRememberedNamesPlace) {
 
 TEST_F(KernmarkWindow, DroppedFileNamesTheShapefileAnythingElseIsRefused) {
     const auto mime = [](const QList<QUrl>& urls, const QString& text = {}) {
-        auto data = std::make_unique<QMimeData>();
-        if (!urls.isEmpty()) data->setUrls(urls);
-        if (!text.isEmpty()) data->setText(text);
-        return data;
+        auto offered = std::make_unique<QMimeData>();
+        if (!urls.isEmpty()) offered->setUrls(urls);
+        if (!text.isEmpty()) offered->setText(text);
+        return offered;
     };
     const struct {
         const char* what;

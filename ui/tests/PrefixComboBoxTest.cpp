@@ -1,4 +1,4 @@
-#include "PrefixComboBox.h"
+#include "ui/PrefixComboBox.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "KetaText.h"
+#include "ui/KetaText.h"
 
 #include <gtest/gtest.h>
 
