@@ -1,17 +1,15 @@
 // Runs kernmark-cli as a child process, as scripts do: exit status, what
 // reaches standard output and standard error, and the tables left behind.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <shapefil.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -21,50 +19,14 @@ namespace {
 using testing::ReadFile;
 using testing::ScratchDir;
 
-enum class Stdout { Captured, Closed, BrokenPipe };
+using Stdout = testing::ProgramOptions::Output;
+using Result = testing::ProgramResult;
 
-struct Result {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out, err;
-};
-
-Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args, Stdout mode = Stdout::Captured,
+Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args, Stdout output = Stdout::Captured,
               const std::string& program = KERNMARK_CLI) {
-    const std::string outPath = dir / "stdout.txt";
-    const std::string errPath = dir / "stderr.txt";
-    int pipeFds[2] = {-1, -1};
-    if (mode == Stdout::BrokenPipe && ::pipe(pipeFds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(err, 2);
-        if (mode == Stdout::Captured) {
-            ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        } else if (mode == Stdout::Closed) {
-            ::close(1);
-        } else {
-            ::dup2(pipeFds[1], 1);
-            ::close(pipeFds[0]);  // nobody reads: writing raises SIGPIPE / EPIPE
-            ::close(pipeFds[1]);
-        }
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    if (pipeFds[0] >= 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.out = ReadFile(outPath);
-    r.err = ReadFile(errPath);
-    ::unlink(outPath.c_str());
-    return r;
+    testing::ProgramOptions options;
+    options.output = output;
+    return testing::RunProgram(program, args, dir.path(), options);
 }
 
 testing::Ring Square(double x0, double y0, double x1, double y1) {

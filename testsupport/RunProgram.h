@@ -1,7 +1,9 @@
 #pragma once
-// Runs a program of ours as a child process, as a script would.
+// Runs a program of ours as a child process, as a script or a desktop would.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kernmark::testing {
@@ -11,11 +13,20 @@ struct ProgramResult {
     std::string out, err;
 };
 
-// Runs `program` with `args`; standard output and error are caught through
-// files in `scratchFolder`, which are removed again. With `fileSizeLimit`,
-// the program cannot make a file larger than that many bytes: a write past
-// it fails (EFBIG), as on a full disk.
+struct ProgramOptions {
+    // Where the program's standard output goes: caught; closed; or a pipe
+    // whose reader is gone, so that a write fails with EPIPE (or SIGPIPE).
+    enum class Output { Captured, Closed, BrokenPipe } output = Output::Captured;
+    // When above 0, the program cannot make a file larger than that many
+    // bytes: a write past it fails (EFBIG), as on a full disk.
+    long fileSizeLimit = 0;
+    // Variables set (with a value) or removed (without one) for the child.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+};
+
+// Runs `program` with `args`; what it writes is caught through files in
+// `scratchFolder`, which are removed again.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& scratchFolder, long fileSizeLimit = 0);
+                         const std::string& scratchFolder, const ProgramOptions& options = {});
 
 }  // namespace kernmark::testing

@@ -28,7 +28,9 @@ using testing::ScratchDir;
 
 testing::ProgramResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0) {
     ScratchDir capture;
-    return testing::RunProgram(KERNMARK_CLI, args, capture.path(), fileSizeLimit);
+    testing::ProgramOptions options;
+    options.fileSizeLimit = fileSizeLimit;
+    return testing::RunProgram(KERNMARK_CLI, args, capture.path(), options);
 }
 
 testing::Ring Square(double x0, double y0, double x1, double y1) {

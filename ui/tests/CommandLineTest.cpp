@@ -1,15 +1,12 @@
 #include "ui/CommandLine.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
-#include "testsupport/ShapeFileWriter.h"
 
 namespace kernmark::ui {
 namespace {
@@ -42,36 +39,15 @@ TEST(CommandLine, OneFileOrNoneAndTheTwoOptions) {
     }
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
 // Runs the real program with no display at all, or with `display` named
 // and unreachable: if it gets as far as the toolkit, the toolkit cannot start.
-Outcome RunProgram(const std::vector<std::string>& args, const char* display = nullptr) {
+kernmark::testing::ProgramResult RunProgram(const std::vector<std::string>& args, const char* display = nullptr) {
     kernmark::testing::ScratchDir dir;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        ::dup2(::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        ::unsetenv("DISPLAY");
-        if (display) ::setenv("DISPLAY", display, 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        std::vector<char*> argv{const_cast<char*>(KERNMARK_PROGRAM)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(KERNMARK_PROGRAM, argv.data());
-        ::_exit(127);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    o.out = kernmark::testing::ReadFile(dir / "out");
-    o.err = kernmark::testing::ReadFile(dir / "err");
-    return o;
+    kernmark::testing::ProgramOptions options;
+    options.environment = {{"DISPLAY", display ? std::optional<std::string>(display) : std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt},
+                           {"QT_QPA_PLATFORM", "xcb"}};
+    return kernmark::testing::RunProgram(KERNMARK_PROGRAM, args, dir.path(), options);
 }
 
 TEST(KernmarkProgram, AnswersItsCommandLineBeforeAnyWindow) {
@@ -87,7 +63,7 @@ TEST(KernmarkProgram, AnswersItsCommandLineBeforeAnyWindow) {
         {{"--version"}, 0, "kernmark " KERNMARK_VERSION "\n", ""},
     };
     for (const auto& c : cases) {
-        const Outcome o = RunProgram(c.args);
+        const auto o = RunProgram(c.args);
         EXPECT_EQ(o.status, c.status) << c.args.front();
         EXPECT_EQ(o.out, c.out) << c.args.front();
         EXPECT_EQ(o.err, c.err) << c.args.front();
@@ -103,7 +79,7 @@ TEST(KernmarkProgram, WithoutADisplaySaysSoInOneLine) {
         {":4711", "kernmark: ディスプレイを開けません (DISPLAY=:4711)\n"},  // no server there
     };
     for (const auto& c : cases) {
-        const Outcome o = RunProgram({}, c.display);
+        const auto o = RunProgram({}, c.display);
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.out, "");
