@@ -30,7 +30,7 @@
 
 #include "GeosPeer.h"
 #include "LargeShape.h"
-#include "Median.h"
+#include "Timing.h"
 #include "PeakMemory.h"
 #include "PictureTime.h"
 #include "SyntheticShapeFile.h"
@@ -55,27 +55,6 @@ struct Options {
     int pairs = 15;
     std::string keepDir;
 };
-
-struct Sample {
-    double wall = 0;  // seconds
-    double cpu = 0;   // user + system seconds of this process
-};
-
-double CpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return sec(u.ru_utime) + sec(u.ru_stime);
-}
-
-template <typename Job>
-Sample Measure(Job job) {
-    const double cpu0 = CpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    job();
-    const auto wall1 = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double>(wall1 - wall0).count(), CpuSeconds() - cpu0};
-}
 
 std::string LoadAverage() {
     double load[3] = {0, 0, 0};
@@ -295,7 +274,7 @@ int main(int argc, char** argv) {
         WriteLargeShapeFile(largeShape, kLargeShapePoints, kSeed);
         TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
                        o.rounds);
-        TimePicture(large + ".shp", KERNMARK_PICTURE_MODULE, o.rounds, o.pairs);
+        TimePicture(large + ".shp", o.rounds, o.pairs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-bench: %s\n", e.what());
         return 1;

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Median.h"
+#include "Timing.h"
 #include "Workloads.h"
 #include "conversion/FeedShape.h"
 #include "conversion/MakeCenterTable.h"

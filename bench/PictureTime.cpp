@@ -1,21 +1,20 @@
 #include "PictureTime.h"
 
-#include <dlfcn.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "Timing.h"
 #include "WholeProcess.h"
 #include "Workloads.h"
+#include "cli/OutputModules.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
-#include "geometry/GridScaling.h"
 #include "outputs/OutputModule.h"
 
 namespace kernmark::bench {
@@ -25,53 +24,15 @@ namespace {
 constexpr double kPictureRatioGoal = 5.0;
 constexpr int kPictureSize = 1600;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-struct Sample {
-    double wall = 0;  // seconds
-    double cpu = 0;   // user + system seconds of this process
-};
-
-double CpuSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return sec(u.ru_utime) + sec(u.ru_stime);
-}
-
-Sample Measure(const std::function<void()>& job) {
-    const double cpu0 = CpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    job();
-    const auto wall1 = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double>(wall1 - wall0).count(), CpuSeconds() - cpu0};
-}
-
 // The rows as kernmark-cli hands them to a module.
 class RowKeepingUi : public RunUserInterface {
 public:
     void SetScaleCaption(const std::string&) override {}
     void ShowFailureNotice(const std::string&, int) override {}
     int DigitsSetting() override { return 3; }
-    void RowWritten(const ShapeResult& row, double scaleFactor) override {
-        const double x = row.found ? UnscaledCoordinate(row.x, scaleFactor) : 0.0;
-        const double y = row.found ? UnscaledCoordinate(row.y, scaleFactor) : 0.0;
-        rows.push_back({row.number, row.found, x, y, row.parts, row.spanWidth});
-    }
+    void RowWritten(const ShapeResult& row, double scaleFactor) override { rows.push_back(PointRowOf(row, scaleFactor)); }
     std::vector<outputs::PointRow> rows;
 };
-
-outputs::WriteOutputFunction LoadPictureModule(const std::string& path) {
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw std::runtime_error("cannot load " + path);
-    auto write = reinterpret_cast<outputs::WriteOutputFunction>(::dlsym(handle, outputs::kWriteOutputSymbol));
-    if (!write) throw std::runtime_error(path + " is not an output module");
-    return write;  // stays loaded until the process ends, as in kernmark-cli
-}
 
 void ComparePictureProcesses(const std::string& shpPath, int pairs) {
     const std::vector<std::string> plain = {KERNMARK_CLI, shpPath};
@@ -98,15 +59,17 @@ void ComparePictureProcesses(const std::string& shpPath, int pairs) {
 
 }  // namespace
 
-void TimePicture(const std::string& shpPath, const std::string& modulePath, int rounds, int pairs) {
+void TimePicture(const std::string& shpPath, int rounds, int pairs) {
     std::printf("\nTime: the picture (kernmark-picture, PNG of %d pixels: reading the shapes, drawing,\n"
                 "encoding, writing) against the conversion of the same file\n",
                 kPictureSize);
-    if (modulePath.empty()) {
-        std::printf("picture: not measured, kernmark-picture was not built (needs qt6-base-dev, qt6-svg-dev)\n");
+    // Loaded as kernmark-cli loads it, from the module folder beside the program.
+    std::string problem;
+    const std::unique_ptr<OutputModule> module = OutputModule::Load("picture", problem);
+    if (!module) {
+        std::printf("picture: not measured (%s; it needs qt6-base-dev and qt6-svg-dev)\n", problem.c_str());
         return;
     }
-    const outputs::WriteOutputFunction write = LoadPictureModule(modulePath);
     RowKeepingUi ui;
     MakeCenterTable(shpPath, ui);
     outputs::OutputRequest request;
@@ -115,7 +78,7 @@ void TimePicture(const std::string& shpPath, const std::string& modulePath, int 
     request.pictureSize = kPictureSize;
     request.rows = std::move(ui.rows);
     auto draw = [&] {
-        const outputs::OutputResult result = write(request);
+        const outputs::OutputResult result = module->Write(request);
         if (!result.error.empty()) throw std::runtime_error("picture: " + result.error);
     };
     draw();  // unmeasured: Qt's first use, the picture's file exists

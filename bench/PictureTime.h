@@ -12,6 +12,6 @@ namespace kernmark::bench {
 // module is loaded from `modulePath` only now, after every other figure,
 // so that its libraries are in no other measurement. Then the two as whole
 // processes, kernmark-cli with and without --picture png, `pairs` pairs.
-void TimePicture(const std::string& shpPath, const std::string& modulePath, int rounds, int pairs);
+void TimePicture(const std::string& shpPath, int rounds, int pairs);
 
 }  // namespace kernmark::bench

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "Median.h"
+#include "Timing.h"
 
 extern char** environ;
 

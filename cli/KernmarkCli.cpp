@@ -23,7 +23,6 @@
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
-#include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
 
 namespace {
@@ -88,10 +87,7 @@ public:
     }
     int DigitsSetting() override { return digits_; }
     void RowWritten(const kernmark::ShapeResult& row, double scaleFactor) override {
-        if (!rows_) return;
-        const double x = row.found ? kernmark::UnscaledCoordinate(row.x, scaleFactor) : 0.0;
-        const double y = row.found ? kernmark::UnscaledCoordinate(row.y, scaleFactor) : 0.0;
-        rows_->push_back({row.number, row.found, x, y, row.parts, row.spanWidth});
+        if (rows_) rows_->push_back(kernmark::PointRowOf(row, scaleFactor));
     }
 
 private:

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "geometry/GridScaling.h"
+
 namespace kernmark {
 
 std::string ModuleFolder() {
@@ -39,6 +41,12 @@ std::unique_ptr<OutputModule> OutputModule::Load(const std::string& name, std::s
         return nullptr;
     }
     return std::unique_ptr<OutputModule>(new OutputModule(write));
+}
+
+outputs::PointRow PointRowOf(const ShapeResult& row, double scaleFactor) {
+    const double x = row.found ? UnscaledCoordinate(row.x, scaleFactor) : 0.0;
+    const double y = row.found ? UnscaledCoordinate(row.y, scaleFactor) : 0.0;
+    return {row.number, row.found, x, y, row.parts, row.spanWidth};
 }
 
 }  // namespace kernmark

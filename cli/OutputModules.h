@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "conversion/RunUserInterface.h"
 #include "outputs/OutputModule.h"
 
 namespace kernmark {
@@ -31,5 +32,10 @@ private:
 
 // The absolute folder the program looks in for its modules.
 std::string ModuleFolder();
+
+// A row as a module gets it: the grid point over the scale factor, the
+// double the table's X and Y are the text of; 0, 0 for a shape without an
+// inside point.
+outputs::PointRow PointRowOf(const ShapeResult& row, double scaleFactor);
 
 }  // namespace kernmark
