@@ -8,6 +8,7 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "CoordinateSystem.h"
@@ -20,6 +21,7 @@
 #include "conversion/FileError.h"
 #include "conversion/ShapeFileReader.h"
 #include "outputs/OutputModule.h"
+#include "outputs/PointsPath.h"
 
 namespace kernmark::picture {
 
@@ -34,18 +36,9 @@ struct Picture {
     const std::vector<outputs::PointRow>& rows;
 };
 
-// The shapefile's path with its extension replaced by "_points.<format>",
-// or that appended to a name without one, as the table's ".csv" is.
-std::string PicturePathFor(const std::string& shapePath, const std::string& format) {
-    const std::size_t slash = shapePath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = shapePath.rfind('.');
-    const std::string base = dot == std::string::npos || dot < nameStart ? shapePath : shapePath.substr(0, dot);
-    return base + "_points." + format;
-}
-
+// Worded as for a layer: the output's file name, then the reason.
 std::string CannotWrite(const std::string& path, const std::string& why) {
-    return "絵を書き込めません (" + path + "): " + why;
+    return "絵 " + std::filesystem::path(path).filename().string() + " を書き込めません: " + why;
 }
 
 // The file's failure in the table's words, or `otherwise` when no system
@@ -124,7 +117,7 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
     const Picture picture{request.shapePath, shapes.get(), PictureFrame(bounds, longitudeLatitude, request.pictureSize),
                           PictureStyle::ForLongSide(request.pictureSize), request.rows};
 
-    const std::string path = PicturePathFor(request.shapePath, request.format);
+    const std::string path = outputs::PointsBase(request.shapePath) + "." + request.format;
     if (request.format == "png")
         result.error = WritePng(path, picture);
     else if (request.format == "svg")

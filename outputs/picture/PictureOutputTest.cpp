@@ -227,8 +227,7 @@ TEST(PictureOutput, APictureThatCannotBeWrittenLeavesNothingBehind) {
 
     const Result r = RunCli(dir, {"--picture", "png", dir / "a.shp", dir / "b.shp"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find(dir / "a.shp: 絵を書き込めません (" + dir / "a_points.png" +
-                         "): ファイルへのアクセスが拒否されました.\n"),
+    EXPECT_NE(r.err.find(dir / "a.shp: 絵 a_points.png を書き込めません: ファイルへのアクセスが拒否されました.\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(ReadFile(dir / "a.csv"), "no,X,Y,iPart,leng_a\r\n0,5.000,5.000,1,1000000000\r\n");
