@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <charconv>
 
-#include "../geometry/DecimalText.h"
-#include "../geometry/GridScaling.h"
+#include "geometry/DecimalText.h"
+#include "geometry/GridScaling.h"
 #include "FileError.h"
 
 namespace kernmark {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "../geometry/GridScaling.h"
+#include "geometry/GridScaling.h"
 
 namespace kernmark {
 

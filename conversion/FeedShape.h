@@ -4,7 +4,7 @@
 
 #include <shapefil.h>
 
-#include "../geometry/Finder.h"
+#include "geometry/Finder.h"
 
 namespace kernmark {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "../geometry/RunError.h"
+#include "geometry/RunError.h"
 
 namespace kernmark {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "../geometry/GridScaling.h"
-#include "../geometry/Finder.h"
-#include "../geometry/RunError.h"
+#include "geometry/GridScaling.h"
+#include "geometry/Finder.h"
+#include "geometry/RunError.h"
 #include "CentreTable.h"
 #include "FeedShape.h"
 #include "ShapeFileReader.h"
