@@ -1,8 +1,14 @@
 # Everything a fresh Debian 12 machine needs: `make run` and `make test`.
+# Each build has a CMake preset of its own (CMakePresets.json), and the
+# folder that preset names.
 
-BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
+BUILD      := build
+ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+BENCH_BUILD := build-bench
+DEB_BUILD  := build-deb
 
 # ImageMagick reads SVG through rsvg-convert (librsvg2-bin), which it only
 # recommends, and the set-up installs no recommends.
@@ -16,11 +22,11 @@ PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
 # `make run` does not.
 LAYER_PACKAGES := libgdal-dev
 
-# Second build of everything with AddressSanitizer + UBSan, run by `make test`.
-ASAN_BUILD ?= build-asan
-# libFuzzer build of the conversion run: `make fuzz` runs it for FUZZ_SECONDS.
-FUZZ_BUILD ?= build-fuzz
+# `make fuzz` runs the libFuzzer build for FUZZ_SECONDS. Its corpus and
+# what it finds live outside the build folders, so `make clean` keeps them.
 FUZZ_SECONDS ?= 60
+FUZZ_CORPUS ?= fuzz-corpus
+FUZZ_FINDINGS ?= fuzz-findings
 # Seconds one input may take before it counts as a hang. Each input runs
 # three times (twice with the fixed limits, once lifted), and a .shx header
 # that claims millions of records makes shapelib allocate an index that
@@ -45,7 +51,7 @@ layer-deps: deps
 	@tools/install-deps.sh $(LAYER_PACKAGES)
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset plain $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -58,7 +64,7 @@ test: layer-deps
 
 test-sanitized: layer-deps
 	@echo "Tests again under AddressSanitizer + UndefinedBehaviorSanitizer ($(ASAN_BUILD))"
-	@cmake -S . -B $(ASAN_BUILD) -DKERNMARK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --preset sanitizers $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
 	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
@@ -69,17 +75,16 @@ test-sanitized: layer-deps
 # Fuzzes the conversion run, then replays the whole corpus under Valgrind,
 # which also sees inside the (uninstrumented) system shapelib.
 fuzz: deps
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DKERNMARK_FUZZ=ON \
-	    -DKERNMARK_BUILD_TESTS=OFF -DKERNMARK_BUILD_UI=OFF >/dev/null
+	@cmake --preset fuzz >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kernmark_fuzz kernmark_fuzz_seeds
 	@rm -rf $(FUZZ_BUILD)/seeds && $(FUZZ_BUILD)/fuzz/kernmark_fuzz_seeds $(FUZZ_BUILD)/seeds
-	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts
+	@mkdir -p $(FUZZ_CORPUS) $(FUZZ_FINDINGS)
 	@nice $(FUZZ_BUILD)/fuzz/kernmark_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
-	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/ -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
-	@cmake -S . -B $(FUZZ_BUILD)/memcheck -DKERNMARK_BUILD_UI=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD)/memcheck -j $(JOBS) --target kernmark_fuzz_replay
+	    -artifact_prefix=$(FUZZ_FINDINGS)/ -print_final_stats=1 $(FUZZ_CORPUS) $(FUZZ_BUILD)/seeds
+	@cmake --preset fuzz-replay >/dev/null
+	@cmake --build $(FUZZ_BUILD)/replay -j $(JOBS) --target kernmark_fuzz_replay
 	@nice valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
-	    $(FUZZ_BUILD)/memcheck/fuzz/kernmark_fuzz_replay $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	    $(FUZZ_BUILD)/replay/fuzz/kernmark_fuzz_replay $(FUZZ_CORPUS) $(FUZZ_BUILD)/seeds
 
 # The window needs a display; without one, say so before building anything.
 run:
@@ -89,7 +94,6 @@ run:
 
 # Timing and memory figures of the conversion, from a Release build of its
 # own. Not part of `make test`: the figures depend on the machine's load.
-BENCH_BUILD ?= build-bench
 # GEOS is the peer the benchmark measures beside the conversion; only the
 # benchmark needs it.
 BENCH_PACKAGES := libgeos-dev
@@ -97,13 +101,12 @@ BENCH_PACKAGES := libgeos-dev
 .PHONY: bench
 bench: deps
 	@tools/install-deps.sh $(BENCH_PACKAGES)
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKERNMARK_BUILD_UI=OFF >/dev/null
+	@cmake --preset bench >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kernmark-bench
 	@$(BENCH_BUILD)/bench/kernmark-bench
 
 # The Debian package: a Release build of its own, packed by CPack, then
 # checked by lintian. Its tools are not needed by `make test`.
-DEB_BUILD ?= build-deb
 DEB_PACKAGES := dpkg-dev file lintian
 
 deb-deps: layer-deps
@@ -114,8 +117,7 @@ deb-deps: layer-deps
 DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 deb: deb-deps
-	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DKERNMARK_BUILD_TESTS=OFF -DKERNMARK_REQUIRE_LAYER=ON \
+	@cmake --preset deb \
 	    -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CXXFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" \
 	    -DCMAKE_MODULE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" >/dev/null
@@ -124,5 +126,7 @@ deb: deb-deps
 	@cd $(DEB_BUILD) && cpack -G DEB
 	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb $(DEB_BUILD)/kernmark-layer_*.deb
 
+# Every build folder; the fuzz corpus and findings stay, outside them.
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
+	@if [ -d $(FUZZ_CORPUS) ]; then echo "make clean: the fuzz corpus stays in $(FUZZ_CORPUS)/"; fi
