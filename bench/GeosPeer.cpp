@@ -44,8 +44,8 @@ GEOSGeometry* BuildPolygon(GEOSContextHandle_t ctx, const SHPObject& shape, std:
         const int start = shape.nParts > 0 ? shape.panPartStart[i] : 0;
         const int end = i + 1 < parts ? shape.panPartStart[i + 1] : shape.nVertices;
         if (start < 0 || end > shape.nVertices || end - start < 4) continue;
-        GEOSCoordSequence* seq = GEOSCoordSeq_copyFromArrays_r(ctx, shape.padfX + start, shape.padfY + start,
-                                                               nullptr, nullptr, static_cast<unsigned>(end - start));
+        GEOSCoordSequence* seq = GEOSCoordSeq_copyFromArrays_r(ctx, shape.padfX + start, shape.padfY + start, nullptr,
+                                                               nullptr, static_cast<unsigned>(end - start));
         if (!seq) {
             rejected = true;
             continue;
@@ -64,7 +64,8 @@ GEOSGeometry* BuildPolygon(GEOSContextHandle_t ctx, const SHPObject& shape, std:
     }
     std::vector<GEOSGeometry*> built;
     for (Polygon& p : polygons) {
-        GEOSGeometry* polygon = GEOSGeom_createPolygon_r(ctx, p.shell, p.holes.data(), static_cast<unsigned>(p.holes.size()));
+        GEOSGeometry* polygon = GEOSGeom_createPolygon_r(ctx, p.shell, p.holes.data(),
+                                                         static_cast<unsigned>(p.holes.size()));
         if (polygon)
             built.push_back(polygon);
         else

@@ -19,21 +19,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "GeosPeer.h"
 #include "LargeShape.h"
-#include "Timing.h"
 #include "PeakMemory.h"
 #include "PictureTime.h"
 #include "SyntheticShapeFile.h"
+#include "Timing.h"
 #include "WholeProcess.h"
 #include "Workloads.h"
 
@@ -156,13 +156,14 @@ void TimeConversion(const std::string& shp, int shapes, int rounds) {
     const double bw = Median(baseWall), bc = Median(baseCpu), rw = Median(readWall), rc = Median(readCpu),
                  cw = Median(convWall), cc = Median(convCpu);
     std::printf("  median  %8.3f / %-8.3f   %7.3f / %-7.3f     %8.3f / %-8.3f\n", bw, bc, rw, rc, cw, cc);
-    std::printf("  per shape: baseline %.2f us, reader %.2f us, conversion %.2f us (wall, median)\n",
-                bw / shapes * 1e6, rw / shapes * 1e6, cw / shapes * 1e6);
+    std::printf("  per shape: baseline %.2f us, reader %.2f us, conversion %.2f us (wall, median)\n", bw / shapes * 1e6,
+                rw / shapes * 1e6, cw / shapes * 1e6);
     std::printf("  ratio conversion/baseline (medians): wall %.3f, cpu %.3f; goal <= %.2f: %s\n", cw / bw, cc / bc,
                 kRatioGoal, cw / bw <= kRatioGoal ? "met" : "NOT met");
-    std::printf("  ratio conversion/reader (medians):   wall %.3f, cpu %.3f  (the conversion's own work\n"
-                "  over reading the same file the same way)\n",
-                cw / rw, cc / rc);
+    std::printf(
+        "  ratio conversion/reader (medians):   wall %.3f, cpu %.3f  (the conversion's own work\n"
+        "  over reading the same file the same way)\n",
+        cw / rw, cc / rc);
     std::printf("  goal conversion/reader <= %.2f (wall): %s\n", kReaderRatioGoal,
                 cw / rw <= kReaderRatioGoal ? "met" : "NOT met");
 
@@ -174,8 +175,9 @@ void TimeConversion(const std::string& shp, int shapes, int rounds) {
 
 // GEOS and the conversion over the same file, alternating, `rounds` each.
 void TimeGeos(const std::string& shp, int shapes, int rounds) {
-    std::printf("\nTime: GEOS point on surface (shapes read through the conversion's file layer, each\n"
-                "built as GEOS polygons, GEOSPointOnSurface_r) against the conversion\n");
+    std::printf(
+        "\nTime: GEOS point on surface (shapes read through the conversion's file layer, each\n"
+        "built as GEOS polygons, GEOSPointOnSurface_r) against the conversion\n");
     if (!GeosAvailable()) {
         std::printf("GEOS: not measured, kernmark-bench was built without libgeos-dev\n");
         return;
@@ -218,14 +220,15 @@ void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, con
     const double added = shapes - smallShapes;
     auto perShape = [&](long a, long b) { return (b - a) * 1024.0 / added; };
     std::printf("  growth    %9.1f B   %14.1f B   %11.1f B   %8.1f B  per added shape\n",
-                perShape(small.idle, large.idle), perShape(small.open, large.open),
-                perShape(small.read, large.read), perShape(small.convert, large.convert));
+                perShape(small.idle, large.idle), perShape(small.open, large.open), perShape(small.read, large.read),
+                perShape(small.convert, large.convert));
     std::printf("  conversion above the baseline read: %ld kB with %d shapes, %ld kB with %d shapes\n",
                 small.convert - small.read, smallShapes, large.convert - large.read, shapes);
-    std::printf("  SHPOpen reads the whole .shx index and keeps each record's offset and size\n"
-                "  (8 bytes per shape) until SHPClose; that growth is the library's and is\n"
-                "  shared by every reader of the file. Input and table pages sit in the page\n"
-                "  cache, not in the process: both files are read and written with read/write.\n");
+    std::printf(
+        "  SHPOpen reads the whole .shx index and keeps each record's offset and size\n"
+        "  (8 bytes per shape) until SHPClose; that growth is the library's and is\n"
+        "  shared by every reader of the file. Input and table pages sit in the page\n"
+        "  cache, not in the process: both files are read and written with read/write.\n");
 }
 
 }  // namespace
@@ -257,19 +260,20 @@ int main(int argc, char** argv) {
         });
         std::printf("Input: %d polygons of %d vertices, every second one with a hole, lon 122..154, lat 20..46\n",
                     o.shapes, kVerticesPerShape);
-        std::printf("       %s.shp %.1f MB and a second file of the first %d shapes, %.1f MB;\n"
-                    "       written in %.2f s to %s%s\n",
-                    fs::path(large).filename().c_str(), MegaBytes(large + ".shp"), o.smallShapes,
-                    MegaBytes(small + ".shp"), written.wall, dir.path().c_str(),
-                    o.keepDir.empty() ? " (removed at the end)" : "");
+        std::printf(
+            "       %s.shp %.1f MB and a second file of the first %d shapes, %.1f MB;\n"
+            "       written in %.2f s to %s%s\n",
+            fs::path(large).filename().c_str(), MegaBytes(large + ".shp"), o.smallShapes, MegaBytes(small + ".shp"),
+            written.wall, dir.path().c_str(), o.keepDir.empty() ? " (removed at the end)" : "");
 
         TimeConversion(large + ".shp", o.shapes, o.rounds);
         TimeGeos(large + ".shp", o.shapes, o.rounds);
         CompareWholeProcesses(large + ".shp", o.pairs, kRatioGoal);
         MeasureMemory(o.smallShapes, small + ".shp", o.shapes, large + ".shp");
-        std::printf("\nLoad average %s at the end (a busy machine slows both sides alike; the ratio is\n"
-                    "the figure to compare, the seconds are not)\n",
-                    LoadAverage().c_str());
+        std::printf(
+            "\nLoad average %s at the end (a busy machine slows both sides alike; the ratio is\n"
+            "the figure to compare, the seconds are not)\n",
+            LoadAverage().c_str());
         const std::string largeShape = dir / "large-shape";
         WriteLargeShapeFile(largeShape, kLargeShapePoints, kSeed);
         TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,

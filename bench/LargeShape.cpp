@@ -18,8 +18,8 @@
 #include "conversion/FeedShape.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
-#include "geometry/GridScaling.h"
 #include "geometry/Finder.h"
+#include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
 
 namespace kernmark::bench {
@@ -118,7 +118,8 @@ void WriteLargeShapeFile(const std::string& base, int points, std::uint64_t seed
     }
     x[corners] = x[0];
     y[corners] = y[0];
-    SHPObject* obj = SHPCreateObject(SHPT_POLYGON, -1, 0, nullptr, nullptr, points, x.data(), y.data(), nullptr, nullptr);
+    SHPObject* obj = SHPCreateObject(SHPT_POLYGON, -1, 0, nullptr, nullptr, points, x.data(), y.data(), nullptr,
+                                     nullptr);
     if (!obj) throw std::runtime_error("SHPCreateObject failed");
     const int written = SHPWriteObject(h.get(), -1, obj);
     SHPDestroyObject(obj);
@@ -127,11 +128,12 @@ void WriteLargeShapeFile(const std::string& base, int points, std::uint64_t seed
 
 void TimeLargeShape(const std::string& largeShp, const std::string& smallFileShp, long long vertices, int rounds) {
     std::printf("\nTime per point: one shape of %d points with the limits lifted (--no-limits)\n", kLargeShapePoints);
-    std::printf("against the 64-vertex file (%lld vertices). Whole conversion (3 decimals) and its read\n"
-                "loop through the same file layer; a 32 MB record costs shapelib fresh memory (page\n"
-                "faults) that small records do not. Then the finder alone: the points already on the\n"
-                "grid, fed with AddPoint and scanned with FindCenter, as the run does\n",
-                vertices);
+    std::printf(
+        "against the 64-vertex file (%lld vertices). Whole conversion (3 decimals) and its read\n"
+        "loop through the same file layer; a 32 MB record costs shapelib fresh memory (page\n"
+        "faults) that small records do not. Then the finder alone: the points already on the\n"
+        "grid, fed with AddPoint and scanned with FindCenter, as the run does\n",
+        vertices);
 
     std::string fixedError = "(none)";
     try {
@@ -181,9 +183,10 @@ void TimeLargeShape(const std::string& largeShp, const std::string& smallFileShp
                 largeFinderNs / smallFinderNs);
     std::string table = TableOf(largeShp);
     while (!table.empty() && (table.back() == '\n' || table.back() == '\r')) table.pop_back();
-    std::printf("  checks: the default run stops with %s; the lifted table ends \"%s\";\n"
-                "  %lld timed shapes without a point on their middle line\n",
-                fixedError.c_str(), table.substr(table.rfind('\n') + 1).c_str(), middleLineFailures);
+    std::printf(
+        "  checks: the default run stops with %s; the lifted table ends \"%s\";\n"
+        "  %lld timed shapes without a point on their middle line\n",
+        fixedError.c_str(), table.substr(table.rfind('\n') + 1).c_str(), middleLineFailures);
 }
 
 }  // namespace kernmark::bench

@@ -30,7 +30,9 @@ public:
     void SetScaleCaption(const std::string&) override {}
     void ShowFailureNotice(const std::string&, int) override {}
     int DigitsSetting() override { return 3; }
-    void RowWritten(const ShapeResult& row, double scaleFactor) override { rows.push_back(PointRowOf(row, scaleFactor)); }
+    void RowWritten(const ShapeResult& row, double scaleFactor) override {
+        rows.push_back(PointRowOf(row, scaleFactor));
+    }
     std::vector<outputs::PointRow> rows;
 };
 
@@ -52,17 +54,19 @@ void ComparePictureProcesses(const std::string& shpPath, int pairs) {
         pictureWall.push_back(q.wall);
     }
     const double pw = Median(plainWall), qw = Median(pictureWall);
-    std::printf("  whole processes, %d pairs: kernmark-cli --picture png %.3f s, kernmark-cli %.3f s (wall,\n"
-                "  medians); the picture adds %.3f s, %.2f times the plain process\n",
-                pairs, qw, pw, qw - pw, (qw - pw) / pw);
+    std::printf(
+        "  whole processes, %d pairs: kernmark-cli --picture png %.3f s, kernmark-cli %.3f s (wall,\n"
+        "  medians); the picture adds %.3f s, %.2f times the plain process\n",
+        pairs, qw, pw, qw - pw, (qw - pw) / pw);
 }
 
 }  // namespace
 
 void TimePicture(const std::string& shpPath, int rounds, int pairs) {
-    std::printf("\nTime: the picture (kernmark-picture, PNG of %d pixels: reading the shapes, drawing,\n"
-                "encoding, writing) against the conversion of the same file\n",
-                kPictureSize);
+    std::printf(
+        "\nTime: the picture (kernmark-picture, PNG of %d pixels: reading the shapes, drawing,\n"
+        "encoding, writing) against the conversion of the same file\n",
+        kPictureSize);
     // Loaded as kernmark-cli loads it, from the module folder beside the program.
     std::string problem;
     const std::unique_ptr<OutputModule> module = OutputModule::Load("picture", problem);

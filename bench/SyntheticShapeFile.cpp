@@ -29,8 +29,7 @@ struct Builder {
     // A closed ring of `count` vertices (the last repeats the first) around
     // (cx, cy), each corner at its own radius in [rMin, rMax). Clockwise for
     // an outer ring, counter-clockwise for a hole, as shapefiles store them.
-    void AddRing(std::mt19937_64& rng, int count, double cx, double cy, double rMin, double rMax,
-                 bool clockwise) {
+    void AddRing(std::mt19937_64& rng, int count, double cx, double cy, double rMin, double rMax, bool clockwise) {
         const int first = n;
         const int corners = count - 1;
         for (int i = 0; i < corners; ++i) {
@@ -75,8 +74,8 @@ void WriteSyntheticShapeFile(const std::string& base, int shapeCount, std::uint6
         } else {
             b.AddRing(rng, kVerticesPerShape, cx, cy, 0.7 * r, r, true);
         }
-        SHPObject* obj = SHPCreateObject(SHPT_POLYGON, -1, parts, starts.data(), nullptr, b.n, b.x.data(),
-                                         b.y.data(), nullptr, nullptr);
+        SHPObject* obj = SHPCreateObject(SHPT_POLYGON, -1, parts, starts.data(), nullptr, b.n, b.x.data(), b.y.data(),
+                                         nullptr, nullptr);
         if (!obj) throw std::runtime_error("SHPCreateObject failed");
         const int written = SHPWriteObject(h.get(), -1, obj);
         SHPDestroyObject(obj);

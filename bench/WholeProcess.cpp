@@ -48,9 +48,11 @@ ProcessSample RunProcess(const std::vector<std::string>& args) {
 }
 
 void CompareWholeProcesses(const std::string& shpPath, int pairs, double goal) {
-    std::printf("\nWhole processes: kernmark-cli FILE.shp (3 decimals, table written) against\n"
-                "kernmark-read-loop FILE.shp (SHPOpen, SHPReadObject + SHPDestroyObject, SHPClose),\n"
-                "%d pairs, each pair in alternating order\n", pairs);
+    std::printf(
+        "\nWhole processes: kernmark-cli FILE.shp (3 decimals, table written) against\n"
+        "kernmark-read-loop FILE.shp (SHPOpen, SHPReadObject + SHPDestroyObject, SHPClose),\n"
+        "%d pairs, each pair in alternating order\n",
+        pairs);
     const std::vector<std::string> cli = {KERNMARK_CLI, shpPath};
     const std::vector<std::string> loop = {KERNMARK_READ_LOOP, shpPath};
     RunProcess(cli);  // unmeasured: both programs and the file in the page cache
@@ -73,9 +75,10 @@ void CompareWholeProcesses(const std::string& shpPath, int pairs, double goal) {
     }
     const double cw = Median(cliWall), cc = Median(cliCpu), lw = Median(loopWall), lc = Median(loopCpu);
     std::printf("  median wall/cpu s: kernmark-cli %.3f / %.3f, read loop %.3f / %.3f\n", cw, cc, lw, lc);
-    std::printf("  ratio kernmark-cli/read loop (medians): wall %.3f, cpu %.3f, median of paired wall ratios %.3f;"
-                " goal <= %.2f: %s\n",
-                cw / lw, cc / lc, Median(pairRatio), goal, cw / lw <= goal ? "met" : "NOT met");
+    std::printf(
+        "  ratio kernmark-cli/read loop (medians): wall %.3f, cpu %.3f, median of paired wall ratios %.3f;"
+        " goal <= %.2f: %s\n",
+        cw / lw, cc / lc, Median(pairRatio), goal, cw / lw <= goal ? "met" : "NOT met");
 }
 
 }  // namespace kernmark::bench

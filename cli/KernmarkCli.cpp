@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
         } else if (OptionValue("--picture-size", i, argc, argv, value, missing)) {
             if (missing) return UsageError("--picture-size に値がありません");
             const bool digitsOnly = !value.empty() && value.size() <= 5 &&
-                                    std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                                    std::all_of(value.begin(), value.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
             const int size = digitsOnly ? std::stoi(value) : 0;
             if (size < 16 || size > 16384) return UsageError("--picture-size は 16〜16384 です: " + value);
             options.pictureSize = size;

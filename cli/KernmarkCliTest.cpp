@@ -45,8 +45,9 @@ TEST(KernmarkCli, ConvertsEachFileInTurn) {
     EXPECT_EQ(ReadFile(dir / "a.csv"), kHeader + "0,5.0,5.0,1,1000000000\r\n");
     // 139.75 is an exact tie (away from zero); the double nearest 35.65 lies below it.
     EXPECT_EQ(ReadFile(dir / "b.csv"), kHeader + "0,139.8,35.6,1,1000000\r\n1,139.8,35.6,1,1000000\r\n");
-    EXPECT_EQ(r.err, dir / "a.shp: ゲタ100000000\n" + dir / "b.shp: ゲタ10000000\n" + dir / "b.shp: 図形 1: " +
-                         "面のセンターシンボルが作成できませんでした。可能なら作者までデータをお送りください。調査します。\n");
+    EXPECT_EQ(r.err,
+              dir / "a.shp: ゲタ100000000\n" + dir / "b.shp: ゲタ10000000\n" + dir / "b.shp: 図形 1: " +
+                  "面のセンターシンボルが作成できませんでした。可能なら作者までデータをお送りください。調査します。\n");
 }
 
 TEST(KernmarkCli, DigitsOption) {
@@ -221,7 +222,8 @@ TEST(KernmarkCli, OutputModulesComeFromBesideTheProgram) {
         ScratchDir dir;
         const Result r = RunCli(dir, args, Stdout::Captured, ProgramWithLayerModule(dir, module));
         EXPECT_EQ(r.status, 69) << module;
-        EXPECT_NE(r.err.find("--layer には " KERNMARK_LAYER_PACKAGE " パッケージが要ります"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--layer には " KERNMARK_LAYER_PACKAGE " パッケージが要ります"), std::string::npos)
+            << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(testing::FileExists(data / "a.csv")) << "no file is tried";
     }

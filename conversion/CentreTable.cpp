@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <charconv>
 
+#include "FileError.h"
 #include "geometry/DecimalText.h"
 #include "geometry/GridScaling.h"
-#include "FileError.h"
 
 namespace kernmark {
 

@@ -17,10 +17,8 @@ TEST(CentreTable, PathReplacesTheExtensionOfTheLastComponent) {
         const char* shape;
         const char* table;
     } cases[] = {
-        {"/data/city.shp", "/data/city.csv"},
-        {"/data/city", "/data/city.csv"},
-        {"/da.ta/city", "/da.ta/city.csv"},
-        {"city.tar.shp", "city.tar.csv"},
+        {"/data/city.shp", "/data/city.csv"},         {"/data/city", "/data/city.csv"},
+        {"/da.ta/city", "/da.ta/city.csv"},           {"city.tar.shp", "city.tar.csv"},
         {"C:\\data\\city.shp", "C:\\data\\city.csv"},  // "\" and ":" are ordinary characters here
         {"/data/都市.SHP", "/data/都市.csv"},
     };
@@ -73,9 +71,14 @@ TEST(FormatCoord, FollowsTheDigitsSetting) {
         double factor;
         const char* want;
     } cases[] = {
-        {0, 25, 10, "2"}, {0, -4, 10, "0"}, {1, 25, 100, "0.3"}, {3, 5, 1, "5.000"},
-        {6, 1397123456, 1e7, "139.712346"}, {6, 1397456785, 1e7, "139.745678"},
-        {-1, 15, 10, "previous"}, {7, 15, 10, "previous"},  // no entry chosen: the text stays as it was
+        {0, 25, 10, "2"},
+        {0, -4, 10, "0"},
+        {1, 25, 100, "0.3"},
+        {3, 5, 1, "5.000"},
+        {6, 1397123456, 1e7, "139.712346"},
+        {6, 1397456785, 1e7, "139.745678"},
+        {-1, 15, 10, "previous"},
+        {7, 15, 10, "previous"},  // no entry chosen: the text stays as it was
     };
     for (const auto& c : cases) {
         std::string text = "previous";

@@ -40,8 +40,7 @@ int FeedShapeVertexByVertex(Finder<Limits>& finder, const SHPObject& shape, doub
             ++p;
             partStart = true;
         }
-        const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor),
-                          ScaleCoordinate(shape.padfY[j], scaleFactor)};
+        const GridPoint v{ScaleCoordinate(shape.padfX[j], scaleFactor), ScaleCoordinate(shape.padfY[j], scaleFactor)};
         finder.AddPoint(v.x, v.y);
         // The part ends here when the next part start will be met at j + 1.
         const bool closesPart = j + 1 == shape.nVertices || (p < shape.nParts && j + 1 == shape.panPartStart[p]);
@@ -74,7 +73,7 @@ bool FeedShapeInBulk(Finder<Limits>& finder, const SHPObject& shape, double scal
     if (!finder.HasRoomFor(std::int64_t{vertices} + std::min(shape.nParts, vertices) + 1)) return false;
     using Count = typename Limits::Count;
     p = 1;
-    int from = 0;              // the first vertex of the current run
+    int from = 0;                // the first vertex of the current run
     bool fromPartStart = false;  // whether that vertex is a part start met
     for (;;) {
         int to = vertices;  // one past the current run's last vertex

@@ -55,7 +55,8 @@ Fed FeedAndCapture(const Finder<Limits>& finder, Feed feed) {
 
 std::string Describe(const Fed& f) {
     std::string s = f.error + " parts " + std::to_string(f.parts) + ":";
-    for (std::size_t i = 0; i < f.x.size() && i < 40; ++i) s += " " + std::to_string(f.x[i]) + "," + std::to_string(f.y[i]);
+    for (std::size_t i = 0; i < f.x.size() && i < 40; ++i)
+        s += " " + std::to_string(f.x[i]) + "," + std::to_string(f.y[i]);
     return s;
 }
 
@@ -168,8 +169,8 @@ TEST(FeedShape, NearTheFixedCapacityTheVertexLoopDecides) {
     // completes (7998 + 1 + 1 points). 8001 vertices in one part: the range
     // error at the 8001st point either way; lifted limits take all in bulk.
     const auto ring = AppendRing;
-    for (const auto& [first, second, fixedBulk] : {std::tuple{3998, 3999, true}, std::tuple{3999, 3999, false},
-                                                    std::tuple{8001, 0, false}}) {
+    for (const auto& [first, second, fixedBulk] :
+         {std::tuple{3998, 3999, true}, std::tuple{3999, 3999, false}, std::tuple{8001, 0, false}}) {
         ShapeCase c{"near the capacity", {}, {}, {0}, fixedBulk};
         ring(first, c.x, c.y);
         if (second > 0) {

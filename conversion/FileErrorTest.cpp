@@ -28,13 +28,13 @@ TEST(FileError, EachErrnoReadsAsItsOwnError) {
         {ENOSPC, "I/O エラー (112)"},
         {EDQUOT, "I/O エラー (112)"},
         // Unmapped errnos whose numbers are codes with a meaning of their own.
-        {EIO, "I/O エラー (1005)"},           // 5: a refused access
-        {EPIPE, "I/O エラー (1032)"},         // 32: a file another program holds
-        {ENETDOWN, "I/O エラー (1100)"},      // 100: read past the end
-        {ENETUNREACH, "I/O エラー (1101)"},   // 101: disk full
-        {ENOBUFS, "I/O エラー (1105)"},       // 105: no standard output
-        {EISCONN, "I/O エラー (1106)"},       // 106: not a number
-        {EHOSTDOWN, "I/O エラー (1112)"},     // 112: disk full
+        {EIO, "I/O エラー (1005)"},          // 5: a refused access
+        {EPIPE, "I/O エラー (1032)"},        // 32: a file another program holds
+        {ENETDOWN, "I/O エラー (1100)"},     // 100: read past the end
+        {ENETUNREACH, "I/O エラー (1101)"},  // 101: disk full
+        {ENOBUFS, "I/O エラー (1105)"},      // 105: no standard output
+        {EISCONN, "I/O エラー (1106)"},      // 106: not a number
+        {EHOSTDOWN, "I/O エラー (1112)"},    // 112: disk full
         {EFBIG, "I/O エラー (1027)"},
         {ESTALE, "I/O エラー (1116)"},
     };

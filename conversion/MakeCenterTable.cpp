@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "geometry/GridScaling.h"
-#include "geometry/Finder.h"
-#include "geometry/RunError.h"
 #include "CentreTable.h"
 #include "FeedShape.h"
 #include "ShapeFileReader.h"
 #include "StandardOutput.h"
+#include "geometry/Finder.h"
+#include "geometry/GridScaling.h"
+#include "geometry/RunError.h"
 
 namespace kernmark {
 

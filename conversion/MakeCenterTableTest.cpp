@@ -28,9 +28,7 @@ using testing::WriteShapeFile;
 
 const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
 
-Ring Square(double x0, double y0, double x1, double y1) {
-    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-}
+Ring Square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}; }
 
 // The path the run walks for the first shape of a file: the shape read back
 // and fed as the run feeds it, on the grid of `scaleFactor`.
@@ -79,14 +77,16 @@ TEST(MakeCenterTable, SingleRingPolygon) {
 TEST(MakeCenterTable, EachRowIsHandedOnAfterItIsWritten) {
     ConversionRun run;
     const std::string table = run.Write(SHPT_POLYGON, {{Square(0, 0, 10, 10)}, {}, {Square(2, 2, 4, 4)}}).Convert();
-    EXPECT_EQ(table, kHeader + "0,5.000,5.000,1,1000000000\r\n1,5.000,5.000,1,1000000000\r\n"
-                               "2,3.000,3.000,1,200000000\r\n");
+    EXPECT_EQ(table, kHeader +
+                         "0,5.000,5.000,1,1000000000\r\n1,5.000,5.000,1,1000000000\r\n"
+                         "2,3.000,3.000,1,200000000\r\n");
     ASSERT_EQ(run.ui.rows.size(), 3u);
     const struct {
         bool found;
         std::int32_t x, y;
         std::int64_t span;
-    } want[] = {{true, 500000000, 500000000, 1000000000}, {false, 500000000, 500000000, 1000000000},
+    } want[] = {{true, 500000000, 500000000, 1000000000},
+                {false, 500000000, 500000000, 1000000000},
                 {true, 300000000, 300000000, 200000000}};
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
@@ -108,7 +108,7 @@ TEST(MakeCenterTable, PartsAreStitchedIntoOnePath) {
     const std::string table = run.Convert();
     EXPECT_EQ(run.ui.captions, std::vector<std::string>{"ゲタ1"});
     const std::vector<std::pair<double, double>> want = {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {2, 2},
-                                                         {4, 2}, {4, 4}, {2, 2}, {0, 0}, {0, 0}};
+                                                         {4, 2}, {4, 4},  {2, 2},   {0, 0}, {0, 0}};
     EXPECT_EQ(PathOfFirstShape(run.base + ".shp", 1), want);
     // The middle line y = 5 meets the outer triangle at x = 5 and x = 10.
     EXPECT_EQ(table, kHeader + "0,7.000,5.000,2,5\r\n");
@@ -130,8 +130,17 @@ TEST(MakeCenterTable, LaterPartsReturnToTheFirstVertexOnlyWhenTheyClose) {
         {"a part starting where the previous one started",
          SHPT_POLYGON,
          {square, {{100, 50}, {110, 50}, {110, 60}, {100, 50}}, {{100, 50}, {100, 40}, {110, 40}, {100, 50}}},
-         {{100, 50}, {110, 50}, {110, 60}, {100, 50}, {0, 0},
-          {100, 50}, {100, 40}, {110, 40}, {100, 50}, {0, 0}, {0, 0}},
+         {{100, 50},
+          {110, 50},
+          {110, 60},
+          {100, 50},
+          {0, 0},
+          {100, 50},
+          {100, 40},
+          {110, 40},
+          {100, 50},
+          {0, 0},
+          {0, 0}},
          "0,102.500,45.000,3,50000000\r\n"},
         {"a part passing through its own start",
          SHPT_POLYGON,
@@ -166,17 +175,18 @@ TEST(MakeCenterTable, LaterPartsReturnToTheFirstVertexOnlyWhenTheyClose) {
 TEST(MakeCenterTable, RowsOfTypicalShapes) {
     // 0..100 in both axes: factor 10000000.
     const TestShape withHole = {Square(0, 0, 100, 100), {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}}};
-    const TestShape twoHoles = {Square(0, 0, 100, 100), {{10, 40}, {30, 40}, {30, 60}, {10, 60}, {10, 40}},
+    const TestShape twoHoles = {Square(0, 0, 100, 100),
+                                {{10, 40}, {30, 40}, {30, 60}, {10, 60}, {10, 40}},
                                 {{70, 40}, {90, 40}, {90, 60}, {70, 60}, {70, 40}}};
-    const TestShape uShape = {{{0, 0}, {0, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 100}, {100, 100},
-                               {100, 0}, {0, 0}}};
+    const TestShape uShape = {
+        {{0, 0}, {0, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 100}, {100, 100}, {100, 0}, {0, 0}}};
     const TestShape flat = {{{0, 50}, {100, 50}, {30, 50}, {0, 50}}};  // no line finds a span
     ConversionRun run;
-    const std::string table = run.Write(SHPT_POLYGON, {{Square(0, 0, 100, 100)}, withHole, twoHoles, uShape, flat, {}})
-                                  .Convert();
+    const std::string table =
+        run.Write(SHPT_POLYGON, {{Square(0, 0, 100, 100)}, withHole, twoHoles, uShape, flat, {}}).Convert();
     EXPECT_EQ(table, kHeader +
                          "0,50.000,50.000,1,1000000000\r\n"
-                         "1,20.000,50.000,2,400000000\r\n"   // the hole splits the middle line; left wins
+                         "1,20.000,50.000,2,400000000\r\n"  // the hole splits the middle line; left wins
                          "2,50.000,50.000,3,400000000\r\n"
                          "3,15.000,50.000,1,300000000\r\n"
                          // Every line fails: the 0.001 line's start point is kept.

@@ -72,7 +72,8 @@ std::string Snapshot(const std::string& path) {
 // A file the system refuses to open for writing, whoever asks (sysfs checks
 // the file's mode even for root). Empty when none of them is there.
 std::string ReadOnlySystemFile() {
-    for (const char* path : {"/sys/kernel/notes", "/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/hpage_pmd_size"}) {
+    for (const char* path : {"/sys/kernel/notes", "/sys/devices/system/cpu/online",
+                             "/sys/kernel/mm/transparent_hugepage/hpage_pmd_size"}) {
         const int fd = ::open(path, O_WRONLY);
         if (fd >= 0) {
             ::close(fd);
@@ -94,9 +95,9 @@ struct FailureCase {
     // Writes areas.shp/.shx (and whatever stands in the table's place) into
     // the folder; returns a reason to skip the case, or "".
     std::function<std::string(ScratchDir& dir, const std::string& base)> prepare;
-    std::string error;       // the RunError message; empty when the run ends with the fatal exit
-    std::string fatalLine;   // the line on standard output, before the path
-    bool scaleShown;         // the run got as far as showing the scale factor
+    std::string error;      // the RunError message; empty when the run ends with the fatal exit
+    std::string fatalLine;  // the line on standard output, before the path
+    bool scaleShown;        // the run got as far as showing the scale factor
     After after;
     std::string table;
     rlim_t fileSizeLimit = RLIM_INFINITY;  // for the table filling up part-way
@@ -140,7 +141,8 @@ const FailureCase kCases[] = {
      "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
     {"FolderIsReadOnly",
      [](ScratchDir&, const std::string& base) {
-         if (::geteuid() == 0) return std::string("root writes into read-only folders; see TableNameIsAReadOnlySystemFile");
+         if (::geteuid() == 0)
+             return std::string("root writes into read-only folders; see TableNameIsAReadOnlySystemFile");
          Write(base, SHPT_POLYGON, {kSquare});
          ::chmod(std::filesystem::path(base).parent_path().c_str(), 0555);
          return std::string();
@@ -208,19 +210,21 @@ const FailureCase kCases[] = {
      },
      kInvalidFloatOperationMessage, "", false, After::NotTouched, ""},
     {"VertexIsNotANumber",
-     [](ScratchDir&, const std::string& base) { return SquareThen(base, {{{0, 0}, {10, 0}, {kNaN, 10}, {0, 0}}}); },
+     [](ScratchDir&, const std::string& base) {
+         return SquareThen(base, {{{0, 0}, {10, 0}, {kNaN, 10}, {0, 0}}});
+     },
      kInvalidFloatOperationMessage, "", true, After::Exactly, kHeader + kSquareRow},
     {"VertexBeyondTheInt64Range",
-     [](ScratchDir&, const std::string& base) { return SquareThen(base, {{{0, 0}, {10, 0}, {1e300, 10}, {0, 0}}}); },
+     [](ScratchDir&, const std::string& base) {
+         return SquareThen(base, {{{0, 0}, {10, 0}, {1e300, 10}, {0, 0}}});
+     },
      kInvalidFloatOperationMessage, "", true, After::Exactly, kHeader + kSquareRow},
     {"VertexBeyondThe32BitGrid",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {Rectangle(0, 0, 30, 10)}); },
      kRangeCheckMessage, "", true, After::Exactly, kHeader + kSquareRow},
-    {"Point8001",
-     [](ScratchDir&, const std::string& base) { return SquareThen(base, RingOfPoints(8001), false); },
+    {"Point8001", [](ScratchDir&, const std::string& base) { return SquareThen(base, RingOfPoints(8001), false); },
      kRangeCheckMessage, "", true, After::Exactly, kHeader + kSquareRow},
-    {"Crossing1001",
-     [](ScratchDir&, const std::string& base) { return SquareThen(base, Comb(501), false); },
+    {"Crossing1001", [](ScratchDir&, const std::string& base) { return SquareThen(base, Comb(501), false); },
      kRangeCheckMessage, "", true, After::Exactly, kHeader + "0,5.000,5.000,1,10000000\r\n"},
     {"ShapeWiderThanTheGrid",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {Rectangle(-180, -10, 180, 10)}, false); },
@@ -238,11 +242,8 @@ const FailureCase kCases[] = {
          return OldTableBeside(base);
      },
      "", "..cannot polygon data ", false, After::NotTouched, ""},
-    {"FileCannotBeOpened",
-     [](ScratchDir&, const std::string& base) {
-         return OldTableBeside(base);
-     },
-     "", "..cannot open ", false, After::NotTouched, ""},
+    {"FileCannotBeOpened", [](ScratchDir&, const std::string& base) { return OldTableBeside(base); }, "",
+     "..cannot open ", false, After::NotTouched, ""},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }

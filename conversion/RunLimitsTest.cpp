@@ -66,14 +66,14 @@ struct Fixture {
 std::vector<Fixture> Fixtures() {
     const TestShape square = {Rectangle(0, 0, 10, 10)};
     const TestShape withHole = {Rectangle(0, 0, 100, 100), {{40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}}};
-    const TestShape twoHoles = {Rectangle(0, 0, 100, 100), {{10, 40}, {30, 40}, {30, 60}, {10, 60}, {10, 40}},
+    const TestShape twoHoles = {Rectangle(0, 0, 100, 100),
+                                {{10, 40}, {30, 40}, {30, 60}, {10, 60}, {10, 40}},
                                 {{70, 40}, {90, 40}, {90, 60}, {70, 60}, {70, 40}}};
     const TestShape uShape = {
         {{0, 0}, {0, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 100}, {100, 100}, {100, 0}, {0, 0}}};
     const TestShape flat = {{{0, 50}, {100, 50}, {30, 50}, {0, 50}}};
     const TestShape bowTie = {{{0, 0}, {100, 0}, {50, 50}, {100, 100}, {0, 100}, {50, 50}, {0, 0}}};
-    const TestShape tee = {
-        {{0, 0}, {0, 50}, {40, 50}, {40, 100}, {60, 100}, {60, 50}, {100, 50}, {100, 0}, {0, 0}}};
+    const TestShape tee = {{{0, 0}, {0, 50}, {40, 50}, {40, 100}, {60, 100}, {60, 50}, {100, 50}, {100, 0}, {0, 0}}};
     const TestShape stitched = {Rectangle(0, 0, 10, 10),
                                 {{100, 50}, {110, 40}, {120, 50}, {100, 50}, {110, 60}, {90, 55}, {100, 50}},
                                 {{100, 50}, {100, 40}, {110, 40}, {100, 50}}};
@@ -81,6 +81,7 @@ std::vector<Fixture> Fixtures() {
     const TestShape vee = {{{0, 100}, {50, 0}, {100, 100}}};
     const TestShape zigzag = {{{0, 0}, {100, 100}, {0, 100}}};
     auto bounds = [](HeaderBounds b) { return [b](const std::string& base) { testing::PatchHeaderBounds(base, b); }; };
+    // clang-format off
     return {
         {"typical shapes", SHPT_POLYGON, {square, withHole, twoHoles, uShape, flat, {}, bowTie, tee, stitched}},
         {"longitude and latitude", SHPT_POLYGON, {lonLat, {Star(65, 139.5, 35.5, 0.05)}}},
@@ -106,6 +107,7 @@ std::vector<Fixture> Fixtures() {
         {"1001 crossings", SHPT_POLYGON, {square, {testing::Comb(501)}, square}},
         {"wider than 32 bits", SHPT_POLYGON, {square, {Rectangle(-180, -10, 180, 10)}, square}},
     };
+    // clang-format on
 }
 
 TEST(BothLimits, SameOutputOnTheTestShapes) {
@@ -156,6 +158,7 @@ TEST(LiftedLimits, ShapesPastEachLimitGetAPointInside) {
         std::string fixedError;
         std::string caption;
         std::string lengA;  // empty: any positive width
+        // clang-format off
     } cases[] = {
         {"8001 points", {Star(8001, 500, 500, 400)}, kRangeCheckMessage, "ゲタ1000000", ""},
         {"1001 crossings", {testing::Comb(501)}, kRangeCheckMessage, "ゲタ1000000", "1000000"},
@@ -167,6 +170,7 @@ TEST(LiftedLimits, ShapesPastEachLimitGetAPointInside) {
          "3000000000"},
         {"taller than 2^31", {Rectangle(0, -1500, 10, 1500)}, kIntegerOverflowMessage, "ゲタ1000000", "10000000"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
@@ -203,6 +207,7 @@ TEST(InsideOnGrid, EvenOddOverAllRings) {
         const TestShape& shape;
         double x, y;
         bool inside;
+        // clang-format off
     } cases[] = {
         {withHole, 2, 5, true},    {withHole, 5, 5, false},  // in the hole
         {withHole, 11, 5, false},  {withHole, 0, 5, false},  // outside; on the edge
@@ -210,6 +215,7 @@ TEST(InsideOnGrid, EvenOddOverAllRings) {
         {diamond, 5, 5, true},     {diamond, 1, 5, true},    // the ray passes through the vertex (10,5)
         {diamond, 9, 1, false},    {diamond, 5, 0, false},   // beside; on a vertex
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(InsideOnGrid(c.shape, 1000, c.x, c.y), c.inside) << c.x << "," << c.y;
 }
 

@@ -65,7 +65,9 @@ TEST(FuzzInput, DecodesBothModes) {
     const ShapeInput longSplit = DecodeShapeInput(Bytes(std::string("\x07\xff\xffXY", 5)), 5);
     EXPECT_EQ(longSplit.shx, "XY");
     EXPECT_EQ(longSplit.shp, "");
-    const ShapeInput derived = DecodeShapeInput(Bytes(std::string("\x0b" "abc")), 4);
+    const ShapeInput derived = DecodeShapeInput(Bytes(std::string("\x0b"
+                                                                  "abc")),
+                                                4);
     EXPECT_EQ(derived.digits, 3);
     EXPECT_EQ(derived.shp, "abc");
     EXPECT_EQ(derived.shx.size(), 100u);
@@ -91,7 +93,8 @@ TEST(FuzzCheck, TellsSoundOutcomesFromUnsoundOnes) {
     } cases[] = {
         {"complete table", Outcome("", header + "0,5.000,5.000,1,1000\r\n1,-0.500,2.000,2,-1\r\n", true), 3, true},
         {"no decimals chosen", Outcome("", header + "0,,,1,1000\r\n", true), 7, true},
-        {"stopped at an unreadable record", Outcome("図形 1 を読み込めません", header + "0,5,5,1,10\r\n", true), 0, true},
+        {"stopped at an unreadable record", Outcome("図形 1 を読み込めません", header + "0,5,5,1,10\r\n", true), 0,
+         true},
         {"fatal exit, no table", Outcome("exit 1", "", false), 3, true},
         {"stopped on the header, no table", Outcome("浮動小数点数のオーバーフロー", "", false), 3, true},
         {"half a row", Outcome("範囲チェックエラー", header + "0,5.000,5.0", true), 3, false},
@@ -104,7 +107,8 @@ TEST(FuzzCheck, TellsSoundOutcomesFromUnsoundOnes) {
         {"missing header", Outcome("", "0,5.000,5.000,1,1000\r\n", true), 3, false},
         {"completed without a table", Outcome("", "", false), 3, false},
         {"an error that is not ours", Outcome("std::bad_alloc", "", true), 3, false},
-        {"unreadable record after the wrong rows", Outcome("図形 2 を読み込めません", header + "0,5,5,1,10\r\n", true), 0, false},
+        {"unreadable record after the wrong rows", Outcome("図形 2 を読み込めません", header + "0,5,5,1,10\r\n", true),
+         0, false},
         {"fatal exit with rows", Outcome("exit 1", header + "0,5,5,1,10\r\n", true), 0, false},
         {"fatal exit, empty table", Outcome("exit 1", "", true), 3, false},
         {"stopped on a record, no table", Outcome("図形 0 を読み込めません", "", false), 3, false},

@@ -159,8 +159,8 @@ std::string CheckTable(const std::string& table, int digits, int& rows) {
 }
 
 bool IsOurMessage(const std::string& m, int rows) {
-    for (const char* known : {kRangeCheckMessage, kIntegerOverflowMessage, kInvalidFloatOperationMessage,
-                              kFloatOverflowMessage})
+    for (const char* known :
+         {kRangeCheckMessage, kIntegerOverflowMessage, kInvalidFloatOperationMessage, kFloatOverflowMessage})
         if (m == known) return true;
     // A record that cannot be read stops the run before its row.
     return m == "図形 " + std::to_string(rows) + " を読み込めません";

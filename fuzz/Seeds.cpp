@@ -25,9 +25,7 @@ Ring Square(double x0, double y0, double side) {
 }
 
 // A U whose middle line meets both arms: the widest span decides.
-Ring UShape() {
-    return {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}, {0, 0}};
-}
+Ring UShape() { return {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {7, 3}, {3, 3}, {3, 10}, {0, 10}, {0, 0}}; }
 
 Ring WithZM(Ring r, double z, double m) {
     for (Vertex& v : r) {

@@ -44,8 +44,7 @@ inline T CheckedSub(T a, T b) {
 
 // A 64-bit intermediate stored into a 32-bit slot; outside is the range error.
 inline std::int32_t NarrowToInt32(std::int64_t v) {
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        RaiseRangeError();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) RaiseRangeError();
     return static_cast<std::int32_t>(v);
 }
 

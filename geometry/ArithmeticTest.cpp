@@ -18,7 +18,12 @@ TEST(Arithmetic, RoundHalfEvenToInt64) {
     const struct {
         long double v;
         std::int64_t want;
-    } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-0.4L, 0}, {-1.5L, -2}, {0.5L, 0},
+    } cases[] = {{2.5L, 2},
+                 {3.5L, 4},
+                 {-2.5L, -2},
+                 {-0.4L, 0},
+                 {-1.5L, -2},
+                 {0.5L, 0},
                  {-9223372036854775808.0L, std::numeric_limits<std::int64_t>::min()}};
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEvenToInt64(c.v), c.want) << double(c.v);
 

@@ -19,11 +19,11 @@ TEST(CrossingX, CrossingXIsTheExactRationalRoundedHalfEven) {
     const struct {
         std::int32_t x0, y0, x1, y1, yL, want;
     } cases[] = {
-        {0, 0, 3, 2, 1, 2},     // 1.5
-        {0, 0, 5, 2, 1, 2},     // 2.5
-        {0, 0, 7, 2, 1, 4},     // 3.5
-        {0, 0, -3, 2, 1, -2},   // -1.5
-        {0, 10, 1, 0, 5, 0},    // 0.5, edge walked downwards
+        {0, 0, 3, 2, 1, 2},                                          // 1.5
+        {0, 0, 5, 2, 1, 2},                                          // 2.5
+        {0, 0, 7, 2, 1, 4},                                          // 3.5
+        {0, 0, -3, 2, 1, -2},                                        // -1.5
+        {0, 10, 1, 0, 5, 0},                                         // 0.5, edge walked downwards
         {236774342, 0, 392638715, 609760135, 329733144, 321059369},  // double arithmetic gives ...370
     };
     for (const auto& c : cases) {
@@ -57,7 +57,9 @@ TEST(CrossingX, CrossingXByTheDoubleQuotientIsTheExtendedOne) {
     // double quotient stops being taken), at and beyond the 32-bit limits,
     // edges walked both ways, any x0; then random edges of every size.
     std::mt19937_64 rng(20261215);
-    auto pick = [&](std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng); };
+    auto pick = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
     auto check = [](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::int64_t yL) {
         for (std::int64_t v : {x0, y0, x1, y1, yL})
             if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return;
@@ -127,7 +129,7 @@ TEST(CrossingX, SixtyFourBitDifferencesAgreeWhereThirtyTwoBitsFit) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     EXPECT_EQ(CrossingX<std::int64_t>(-2000000000, 0, 2000000000, 2, 1), 0);  // 32 bits overflow (above)
     EXPECT_EQ(CrossingX<std::int64_t>(kMin, kMin, kMax, kMax, 0), 0);
-    EXPECT_EQ(CrossingX<std::int64_t>(kMax, 1, kMin, -2, 0), 715827882);  // exactly 2147483647 - 4294967295 / 3
+    EXPECT_EQ(CrossingX<std::int64_t>(kMax, 1, kMin, -2, 0), 715827882);    // exactly 2147483647 - 4294967295 / 3
     EXPECT_EQ(RoundedFraction(std::int64_t{4294967295}, 0.5), 2147483648);  // the tie goes to even
     EXPECT_EQ(ErrorOf([] { CheckedAdd(std::numeric_limits<std::int64_t>::max(), std::int64_t{1}); }),
               kIntegerOverflowMessage);

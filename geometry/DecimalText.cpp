@@ -11,9 +11,7 @@
 
 namespace kernmark {
 
-std::string WholeNumberText(double v) {
-    return std::to_string(RoundHalfEvenToInt64(v));
-}
+std::string WholeNumberText(double v) { return std::to_string(RoundHalfEvenToInt64(v)); }
 
 std::string FixedDecimalText(double v, int decimals) {
     constexpr int kSignificant = 18;
@@ -58,14 +56,13 @@ std::string FixedDecimalText(double v, int decimals) {
 
 namespace {
 
-constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                          100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // k when scaleFactor is exactly 10^k for k in 0..9, otherwise -1. The
 // binary exponent of 10^k differs for each k, so it names the one candidate.
 int DecimalExponent(double scaleFactor) {
-    static constexpr int kByBinaryExponent[] = {0, -1, -1, 1, -1, -1, 2,  -1, -1, 3,  -1, -1, -1, 4,  -1,
-                                                -1, 5, -1, -1, 6, -1, -1, -1, 7, -1, -1, 8,  -1, -1, 9};
+    static constexpr int kByBinaryExponent[] = {0,  -1, -1, 1,  -1, -1, 2,  -1, -1, 3,  -1, -1, -1, 4,  -1,
+                                                -1, 5,  -1, -1, 6,  -1, -1, -1, 7,  -1, -1, 8,  -1, -1, 9};
     if (!(scaleFactor >= 1 && scaleFactor < 0x1p30)) return -1;
     // scaleFactor = 1.f * 2^e with e the biased exponent field less 1023.
     const int e = static_cast<int>(std::bit_cast<std::uint64_t>(scaleFactor) >> 52) - 1023;
@@ -144,7 +141,8 @@ std::size_t ScaledDecimalChars(std::int32_t scaled, double scaleFactor, int deci
     // about 1e-15 of it relative, which cannot move it across any cut other
     // than an exact tie; nor can the 18-digit rounding.
     const bool negative = scaled < 0;
-    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(scaled) : static_cast<std::uint32_t>(scaled);
+    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(scaled)
+                                             : static_cast<std::uint32_t>(scaled);
     std::uint32_t whole = 0, kept = 0;
     bool split;
     switch (DecimalExponent(scaleFactor)) {

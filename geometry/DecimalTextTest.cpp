@@ -20,7 +20,8 @@ TEST(DecimalText, WholeNumberTextRoundsTiesToEven) {
     const struct {
         double v;
         const char* want;
-    } cases[] = {{2.5, "2"}, {3.5, "4"}, {-2.5, "-2"}, {-0.4, "0"}, {-0.0, "0"}, {139.7, "140"}, {-2147483647, "-2147483647"}};
+    } cases[] = {
+        {2.5, "2"}, {3.5, "4"}, {-2.5, "-2"}, {-0.4, "0"}, {-0.0, "0"}, {139.7, "140"}, {-2147483647, "-2147483647"}};
     for (const auto& c : cases) EXPECT_EQ(WholeNumberText(c.v), c.want) << c.v;
 }
 
@@ -30,20 +31,20 @@ TEST(DecimalText, FixedDecimalTextRoundsEighteenDigitsThenTiesAwayFromZero) {
         int decimals;
         const char* want;
     } cases[] = {
-        {0.125, 2, "0.13"},             // exact tie: away from zero
+        {0.125, 2, "0.13"},  // exact tie: away from zero
         {-0.125, 2, "-0.13"},
-        {2.675, 2, "2.67"},             // the double lies just below the tie
-        {12.345, 2, "12.35"},           // ... just above
-        {-0.0004, 3, "0.000"},          // no negative zero
+        {2.675, 2, "2.67"},     // the double lies just below the tie
+        {12.345, 2, "12.35"},   // ... just above
+        {-0.0004, 3, "0.000"},  // no negative zero
         {-0.0005, 3, "-0.001"},
-        {999.95, 1, "1000.0"},          // carry through the nines
+        {999.95, 1, "1000.0"},  // carry through the nines
         {9.9999996, 6, "10.000000"},
         {5, 3, "5.000"},
         {139.7123456, 3, "139.712"},
         {0, 6, "0.000000"},
         {-0.0, 1, "0.0"},
         {1e-7, 6, "0.000000"},
-        {5e-7, 6, "0.000000"},          // 4.99999999999999977e-7
+        {5e-7, 6, "0.000000"},  // 4.99999999999999977e-7
         {9.5367431640625e-07, 6, "0.000001"},
         {-2147483648, 1, "-2147483648.0"},
         {139.7456785, 6, "139.745678"},  // 1397456785 / 1e7 lies below the tie
@@ -87,7 +88,8 @@ TEST(DecimalText, ScaledDecimalTextAgreesWithTheDoublePath) {
                 // Around the decimal tie next to v, and around the cut itself.
                 const std::int64_t cut = v / unit * unit;
                 for (std::int64_t near : {cut + unit / 2, cut + unit / 2 - 1, cut + unit / 2 + 1, cut, cut - 1})
-                    if (near >= std::numeric_limits<std::int32_t>::min() && near <= std::numeric_limits<std::int32_t>::max())
+                    if (near >= std::numeric_limits<std::int32_t>::min() &&
+                        near <= std::numeric_limits<std::int32_t>::max())
                         values.push_back(static_cast<std::int32_t>(near));
             }
             for (std::int32_t v : values)

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "GridScaling.h"
 #include "FinderLimits.h"
+#include "GridScaling.h"
 #include "RunError.h"
 
 namespace kernmark {

@@ -40,6 +40,7 @@ struct ScanCase {
 };
 
 const std::vector<ScanCase>& ScanCases() {
+    // clang-format off
     static const std::vector<ScanCase> cases = {
         {"square", kSquare, 500, true, 500, 1000},
         {"square bottom edge", kSquare, 0, false, kUntouched, -1},
@@ -70,6 +71,7 @@ const std::vector<ScanCase>& ScanCases() {
         {"thin triangle: crossing 0.5 rounds to 0", {{0, 0}, {1, 0}, {0, 10}, {0, 0}}, 5, false, 0, 0},
         {"path lying on the line only", {{0, 5}, {10, 5}, {20, 5}}, 5, false, kUntouched, -1},
     };
+    // clang-format on
     return cases;
 }
 

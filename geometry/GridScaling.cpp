@@ -33,8 +33,8 @@ inline void ScalePair(const double* v, std::int32_t* out, __m128d factor, __m128
 
 }  // namespace
 
-bool detail::ScaleCoordinatesBySse2(const double* v, int n, double scaleFactor, std::int32_t* out,
-                                    std::int32_t& lowest, std::int32_t& highest) {
+bool detail::ScaleCoordinatesBySse2(const double* v, int n, double scaleFactor, std::int32_t* out, std::int32_t& lowest,
+                                    std::int32_t& highest) {
     // The steps and the bounds of ScaleCoordinateByDoubleProduct, two values
     // at a time in SSE2 (part of x86-64), each an IEEE double operation like
     // its scalar twin, four at a time with separate accumulators so that
@@ -147,9 +147,7 @@ double ChooseScaleFactor(double m) {
     return static_cast<double>(static_cast<long double>(s) / 10.0L);
 }
 
-std::int64_t ScaleFactorAsInteger(double scaleFactor) {
-    return RoundHalfEvenToInt64(scaleFactor);
-}
+std::int64_t ScaleFactorAsInteger(double scaleFactor) { return RoundHalfEvenToInt64(scaleFactor); }
 
 double UnscaledCoordinate(std::int32_t scaled, double scaleFactor) {
     return static_cast<double>(ExtendedQuotient(scaled, scaleFactor));

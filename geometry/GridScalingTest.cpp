@@ -25,8 +25,8 @@ TEST(GridScaling, ScaleFactorIsLargestPowerOfTenBelowTheLimit) {
         double m;
         double want;
     } cases[] = {
-        {180, 1e7},  {1000000, 1000},  {21474836.47, 10},   // m * 100 == 2147483647 ends the loop
-        {0.5, 1e9},  {10, 1e8},        {214748364.7, 1},  {3e9, 1}, {kInf, 1},
+        {180, 1e7}, {1000000, 1000}, {21474836.47, 10},  // m * 100 == 2147483647 ends the loop
+        {0.5, 1e9}, {10, 1e8},       {214748364.7, 1},  {3e9, 1}, {kInf, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(ChooseScaleFactor(c.m), c.want) << c.m;
 
@@ -56,9 +56,9 @@ TEST(GridScaling, ScaleCoordinateUsesTheExtendedProduct) {
         double v, s;
         std::int32_t want;
     } cases[] = {
-        {0.35, 10, 3},                       // 3.4999... in extended; a double product gives 3.5 -> 4
-        {135.00000005, 1e7, 1350000001},     // a double product gives 1350000000
-        {-0.25, 10, -2},                     // exact tie goes to even
+        {0.35, 10, 3},                    // 3.4999... in extended; a double product gives 3.5 -> 4
+        {135.00000005, 1e7, 1350000001},  // a double product gives 1350000000
+        {-0.25, 10, -2},                  // exact tie goes to even
         {214.7483647, 1e7, 2147483647},
     };
     for (const auto& c : cases) EXPECT_EQ(ScaleCoordinate(c.v, c.s), c.want) << c.v;
@@ -97,9 +97,22 @@ TEST(GridScaling, ScaleCoordinateFastPathAgreesWithTheExtendedProduct) {
     };
     double s = 1;
     for (int k = 0; k <= 9; ++k, s *= 10) {
-        std::vector<std::int64_t> grid = {0, 1, -1, 2, -2, 1LL << 30, -(1LL << 30), (1LL << 30) + 1,
-                                          2147483646, 2147483647, 2147483648LL, 2147483649LL,
-                                          -2147483647, -2147483648LL, -2147483649LL, 1LL << 40};
+        std::vector<std::int64_t> grid = {0,
+                                          1,
+                                          -1,
+                                          2,
+                                          -2,
+                                          1LL << 30,
+                                          -(1LL << 30),
+                                          (1LL << 30) + 1,
+                                          2147483646,
+                                          2147483647,
+                                          2147483648LL,
+                                          2147483649LL,
+                                          -2147483647,
+                                          -2147483648LL,
+                                          -2147483649LL,
+                                          1LL << 40};
         for (int i = 0; i < 400; ++i) grid.push_back(anyGrid(rng));
         for (std::int64_t g : grid) {
             for (double offset : {0.0, 0.5, -0.5, 0.25}) {
@@ -115,8 +128,7 @@ TEST(GridScaling, ScaleCoordinateFastPathAgreesWithTheExtendedProduct) {
             }
         }
         // Decimal inputs one digit finer than the grid: exact decimal halves.
-        for (double v : {0.35, 135.00000005, -135.00000005, 2.5e-9, 0.15, 214.74836475})
-            check(v, s);
+        for (double v : {0.35, 135.00000005, -135.00000005, 2.5e-9, 0.15, 214.74836475}) check(v, s);
     }
     for (double v : {kNaN, kInf, -kInf, 1e300, -1e300, 5e-324, -0.0, 0.0}) check(v, 1e7);
     // Both paths must have been taken for the comparison to mean anything.

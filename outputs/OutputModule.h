@@ -50,10 +50,9 @@ inline constexpr const char* kBuildSymbol = "KernmarkOutputModuleBuild";
 // In one source file of a module: KERNMARK_OUTPUT_MODULE(WriteLayer), where
 // WriteLayer is an OutputResult (const OutputRequest&). The build stamp is
 // the project's version; the loader compares it with its own.
-#define KERNMARK_OUTPUT_MODULE(function)                                                        \
-    extern "C" __attribute__((visibility("default"))) const char KernmarkOutputModuleBuild[] = \
-        KERNMARK_MODULE_BUILD;                                                                  \
-    extern "C" __attribute__((visibility("default"))) kernmark::outputs::OutputResult          \
-    KernmarkWriteOutput(const kernmark::outputs::OutputRequest& request) {                      \
-        return function(request);                                                               \
+#define KERNMARK_OUTPUT_MODULE(function)                                                                              \
+    extern "C" __attribute__((visibility("default"))) const char KernmarkOutputModuleBuild[] = KERNMARK_MODULE_BUILD; \
+    extern "C" __attribute__((visibility("default"))) kernmark::outputs::OutputResult KernmarkWriteOutput(            \
+        const kernmark::outputs::OutputRequest& request) {                                                            \
+        return function(request);                                                                                     \
     }

@@ -18,7 +18,9 @@ namespace {
 
 bool IsLimitError(const std::string& error) { return error == kRangeCheckMessage || error == kIntegerOverflowMessage; }
 
-bool StartsWith(const std::string& whole, const std::string& start) { return whole.compare(0, start.size(), start) == 0; }
+bool StartsWith(const std::string& whole, const std::string& start) {
+    return whole.compare(0, start.size(), start) == 0;
+}
 
 }  // namespace
 

@@ -14,8 +14,8 @@ __int128 Side(GridVertex a, GridVertex b, GridVertex p) {
 }
 
 bool OnSegment(GridVertex a, GridVertex b, GridVertex p) {
-    return Side(a, b, p) == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
-           std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+    return Side(a, b, p) == 0 && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ bool InsideOnGrid(const TestShape& shape, double scaleFactor, double x, double y
     std::vector<GridRing> rings;
     for (const Ring& ring : shape) {
         GridRing& grid = rings.emplace_back();
-        for (const Vertex& v : ring) grid.push_back({ScaleCoordinate(v.x, scaleFactor), ScaleCoordinate(v.y, scaleFactor)});
+        for (const Vertex& v : ring)
+            grid.push_back({ScaleCoordinate(v.x, scaleFactor), ScaleCoordinate(v.y, scaleFactor)});
     }
     return InsideOnGrid(rings, {ScaleCoordinate(x, scaleFactor), ScaleCoordinate(y, scaleFactor)});
 }

@@ -17,7 +17,9 @@ ScratchDir::~ScratchDir() {
     std::error_code ec;
     // Tests may leave read-only folders behind; make them removable first.
     for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
-        if (entry.is_directory(ec)) std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        if (entry.is_directory(ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
 }
 

@@ -111,9 +111,10 @@ int main(int argc, char** argv) {
     SHPClose(h);
 
     std::printf("%s: %d shapes, %zu rows, %lld points; factor %.0f\n", shp.c_str(), count, rows.size(), points, factor);
-    std::printf("  largest shape %lld points; %lld shapes over 8000 points; %lld boxes wider than 2147483647 "
-                "(widest %lld)\n",
-                largest, overPoints, overWidth, static_cast<long long>(widest));
+    std::printf(
+        "  largest shape %lld points; %lld shapes over 8000 points; %lld boxes wider than 2147483647 "
+        "(widest %lld)\n",
+        largest, overPoints, overWidth, static_cast<long long>(widest));
     std::printf("  inside: %lld; null shapes: %lld; not inside: %zu\n", inside, empty, outside.size());
     for (const std::string& line : outside) std::printf("  not inside %s\n", line.c_str());
     return outside.empty() && static_cast<int>(rows.size()) == count ? 0 : 1;

@@ -68,7 +68,7 @@ private:
     std::unique_ptr<Ui::KernmarkF> form_;
     NoticeBox noticeBox_;
     CloseQuestion closeQuestion_;
-    QString runCaption_;  // Button2's caption while the window is idle
+    QString runCaption_;      // Button2's caption while the window is idle
     QString lastChosenFile_;  // once set, OpenDialog1 opens here, not on the text of Edit1
     bool placed_ = false;
 };

@@ -81,8 +81,6 @@ std::optional<int> ParseKetaText(std::string_view original) {
     return static_cast<int>(value);
 }
 
-int KetaFromText(std::string_view text, int fallback) {
-    return ParseKetaText(text).value_or(fallback);
-}
+int KetaFromText(std::string_view text, int fallback) { return ParseKetaText(text).value_or(fallback); }
 
 }  // namespace kernmark::ui

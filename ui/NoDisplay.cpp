@@ -44,7 +44,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 std::string NoDisplayLine(const char* display, const char* waylandDisplay) {
     std::string where;
     if (display && *display) where = std::string("DISPLAY=") + display;
-    if (waylandDisplay && *waylandDisplay) where += (where.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + waylandDisplay;
+    if (waylandDisplay && *waylandDisplay)
+        where += (where.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + waylandDisplay;
     if (where.empty()) where = "DISPLAY が設定されていません";
     return "kernmark: ディスプレイを開けません (" + where + ")";
 }

@@ -41,7 +41,8 @@ void FitColumns(QFileDialog& dialog, QTreeView& view, bool fromContent) {
     for (int column = Size; column < header->count(); ++column) {
         int wanted = std::max(header->sectionSizeHint(column), SampleWidth(view, static_cast<Column>(column)));
         // The tree view keeps its override protected; the base's is public.
-        if (fromContent) wanted = std::max(wanted, static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column));
+        if (fromContent)
+            wanted = std::max(wanted, static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column));
         if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
     }
     int needed = view.frameWidth() * 2 + view.verticalScrollBar()->sizeHint().width();
@@ -70,8 +71,9 @@ void KeepColumnsReadable(QFileDialog& dialog) {
     if (dialog.layout()) dialog.layout()->activate();
     FitColumns(dialog, *view, false);
     // The model reads folders in the background; a folder may hold wider texts.
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
-                     [&dialog, view] { FitColumns(dialog, *view, true); }, Qt::QueuedConnection);
+    QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog, view] { FitColumns(dialog, *view, true); },
+        Qt::QueuedConnection);
 }
 
 }  // namespace kernmark::ui

@@ -9,8 +9,9 @@ namespace kernmark::layer {
 namespace {
 
 std::string FoldCase(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c); });
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+    });
     return name;
 }
 
@@ -30,7 +31,8 @@ std::string Shortened(const std::string& name, std::size_t limit, const FieldNam
         const std::size_t length = std::min(CharacterLength(static_cast<unsigned char>(name[i])), name.size() - i);
         const std::string character = name.substr(i, length);
         const std::optional<std::string> encoded = rules.encode(character);
-        if (!encoded) throw LayerError("フィールド名「" + name + "」は " + rules.encodingName + " で表せない文字を含みます");
+        if (!encoded)
+            throw LayerError("フィールド名「" + name + "」は " + rules.encodingName + " で表せない文字を含みます");
         if (bytes + encoded->size() > limit) break;
         bytes += encoded->size();
         kept += character;
@@ -49,7 +51,8 @@ std::vector<std::string> LayerFieldNames(const std::vector<std::string>& wanted,
         for (int n = 0;; ++n) {
             const std::string suffix = n == 0 ? "" : "_" + std::to_string(n);
             std::string candidate = name;
-            if (rules.maxBytes > 0) candidate = Shortened(name, rules.maxBytes - std::min(suffix.size(), rules.maxBytes), rules);
+            if (rules.maxBytes > 0)
+                candidate = Shortened(name, rules.maxBytes - std::min(suffix.size(), rules.maxBytes), rules);
             candidate += suffix;
             if (candidate.empty()) continue;
             const std::string folded = FoldCase(candidate);

@@ -34,9 +34,9 @@ TEST(FieldNames, ShapefileNamesFitTenBytesOfCp932WithoutCuttingACharacter) {
         Names wanted;
         Names names;
     } cases[] = {
-        {{"市区町村名"}, {"市区町村名"}},                         // 10 bytes in CP932 (15 in UTF-8)
-        {{"市区町村名称"}, {"市区町村名"}},                       // 12: cut after the fifth character
-        {{"ｱ市区町村名"}, {"ｱ市区町村"}},                          // 11: 名 would need bytes 10 and 11
+        {{"市区町村名"}, {"市区町村名"}},    // 10 bytes in CP932 (15 in UTF-8)
+        {{"市区町村名称"}, {"市区町村名"}},  // 12: cut after the fifth character
+        {{"ｱ市区町村名"}, {"ｱ市区町村"}},    // 11: 名 would need bytes 10 and 11
         {{"市区町村名", "市区町村名"}, {"市区町村名", "市区町村_1"}},
         {{"ABCDEFGHIJ", "abcdefghij"}, {"ABCDEFGHIJ", "abcdefgh_1"}},
         {{"NO", "no"}, {"NO", "no_1"}},

@@ -55,17 +55,14 @@ void WriteCity(const ScratchDir& dir, const std::string& codePage) {
                              {{{0, 50}, {100, 50}, {30, 50}, {0, 50}}},
                              {},
                              {Square(-100, -100, 100, 100)}});
-    testing::WriteAttributeTable(dir / "city",
-                                 {{"\x96\xbc\x91\x4f", 'C', 20},
-                                  {"NO", 'N', 4},
-                                  {"fid", 'N', 9},
-                                  {"AREA", 'N', 12, 3},
-                                  {"DAY", 'D', 8}},
-                                 {{"\x93\x8c\x8b\x9e\x93\x73", "7", "101", "12.5", "20240131"},  // 東京都
-                                  {"\xb6\xc0\xb6\xc5", "8", "102", "0.25", ""},                  // ｶﾀｶﾅ
-                                  {"\x90\xe7\x91\xe3\x93\x63\x8b\xe6", "9", "103", "", "19991231"},  // 千代田区
-                                  {"", "10", "104", "3", ""}},
-                                 codePage);
+    testing::WriteAttributeTable(
+        dir / "city",
+        {{"\x96\xbc\x91\x4f", 'C', 20}, {"NO", 'N', 4}, {"fid", 'N', 9}, {"AREA", 'N', 12, 3}, {"DAY", 'D', 8}},
+        {{"\x93\x8c\x8b\x9e\x93\x73", "7", "101", "12.5", "20240131"},      // 東京都
+         {"\xb6\xc0\xb6\xc5", "8", "102", "0.25", ""},                      // ｶﾀｶﾅ
+         {"\x90\xe7\x91\xe3\x93\x63\x8b\xe6", "9", "103", "", "19991231"},  // 千代田区
+         {"", "10", "104", "3", ""}},
+        codePage);
     testing::WriteFile(dir / "city.prj", kZone9Prj);
 }
 
@@ -202,8 +199,8 @@ TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
                 EXPECT_EQ(definition.GetFieldDefn(i)->GetNameRef(), names[i]);
             // GeoJSON keeps no types; the reader guesses them from the values.
             if (format != "geojson") {
-                const OGRFieldType types[] = {OFTString,  OFTInteger, OFTInteger, OFTReal,
-                                              OFTDate,    OFTInteger, OFTInteger, OFTInteger64};
+                const OGRFieldType types[] = {OFTString, OFTInteger, OFTInteger, OFTReal,
+                                              OFTDate,   OFTInteger, OFTInteger, OFTInteger64};
                 for (int i = 0; i < definition.GetFieldCount(); ++i)
                     EXPECT_EQ(definition.GetFieldDefn(i)->GetType(), types[i]) << names[i];
                 EXPECT_EQ(definition.GetFieldDefn(0)->GetWidth(), 20);
@@ -306,7 +303,8 @@ TEST(LayerOutput, WithoutDbfOrPrj) {
         SCOPED_TRACE(format);
         const auto r = RunCli({"--digits", "6", "--layer", format, dir / "bare.shp"});
         EXPECT_EQ(r.status, 0) << r.err;
-        const bool noted = r.err.find(dir / "bare.shp: 座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます\n") !=
+        const bool noted = r.err.find(dir /
+                                      "bare.shp: 座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます\n") !=
                            std::string::npos;
         EXPECT_EQ(noted, format == "geojson") << r.err;
         const auto dataset = OpenLayer(dir / ("bare_points." + format));
@@ -375,22 +373,21 @@ TEST(LayerOutput, AFailedWriteLeavesNoLayerAndTheOldOneAsItWas) {
     auto r = RunCli({"--layer", "shp", dir / "city.shp", dir / "empty.shp", dir / "other.shp"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(dir / "city.shp: レイヤー city_points.shp を書き込めません: 図形 0 の属性「NAME」は "
-                                "CP932 で表せない文字を含みます.\n"),
+                               "CP932 で表せない文字を含みます.\n"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(dir / "empty.shp: 浮動小数点数のオーバーフロー.\n"), std::string::npos) << r.err;
-    for (std::size_t i = 0; i < set.size(); ++i)
-        EXPECT_EQ(ReadFile(dir / "city_points" + set[i]), oldSet[i]) << set[i];
+    for (std::size_t i = 0; i < set.size(); ++i) EXPECT_EQ(ReadFile(dir / "city_points" + set[i]), oldSet[i]) << set[i];
     std::set<std::string> expected = before;
-    expected.insert({"city.csv", "other.csv", "other_points.shp", "other_points.shx", "other_points.dbf",
-                     "other_points.cpg"});
+    expected.insert(
+        {"city.csv", "other.csv", "other_points.shp", "other_points.shx", "other_points.dbf", "other_points.cpg"});
     EXPECT_EQ(Listing(dir.path()), expected) << "no staging folder, no part of a layer";
 
     std::filesystem::create_directory(dir / "other_points.gpkg");  // in the way of the layer
     r = RunCli({"--layer", "gpkg", dir / "other.shp"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(dir / "other.shp: レイヤー other_points.gpkg を書き込めません: "
-                                 "ファイルへのアクセスが拒否されました (other_points.gpkg)\n"),
+                               "ファイルへのアクセスが拒否されました (other_points.gpkg)\n"),
               std::string::npos)
         << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(dir / "other_points.gpkg"));

@@ -77,10 +77,10 @@ SourceTable::SourceTable(const std::string& shapePath) {
         DBFGetFieldInfo(dbf_.get(), i, name, &width, &decimals);
         const char nativeType = DBFGetNativeFieldType(dbf_.get(), i);
         const std::optional<std::string> decoded = decoder_->Decode(name);
-        if (!decoded)
-            throw LayerError("属性表のフィールド " + std::to_string(i + 1) + " の名前を文字として読めません");
+        if (!decoded) throw LayerError("属性表のフィールド " + std::to_string(i + 1) + " の名前を文字として読めません");
         const FieldKind kind = KindOf(nativeType, width, decimals);
-        fields_.push_back({*decoded, kind, kind == FieldKind::Date ? 0 : width, kind == FieldKind::Real ? decimals : 0});
+        fields_.push_back(
+            {*decoded, kind, kind == FieldKind::Date ? 0 : width, kind == FieldKind::Real ? decimals : 0});
         nativeTypes_.push_back(nativeType);
     }
 }
@@ -115,7 +115,8 @@ SourceValue SourceTable::Value(int record, int field) {
         case FieldKind::Text: {
             std::optional<std::string> decoded = decoder_->Decode(text);
             if (decoded) return std::move(*decoded);
-            const std::string encoding = charset_.empty() ? "UTF-8 でも CP932 でもありません" : charset_ + " の文字ではありません";
+            const std::string encoding = charset_.empty() ? "UTF-8 でも CP932 でもありません"
+                                                          : charset_ + " の文字ではありません";
             throw LayerError(where + "は " + encoding);
         }
     }

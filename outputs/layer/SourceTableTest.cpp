@@ -19,8 +19,8 @@ using testing::ScratchDir;
 
 // A field of each kind a .dbf holds, at the widths where GDAL's typing turns.
 const std::vector<AttributeField> kFields = {
-    {"NAME", 'C', 20},     {"N9", 'N', 9},  {"N10", 'N', 10}, {"N18", 'N', 18}, {"N19", 'N', 19},
-    {"AREA", 'N', 12, 3},  {"F12", 'F', 12}, {"DAY", 'D', 8},  {"OK", 'L', 1},
+    {"NAME", 'C', 20},    {"N9", 'N', 9},   {"N10", 'N', 10}, {"N18", 'N', 18}, {"N19", 'N', 19},
+    {"AREA", 'N', 12, 3}, {"F12", 'F', 12}, {"DAY", 'D', 8},  {"OK", 'L', 1},
 };
 
 TEST(SourceTable, FieldsAreTypedAsGdalTypesThem) {
@@ -28,9 +28,9 @@ TEST(SourceTable, FieldsAreTypedAsGdalTypesThem) {
     testing::WriteAttributeTable(dir / "t", kFields, {});
     SourceTable table(dir / "t.shp");
     const std::vector<std::pair<FieldKind, OGRFieldType>> kinds = {
-        {FieldKind::Text, OFTString},     {FieldKind::Integer, OFTInteger}, {FieldKind::Integer64, OFTInteger64},
-        {FieldKind::Integer64, OFTInteger64}, {FieldKind::Real, OFTReal},   {FieldKind::Real, OFTReal},
-        {FieldKind::Integer64, OFTInteger64}, {FieldKind::Date, OFTDate},   {FieldKind::Text, OFTString},
+        {FieldKind::Text, OFTString},         {FieldKind::Integer, OFTInteger}, {FieldKind::Integer64, OFTInteger64},
+        {FieldKind::Integer64, OFTInteger64}, {FieldKind::Real, OFTReal},       {FieldKind::Real, OFTReal},
+        {FieldKind::Integer64, OFTInteger64}, {FieldKind::Date, OFTDate},       {FieldKind::Text, OFTString},
     };
     ASSERT_EQ(table.fields().size(), kFields.size());
 

@@ -67,7 +67,8 @@ void StagingFolder::Store(const std::string& fileName, std::string_view bytes) c
     if (::close(fd) != 0) RaiseFileError(path, errno);
 }
 
-void StagingFolder::MoveIntoPlace(const std::vector<std::string>& fileNames, const std::vector<std::string>& staleNames) {
+void StagingFolder::MoveIntoPlace(const std::vector<std::string>& fileNames,
+                                  const std::vector<std::string>& staleNames) {
     std::vector<std::string> written;
     for (const std::string& name : fileNames) {
         if (!IsFile(PathOf(name))) continue;

@@ -20,7 +20,7 @@ bool IsUtf8(std::string_view text) {
     while (i < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         std::size_t length;
-        unsigned char low = 0x80;  // the range of the second byte, narrowed against
+        unsigned char low = 0x80;   // the range of the second byte, narrowed against
         unsigned char high = 0xBF;  // overlong forms, surrogates and values past U+10FFFF
         if (lead < 0x80) {
             ++i;
@@ -51,7 +51,9 @@ bool IsUtf8(std::string_view text) {
 TextDecoder::TextDecoder(const std::string& charset)
     : guess_(charset.empty()),
       utf8_(NamesUtf8(charset)),
-      recoder_("UTF-8", guess_ ? "CP932" : utf8_ ? "UTF-8" : charset) {}
+      recoder_("UTF-8", guess_  ? "CP932"
+                        : utf8_ ? "UTF-8"
+                                : charset) {}
 
 std::optional<std::string> TextDecoder::Decode(std::string_view bytes) {
     if (utf8_ || (guess_ && IsUtf8(bytes))) {

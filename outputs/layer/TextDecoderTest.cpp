@@ -40,9 +40,9 @@ TEST(TextDecoder, DecodesAsTheTableSaysOrEachTextOnItsOwn) {
         {"", kTokyo, kTokyo},
         {"", kTokyoSjis, kTokyo},
         {"", kKanaSjis, "ｶﾅ"},
-        {"", "C:\\data", "C:\\data"},       // CP932 keeps the backslash (Shift_JIS would read ¥)
-        {"", "\x87\x40", "①"},             // an NEC special character of CP932
-        {"", "\x81", std::nullopt},          // a lead byte alone: neither
+        {"", "C:\\data", "C:\\data"},  // CP932 keeps the backslash (Shift_JIS would read ¥)
+        {"", "\x87\x40", "①"},         // an NEC special character of CP932
+        {"", "\x81", std::nullopt},    // a lead byte alone: neither
         {"CP932", kTokyoSjis, kTokyo},
         {"CP932", "\xA0", std::nullopt},
         {"UTF-8", kTokyo, kTokyo},
@@ -63,8 +63,8 @@ TEST(Recoder, RefusesWhatTheTargetCannotHold) {
     EXPECT_EQ(toCp932.Convert(kTokyo), kTokyoSjis);
     EXPECT_EQ(toCp932.Convert("ｶﾅ"), kKanaSjis);
     EXPECT_EQ(toCp932.Convert(std::string(5000, 'a')), std::string(5000, 'a'));  // past the first buffer
-    EXPECT_EQ(toCp932.Convert("café"), std::nullopt);  // é is not in CP932
-    EXPECT_EQ(toCp932.Convert(kTokyo), kTokyoSjis);   // and a refusal leaves nothing behind
+    EXPECT_EQ(toCp932.Convert("café"), std::nullopt);                            // é is not in CP932
+    EXPECT_EQ(toCp932.Convert(kTokyo), kTokyoSjis);                              // and a refusal leaves nothing behind
 }
 
 }  // namespace

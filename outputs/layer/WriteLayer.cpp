@@ -88,8 +88,8 @@ void RegisterDrivers() {
 
 void NoteRecordCount(int records, std::size_t shapes, std::vector<std::string>& notes) {
     if (records == static_cast<int>(shapes)) return;
-    const std::string counts =
-        "属性表のレコードは " + std::to_string(records) + " 件、図形は " + std::to_string(shapes) + " 個です";
+    const std::string counts = "属性表のレコードは " + std::to_string(records) + " 件、図形は " +
+                               std::to_string(shapes) + " 個です";
     if (records < static_cast<int>(shapes))
         notes.push_back(counts + ": 図形 " + std::to_string(records) + " からは属性が空です");
     else
@@ -105,10 +105,9 @@ void WriteFeatures(const std::string& path, const LayerFormat& format, const std
     const StoredText storedText(format.textEncoding);
     std::vector<std::string> wanted;
     for (const SourceField& field : fields) wanted.push_back(field.name);
-    const std::vector<std::string> names =
-        LayerFieldNames(wanted, {format.reservedNames, format.nameBytes,
-                                 [&storedText](const std::string& text) { return storedText.Encode(text); },
-                                 format.textEncoding});
+    const std::vector<std::string> names = LayerFieldNames(
+        wanted, {format.reservedNames, format.nameBytes,
+                 [&storedText](const std::string& text) { return storedText.Encode(text); }, format.textEncoding});
 
     GdalLayer layer(path, format, layerName, srs, messages);
     for (std::size_t i = 0; i < fields.size(); ++i)

@@ -13,7 +13,9 @@ TEST(FewColours, APaletteOnlyWhereItHoldsEveryColour) {
     const struct {
         int colours;
         QImage::Format stored;
-    } cases[] = {{1, QImage::Format_Indexed8}, {3, QImage::Format_Indexed8}, {256, QImage::Format_Indexed8},
+    } cases[] = {{1, QImage::Format_Indexed8},
+                 {3, QImage::Format_Indexed8},
+                 {256, QImage::Format_Indexed8},
                  {257, QImage::Format_RGB32}};
     for (const auto& c : cases) {
         // Runs of each colour, and the first colour again at the end.

@@ -59,8 +59,8 @@ TEST(ImageShapes, TwoHalvesAtOnceDrawWhatOneAfterTheOtherDraws) {
             const QRgb a = inHalves.pixel(x, y), b = inTurn.pixel(x, y);
             if (a == b) continue;
             ++differing;
-            const int most = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                       std::abs(qBlue(a) - qBlue(b))});
+            const int most = std::max(
+                {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             EXPECT_LE(most, 2) << x << "," << y;
         }
     EXPECT_LT(differing, inTurn.width() * inTurn.height() / 100);

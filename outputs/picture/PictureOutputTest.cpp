@@ -58,9 +58,7 @@ Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
     return r;
 }
 
-Ring Square(double x0, double y0, double x1, double y1) {
-    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-}
+Ring Square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}; }
 
 // A map in 1000..1100 (not degrees, so no shortening): at 400 pixels the
 // margin is 10 and a unit 3.8 pixels, north up.
@@ -103,8 +101,9 @@ TEST(PictureOutput, PngShowsShapesPointsAndFailures) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, plain.err);
     EXPECT_EQ(ReadFile(dir / "map.csv"), plainTable) << "the table is written as without a picture";
-    EXPECT_TRUE(plainTable.starts_with("no,X,Y,iPart,leng_a\r\n0,1007.500,1020.000,2,15000000\r\n"
-                                       "1,1080.000,1080.000,1,"))
+    EXPECT_TRUE(
+        plainTable.starts_with("no,X,Y,iPart,leng_a\r\n0,1007.500,1020.000,2,15000000\r\n"
+                               "1,1080.000,1080.000,1,"))
         << plainTable;
 
     const QImage image(QString::fromStdString(dir / "map_points.png"));
@@ -236,7 +235,7 @@ TEST(PictureOutput, APictureThatCannotBeWrittenLeavesNothingBehind) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp", "b.shx", "b.csv",
-                                           "b_points.png"}));
+                                            "b_points.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "a_points.png"));
 }
 

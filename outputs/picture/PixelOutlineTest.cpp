@@ -25,9 +25,9 @@ std::unique_ptr<SHPObject, ShapeDestroyer> MakeShape(int type, std::vector<int> 
         x.push_back(px);
         y.push_back(py);
     }
-    return std::unique_ptr<SHPObject, ShapeDestroyer>(SHPCreateObject(
-        type, -1, static_cast<int>(starts.size()), starts.data(), nullptr, static_cast<int>(points.size()),
-        x.data(), y.data(), nullptr, nullptr));
+    return std::unique_ptr<SHPObject, ShapeDestroyer>(
+        SHPCreateObject(type, -1, static_cast<int>(starts.size()), starts.data(), nullptr,
+                        static_cast<int>(points.size()), x.data(), y.data(), nullptr, nullptr));
 }
 
 TEST(PixelOutline, ThinsOutlinesToWhatThePixelsShow) {
@@ -42,6 +42,7 @@ TEST(PixelOutline, ThinsOutlinesToWhatThePixelsShow) {
         Points kept;  // in pixels
         std::vector<int> partEnds;
         bool inOnePixel;
+        // clang-format off
     } cases[] = {
         {"a ring's corner of three vertices in pixel (13, 87)", SHPT_POLYGON, {0},
          {{10, 10}, {10.2, 9.8}, {10.6, 9.5}, {20, 10}, {20, 20}, {10, 20}, {10, 10}},
@@ -65,6 +66,7 @@ TEST(PixelOutline, ThinsOutlinesToWhatThePixelsShow) {
          {{13, 87}, {23, 87}, {18, 86.9}}, {3}, false},
         {"a null shape", SHPT_NULL, {}, {}, {}, {}, false},
     };
+    // clang-format on
     PixelOutline outline;  // reused, as when drawing
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

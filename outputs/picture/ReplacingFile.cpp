@@ -28,8 +28,7 @@ bool ReplacingFile::Create() {
     // A name of our own beside the final file, so the rename stays within
     // one file system; another process's leftover is stepped around.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
-            path_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const std::string name = path_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             temporaryPath_ = name;

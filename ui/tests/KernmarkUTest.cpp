@@ -25,13 +25,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "WindowFixture.h"
+#include "conversion/MakeCenterTable.h"
+#include "testsupport/ShapeFileWriter.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/PrefixComboBox.h"
 #include "ui/Settings.h"
-#include "WindowFixture.h"
 #include "ui/WindowPlacement.h"
-#include "conversion/MakeCenterTable.h"
-#include "testsupport/ShapeFileWriter.h"
 
 namespace kernmark::ui {
 namespace {
@@ -449,7 +449,6 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     EXPECT_EQ(w->Edit1->text(), "other.shp");
 }
 
-
 TEST_F(KernmarkWindow, OpenDialogFirstOpensInTheFolderOfTheNamedFile) {
     std::filesystem::create_directories(data / "maps/2024");
     const struct {
@@ -462,7 +461,8 @@ TEST_F(KernmarkWindow, OpenDialogFirstOpensInTheFolderOfTheNamedFile) {
     for (const auto& c : cases) {
         const auto w = OpenWindow();
         w->Edit1->setText(c.edit1);
-        WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.directory().absolutePath(), c.folder) << c.edit1.toStdString(); });
+        WithOpenDialog(
+            *w, [&](QFileDialog& d) { EXPECT_EQ(d.directory().absolutePath(), c.folder) << c.edit1.toStdString(); });
     }
 }
 

@@ -45,17 +45,17 @@ TEST(KetaText, ConversionTable) {
         {"99999999999", std::nullopt},
         {"2147483648", std::nullopt},
         {"-2147483649", std::nullopt},
-        {"5 ", std::nullopt},     // only leading spaces are skipped
-        {"\t5", std::nullopt},    // and only the space character
+        {"5 ", std::nullopt},   // only leading spaces are skipped
+        {"\t5", std::nullopt},  // and only the space character
         {"- 5", std::nullopt},
         {"+-5", std::nullopt},
         {"-", std::nullopt},
         {"$", std::nullopt},
-        {"0x", std::nullopt},     // too short to be rewritten, and "x" is no digit
+        {"0x", std::nullopt},          // too short to be rewritten, and "x" is no digit
         {"$123456789", std::nullopt},  // more than eight hex digits
         {"$12G", std::nullopt},
         {"0x-2", std::nullopt},
-        {"１", std::nullopt},     // full-width digit
+        {"１", std::nullopt},  // full-width digit
     };
     for (const KetaCase& c : cases) {
         EXPECT_EQ(ParseKetaText(c.text), c.value) << '"' << c.text << '"';

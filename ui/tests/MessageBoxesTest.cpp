@@ -11,12 +11,12 @@
 #include <QTest>
 #include <new>
 
-#include "ui/HandlerErrors.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "ui/HandlerErrors.h"
 
 namespace kernmark::ui {
 namespace {

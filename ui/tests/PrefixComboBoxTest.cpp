@@ -13,10 +13,10 @@ using DecimalsList = testing::WindowFixture;
 // Typing into the field as it is after Tab has selected all of "３桁".
 TEST_F(DecimalsList, TypingSelectsTheFirstEntryThatBeginsWithIt) {
     struct Step {
-        QString keys;        // typed characters; "\b" is Backspace
-        int index;           // selected entry afterwards
-        QString text;        // text of the field
-        QString filledIn;    // selected, filled-in part of the text
+        QString keys;      // typed characters; "\b" is Backspace
+        int index;         // selected entry afterwards
+        QString text;      // text of the field
+        QString filledIn;  // selected, filled-in part of the text
     };
     const std::vector<std::vector<Step>> cases = {
         {{"３", 3, "３桁", "桁"}},

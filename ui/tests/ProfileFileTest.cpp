@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "testsupport/OrdinaryUser.h"
-#include "ui/Settings.h"
 #include "geometry/RunError.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "ui/Settings.h"
 
 namespace kernmark::ui {
 namespace {
@@ -79,16 +79,18 @@ TEST(ProfileFile, SaveChangesOnlyOurLines) {
     // key spelled in its own case, and no line end at the very end.
     const std::string bom = "\xEF\xBB\xBF";
     WriteFile(dir / "win.ini",
-              bom + "; settings of several programs\r\n[Desktop]\r\nWallpaper = x.bmp\r\n\r\n"
-                    "[files]\r\n; our file name\r\n  name = old  \r\nOther=keep\r\n\r\n[Mail]\r\nMAPI=1");
+              bom +
+                  "; settings of several programs\r\n[Desktop]\r\nWallpaper = x.bmp\r\n\r\n"
+                  "[files]\r\n; our file name\r\n  name = old  \r\nOther=keep\r\n\r\n[Mail]\r\nMAPI=1");
     TProfileFile ini(dir / "win.ini");
     ini.WriteString("files", "Name", "/new/path");
     ini.WriteString("scale", "keta", "5");
     ini.Save();
     EXPECT_EQ(ReadFile(dir / "win.ini"),
-              bom + "; settings of several programs\r\n[Desktop]\r\nWallpaper = x.bmp\r\n\r\n"
-                    "[files]\r\n; our file name\r\nname=/new/path\r\nOther=keep\r\n\r\n[Mail]\r\nMAPI=1\r\n"
-                    "\r\n[scale]\r\nketa=5\r\n");
+              bom +
+                  "; settings of several programs\r\n[Desktop]\r\nWallpaper = x.bmp\r\n\r\n"
+                  "[files]\r\n; our file name\r\nname=/new/path\r\nOther=keep\r\n\r\n[Mail]\r\nMAPI=1\r\n"
+                  "\r\n[scale]\r\nketa=5\r\n");
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"win.ini"});  // no temporary file left
 
     // A key missing from an existing section goes after its last entry, before the blank line.
@@ -157,7 +159,6 @@ TEST(ProfileFile, RefusedWriteRaisesAndLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "win.ini"));
 }
 
-
 TEST(ProfileFile, OtherLinesKeptByteForByteWhateverTheirEncoding) {
     ScratchDir dir;
     // A win.ini from Windows: Shift-JIS, where a character's second byte may
@@ -165,8 +166,8 @@ TEST(ProfileFile, OtherLinesKeptByteForByteWhateverTheirEncoding) {
     // bytes that are no encoding at all.
     const std::string others =
         "[\x8E\x9F\x8B\x9E\x83\x79\x83\x43\x83\x93\x83\x67]\r\n"  // [次期ペイント]
-        "\x95\x5C\x8E\xA6=\x95\x5C\x97\x5B\r\n"                       // 表示=表欄
-        "Path=C:\\\x83\x66\x81\x5B\x83\x5E\\x.shp\r\n"               // C:\データ\x.shp
+        "\x95\x5C\x8E\xA6=\x95\x5C\x97\x5B\r\n"                   // 表示=表欄
+        "Path=C:\\\x83\x66\x81\x5B\x83\x5E\\x.shp\r\n"            // C:\データ\x.shp
         "euc=\xA4\xA2\xA4\xA4\r\n"
         "latin1=caf\xE9\r\n"
         "raw=\xFF\xFE\x01\x80\r\n";
@@ -206,9 +207,8 @@ protected:
         if (!why.empty()) GTEST_SKIP() << why;
         ::chmod(dir.path().c_str(), 0755);
         testing::GiveToOrdinaryUser(dir.path());
-        const std::string reach = testing::AsOrdinaryUser([&] {
-            return std::string(::access(dir.path().c_str(), W_OK | X_OK) == 0 ? "" : "no");
-        });
+        const std::string reach = testing::AsOrdinaryUser(
+            [&] { return std::string(::access(dir.path().c_str(), W_OK | X_OK) == 0 ? "" : "no"); });
         if (!reach.empty()) GTEST_SKIP() << "the ordinary user cannot reach " << dir.path() << " (TMPDIR)";
     }
 
@@ -241,7 +241,7 @@ TEST_F(ProfileFileAsOrdinaryUser, UnreadableOrReadOnlyFileIsLeftAsItWas) {
         {0000, "(default) | win.ini に書き込めません"},
         {0444, "a.bmp | win.ini に書き込めません"},  // readable, not writable
         {0400, "a.bmp | win.ini に書き込めません"},
-        {0600, "a.bmp | (no error)"},                 // the ordinary case, for contrast
+        {0600, "a.bmp | (no error)"},  // the ordinary case, for contrast
     };
     for (const auto& c : cases) {
         WriteFile(dir / "win.ini", others);

@@ -76,8 +76,8 @@ TEST(Settings, NameReadBackIsCutTo2047BytesOnACharacterBoundary) {
     } cases[] = {
         {std::string(2047, 'a'), std::string(2047, 'a')},
         {std::string(3000, 'a'), std::string(2047, 'a')},
-        {a2046 + "あ", a2046},          // "あ" would need bytes 2047..2049
-        {a2046 + "é", a2046},           // two bytes, the second one too many
+        {a2046 + "あ", a2046},  // "あ" would need bytes 2047..2049
+        {a2046 + "é", a2046},   // two bytes, the second one too many
         {a2046 + "b" + "あ", a2046 + "b"},
     };
     for (const auto& c : cases) {

@@ -7,14 +7,14 @@
 #include <QString>
 #include <QTest>
 #include <deque>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "testsupport/ScratchDir.h"
 #include "ui/HandlerErrors.h"
 #include "ui/KernmarkU.h"
-#include "testsupport/ScratchDir.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
