@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "FileError.h"
+#include "PathWithoutExtension.h"
 #include "geometry/DecimalText.h"
 #include "geometry/GridScaling.h"
 
@@ -17,13 +18,7 @@ namespace {
 constexpr std::size_t kFlushThreshold = 64 * 1024;
 }
 
-std::string CentreTable::PathFor(const std::string& shapePath) {
-    const std::size_t slash = shapePath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = shapePath.rfind('.');
-    if (dot == std::string::npos || dot < nameStart) return shapePath + ".csv";
-    return shapePath.substr(0, dot) + ".csv";
-}
+std::string CentreTable::PathFor(const std::string& shapePath) { return PathWithoutExtension(shapePath) + ".csv"; }
 
 CentreTable::CentreTable(const std::string& path) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -6,15 +6,11 @@
 
 #include <string>
 
+#include "conversion/PathWithoutExtension.h"
+
 namespace kernmark::outputs {
 
 // "/data/city.shp" -> "/data/city_points"; the caller adds the extension.
-inline std::string PointsBase(const std::string& shapePath) {
-    const std::size_t slash = shapePath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = shapePath.rfind('.');
-    const std::size_t end = dot == std::string::npos || dot < nameStart ? shapePath.size() : dot;
-    return shapePath.substr(0, end) + "_points";
-}
+inline std::string PointsBase(const std::string& shapePath) { return PathWithoutExtension(shapePath) + "_points"; }
 
 }  // namespace kernmark::outputs

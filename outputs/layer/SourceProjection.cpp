@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "LayerError.h"
-#include "SidecarFile.h"
+#include "outputs/SidecarFile.h"
 
 namespace kernmark::layer {
 
 SpatialReference ReadProjection(const std::string& shapePath, const GdalMessages& messages) {
-    const std::string path = SidecarFile(shapePath, "prj");
+    const std::string path = outputs::SidecarFile(shapePath, "prj");
     if (path.empty()) return nullptr;
     std::ifstream file(path, std::ios::binary);
     if (!file) throw LayerError("座標系 " + path + " を読み込めません");

@@ -5,7 +5,7 @@
 
 #include "CodePage.h"
 #include "LayerError.h"
-#include "SidecarFile.h"
+#include "outputs/SidecarFile.h"
 
 namespace kernmark::layer {
 
@@ -56,7 +56,7 @@ std::optional<Date> ParseDate(std::string_view text) {
 }  // namespace
 
 SourceTable::SourceTable(const std::string& shapePath) {
-    const std::string path = SidecarFile(shapePath, "dbf");
+    const std::string path = outputs::SidecarFile(shapePath, "dbf");
     if (path.empty()) return;
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "outputs/SidecarFile.h"
+
 namespace kernmark::picture {
 
 namespace {
@@ -28,15 +30,12 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadProjectionText(const std::string& shapePath) {
-    const std::size_t slash = shapePath.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = shapePath.rfind('.');
-    const std::string base = dot == std::string::npos || dot < nameStart ? shapePath : shapePath.substr(0, dot);
-    for (const char* extension : {".prj", ".PRJ"}) {
-        std::optional<std::string> text = ReadWhole(base + extension);
-        if (text && !text->empty()) return text;
-    }
-    return std::nullopt;
+    // Found as the layer finds it, and as shapelib finds a .shx or .dbf.
+    const std::string path = outputs::SidecarFile(shapePath, "prj");
+    if (path.empty()) return std::nullopt;
+    std::optional<std::string> text = ReadWhole(path);
+    if (text && text->empty()) return std::nullopt;
+    return text;
 }
 
 bool IsLongitudeLatitude(const std::optional<std::string>& projectionText, const MapBounds& b) {

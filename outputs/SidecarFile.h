@@ -1,13 +1,18 @@
-#include "SidecarFile.h"
+#pragma once
+// The files that travel with a .shp (.dbf, .prj, ...) share its name, with
+// their extension in lower or upper case, as shapelib looks for them.
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
-namespace kernmark::layer {
+namespace kernmark::outputs {
 
-std::string SidecarFile(const std::string& shapePath, const std::string& extension) {
+// The existing file beside `shapePath` with extension `extension` (lower
+// case, without the dot) or its upper-case form; "" when there is neither.
+inline std::string SidecarFile(const std::string& shapePath, const std::string& extension) {
     // shapelib's rule: the extension is what follows the last "." after the last "/" or "\".
     const std::size_t separator = shapePath.find_last_of("/\\");
     const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
@@ -23,4 +28,4 @@ std::string SidecarFile(const std::string& shapePath, const std::string& extensi
     return "";
 }
 
-}  // namespace kernmark::layer
+}  // namespace kernmark::outputs
