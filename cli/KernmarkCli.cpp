@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,6 +29,7 @@ namespace {
 constexpr int kUsageStatus = 64;
 constexpr int kModuleMissingStatus = 69;  // EX_UNAVAILABLE
 constexpr int kRunStoppedStatus = 2;
+constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none]\n"
@@ -132,7 +132,7 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
     } catch (const kernmark::RunError& e) {
         std::cerr << file << ": " << kernmark::MessageForDisplay(e.what()) << '\n';
     } catch (const std::bad_alloc&) {
-        std::cerr << file << ": " << kernmark::MessageForDisplay("メモリが不足しています") << '\n';
+        std::cerr << file << ": " << kernmark::MessageForDisplay(kOutOfMemoryMessage) << '\n';
     }
     return kRunStoppedStatus;
 }
@@ -150,7 +150,7 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
         try {
             result = output.module->Write(request);
         } catch (const std::bad_alloc&) {
-            result.error = "メモリが不足しています";
+            result.error = kOutOfMemoryMessage;
         }
         for (const std::string& note : result.notes) std::cerr << file << ": " << note << '\n';
         if (!result.error.empty()) {
