@@ -40,18 +40,11 @@ void ComparePictureProcesses(const std::string& shpPath, int pairs) {
     const std::vector<std::string> plain = {KERNMARK_CLI, shpPath};
     const std::vector<std::string> picture = {KERNMARK_CLI, "--picture", "png", shpPath};
     RunProcess(picture);  // unmeasured: the module and Qt in the page cache
+    const PairedRuns runs = RunInPairs(plain, picture, pairs);
     std::vector<double> plainWall, pictureWall;
     for (int i = 0; i < pairs; ++i) {
-        ProcessSample p, q;
-        if (i % 2 == 0) {
-            p = RunProcess(plain);
-            q = RunProcess(picture);
-        } else {
-            q = RunProcess(picture);
-            p = RunProcess(plain);
-        }
-        plainWall.push_back(p.wall);
-        pictureWall.push_back(q.wall);
+        plainWall.push_back(runs.first[i].wall);
+        pictureWall.push_back(runs.second[i].wall);
     }
     const double pw = Median(plainWall), qw = Median(pictureWall);
     std::printf(

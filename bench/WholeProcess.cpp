@@ -47,6 +47,20 @@ ProcessSample RunProcess(const std::vector<std::string>& args) {
     return {std::chrono::duration<double>(wall1 - wall0).count(), Seconds(usage.ru_utime) + Seconds(usage.ru_stime)};
 }
 
+PairedRuns RunInPairs(const std::vector<std::string>& first, const std::vector<std::string>& second, int pairs) {
+    PairedRuns runs;
+    for (int i = 0; i < pairs; ++i) {
+        if (i % 2 == 0) {
+            runs.first.push_back(RunProcess(first));
+            runs.second.push_back(RunProcess(second));
+        } else {
+            runs.second.push_back(RunProcess(second));
+            runs.first.push_back(RunProcess(first));
+        }
+    }
+    return runs;
+}
+
 void CompareWholeProcesses(const std::string& shpPath, int pairs, double goal) {
     std::printf(
         "\nWhole processes: kernmark-cli FILE.shp (3 decimals, table written) against\n"
@@ -57,16 +71,11 @@ void CompareWholeProcesses(const std::string& shpPath, int pairs, double goal) {
     const std::vector<std::string> loop = {KERNMARK_READ_LOOP, shpPath};
     RunProcess(cli);  // unmeasured: both programs and the file in the page cache
     RunProcess(loop);
+    const PairedRuns runs = RunInPairs(cli, loop, pairs);
     std::vector<double> cliWall, cliCpu, loopWall, loopCpu, pairRatio;
     for (int i = 0; i < pairs; ++i) {
-        ProcessSample c, l;
-        if (i % 2 == 0) {
-            c = RunProcess(cli);
-            l = RunProcess(loop);
-        } else {
-            l = RunProcess(loop);
-            c = RunProcess(cli);
-        }
+        const ProcessSample& c = runs.first[i];
+        const ProcessSample& l = runs.second[i];
         cliWall.push_back(c.wall);
         cliCpu.push_back(c.cpu);
         loopWall.push_back(l.wall);

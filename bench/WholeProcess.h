@@ -17,6 +17,13 @@ struct ProcessSample {
 // Throws unless it exits with status 0.
 ProcessSample RunProcess(const std::vector<std::string>& argv);
 
+// `pairs` runs of each of two commands, each pair in alternating order, so
+// that what the rest of the machine does falls on both alike.
+struct PairedRuns {
+    std::vector<ProcessSample> first, second;
+};
+PairedRuns RunInPairs(const std::vector<std::string>& first, const std::vector<std::string>& second, int pairs);
+
 // Paired runs of kernmark-cli and kernmark-read-loop on shpPath, each pair in
 // alternating order, with the medians and the goal printed.
 void CompareWholeProcesses(const std::string& shpPath, int pairs, double goal);
