@@ -49,7 +49,10 @@ std::vector<std::string> LayerFieldNames(const std::vector<std::string>& wanted,
     std::vector<std::string> names;
     for (const std::string& name : wanted) {
         for (int n = 0;; ++n) {
-            const std::string suffix = n == 0 ? "" : "_" + std::to_string(n);
+            // Appended piece by piece: GCC 12 warns (-Wrestrict, a false alarm
+            // in libstdc++'s string::replace) on "_" + std::to_string(n).
+            std::string suffix;
+            if (n > 0) suffix.append(1, '_').append(std::to_string(n));
             std::string candidate = name;
             if (rules.maxBytes > 0)
                 candidate = Shortened(name, rules.maxBytes - std::min(suffix.size(), rules.maxBytes), rules);
