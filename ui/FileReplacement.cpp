@@ -47,9 +47,12 @@ int CreateTemporaryBeside(const std::string& target, const struct stat* existing
     // private until it has its final owner and mode.
     const mode_t createMode = existing ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = (t.parent_path() / ("." + t.filename().string() + "." + std::to_string(::getpid()) + "." +
-                                   std::to_string(attempt) + ".tmp"))
-                   .string();
+        // Appended piece by piece: GCC 12 warns (-Wrestrict, a false alarm in
+        // libstdc++'s string::replace) on "." + a string.
+        std::string hidden(1, '.');
+        hidden.append(t.filename().string()).append(".").append(std::to_string(::getpid()));
+        hidden.append(".").append(std::to_string(attempt)).append(".tmp");
+        name = (t.parent_path() / hidden).string();
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
