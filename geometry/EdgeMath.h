@@ -1,0 +1,54 @@
+#pragma once
+// The per-edge arithmetic of the label search, in doubles, on coordinates
+// relative to the shape's first vertex. The search only steers by these
+// values; where the chosen point must be right, the exact predicates
+// (ExactPredicates.h) decide. Each test is complete on its own, without the
+// pruning an index does, so an index that visits fewer edges finds the same
+// answer as a walk over every edge.
+
+#include <algorithm>
+
+namespace kernmark {
+
+// The reciprocal of an edge's squared length, which every distance to the
+// edge uses: the edge from a to b is (dx, dy) = b - a, exact on the grid.
+inline double InverseSquaredLength(double dx, double dy) { return 1 / (dx * dx + dy * dy); }
+
+// The squared distance from p to the segment from a to a + (dx, dy), whose
+// InverseSquaredLength is `inverse`. The nearest point's parameter is
+// clamped to the segment; at either end it is the end exactly, as a + (dx,
+// dy) is b exactly on the grid.
+inline double DistanceSquaredToEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py) {
+    // min and max, not branches: which end is nearest is hard to foresee.
+    const double t = std::min(std::max(((px - ax) * dx + (py - ay) * dy) * inverse, 0.0), 1.0);
+    const double ex = px - (ax + t * dx);
+    const double ey = py - (ay + t * dy);
+    return ex * ex + ey * ey;
+}
+
+// The squared distance from p to the box; 0 inside it.
+inline double DistanceSquaredToBox(double minX, double minY, double maxX, double maxY, double px, double py) {
+    const double dx = px < minX ? minX - px : (px > maxX ? px - maxX : 0.0);
+    const double dy = py < minY ? minY - py : (py > maxY ? py - maxY : 0.0);
+    return dx * dx + dy * dy;
+}
+
+// Whether a box at squared distance `boxSquared` may still hold an edge
+// whose computed squared distance is below `best`. An edge's computed
+// distance can fall short of its true one by rounding (its nearest point is
+// formed from coordinates below 2^33, so it is off by less than 2^-18); the
+// margin covers that, so no edge the plain walk would take is skipped.
+inline bool BoxMayBeNearer(double boxSquared, double best) { return boxSquared * (1 - 0x1p-17) - 0x1p-17 < best; }
+
+// The even-odd count, as ExactPredicates' CrossesRayRight, for a point that
+// need not lie on the grid. The ends are compared first, so an edge wholly
+// to the left of p never counts, whatever the rounding of the cross product.
+inline bool CrossesRayRightApprox(double ax, double ay, double bx, double by, double px, double py) {
+    if ((ay > py) == (by > py)) return false;
+    if (ax > px && bx > px) return true;
+    if (ax < px && bx < px) return false;
+    const double o = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    return by > ay ? o > 0 : o < 0;
+}
+
+}  // namespace kernmark

@@ -1,0 +1,59 @@
+#pragma once
+// Where a map's label or symbol sits best in a polygon shape: in the piece
+// of its region with the largest area (the mainland, not an island), at the
+// centre of the largest circle that fits in that piece, on the grid, and
+// strictly inside: never on an edge, never in a hole, checked exactly.
+//
+// The region is the even-odd rule over all of the shape's rings, as for the
+// table; every edge of the shape is a wall the circle may not cross, even
+// where two rings run along each other. Where the rings cannot be placed
+// one inside another (rings that cross), the region is searched whole; where
+// a piece holds no grid point (a sliver thinner than a grid unit), the next
+// largest is tried. A finder is reused from shape to shape; its arrays keep
+// their room.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "EdgeTree.h"
+#include "PoleSearch.h"
+#include "RegionPieces.h"
+#include "RingSet.h"
+
+namespace kernmark {
+
+struct LabelPoint {
+    std::int32_t x, y;          // on the grid
+    double clearance;           // the distance to the nearest edge: the circle's radius, in grid units
+    std::int64_t stretchWidth;  // the horizontal inside stretch through the point, in grid units
+};
+
+class LabelFinder {
+public:
+    // The shape to label: Clear(), then AddVertex() and EndRing() per ring.
+    RingSet& Rings() { return rings_; }
+
+    // The label point, the edges asked through the edge tree; none where no
+    // piece of the region has room for a grid point.
+    std::optional<LabelPoint> Find();
+
+    // The same, asking every edge each time: the reference Find must agree
+    // with, point for point.
+    std::optional<LabelPoint> FindByEveryEdge();
+
+    // How many points the last search measured the distance of.
+    std::uint32_t CellsMade() const { return search_.CellsMade(); }
+
+private:
+    template <typename Edges>
+    std::optional<LabelPoint> FindWith(const Edges& edges);
+
+    RingSet rings_;
+    EdgeTree tree_;
+    RegionPieces pieces_;
+    PoleSearch search_;
+    std::vector<char> pieceRings_;
+};
+
+}  // namespace kernmark

@@ -1,0 +1,266 @@
+#include "geometry/LabelFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/ExactPredicates.h"
+
+namespace kernmark {
+namespace {
+
+struct P {
+    std::int64_t x, y;
+};
+using Ring = std::vector<P>;
+using Shape = std::vector<Ring>;
+
+void Load(LabelFinder& finder, const Shape& shape) {
+    RingSet& rings = finder.Rings();
+    rings.Clear();
+    for (const Ring& ring : shape) {
+        for (const P& p : ring) rings.AddVertex(static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y));
+        rings.EndRing();
+    }
+}
+
+// An inside test of its own: the even-odd rule over every edge, strictly
+// (a point on an edge is not inside), in exact arithmetic.
+bool StrictlyInsideShape(const Shape& shape, std::int64_t x, std::int64_t y) {
+    bool inside = false;
+    for (const Ring& ring : shape)
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const P& a = ring[i];
+            const P& b = ring[(i + 1) % ring.size()];
+            const GridEdge e{a.x, a.y, b.x, b.y};
+            if (OnEdge(e, x, y)) return false;
+            if (CrossesRayRight(e, x, y)) inside = !inside;
+        }
+    return inside;
+}
+
+// The distance from a point to the nearest edge, in long double.
+double Clearance(const Shape& shape, std::int64_t x, std::int64_t y) {
+    long double best = INFINITY;
+    for (const Ring& ring : shape)
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const P& a = ring[i];
+            const P& b = ring[(i + 1) % ring.size()];
+            const long double dx = b.x - a.x, dy = b.y - a.y;
+            const long double len2 = dx * dx + dy * dy;
+            long double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
+            t = std::max<long double>(0, std::min<long double>(1, t));
+            const long double ex = x - (a.x + t * dx), ey = y - (a.y + t * dy);
+            best = std::min(best, std::sqrt(ex * ex + ey * ey));
+        }
+    return static_cast<double>(best);
+}
+
+Ring Rectangle(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+}
+
+Ring RegularPolygon(double cx, double cy, double r, int corners, bool clockwise = true) {
+    Ring ring;
+    for (int i = 0; i < corners; ++i) {
+        const double a = (clockwise ? -1 : 1) * 2 * std::numbers::pi * i / corners;
+        ring.push_back({std::llround(cx + r * std::cos(a)), std::llround(cy + r * std::sin(a))});
+    }
+    ring.push_back(ring.front());
+    return ring;
+}
+
+struct KnownCase {
+    const char* name;
+    Shape shape;
+    double radius;  // of the largest circle in the largest piece
+    // Where the point must lie (a box), to tell the right piece.
+    std::int64_t minX, minY, maxX, maxY;
+};
+
+std::vector<KnownCase> KnownCases() {
+    const Ring outer = Rectangle(0, 0, 10000, 10000);
+    const double corner = std::numbers::sqrt2 / (1 + std::numbers::sqrt2);  // a corner's circle against a hole's corner
+    // clang-format off
+    return {
+        {"square", {Rectangle(0, 0, 1000, 1000)}, 500, 0, 0, 1000, 1000},
+        {"wide rectangle", {Rectangle(0, 0, 4000, 1000)}, 500, 0, 0, 4000, 1000},
+        {"square ring: in a corner", {outer, Rectangle(2000, 2000, 8000, 8000)}, 2000 * corner, 0, 0, 10000, 10000},
+        {"hole off centre: the far corner", {outer, Rectangle(1000, 1000, 6000, 6000)}, 4000 * corner, 6000, 6000, 10000, 10000},
+        {"the mainland, not the rounder island: a long strip and a square",
+         {Rectangle(0, 0, 100000, 200), Rectangle(0, 1000, 800, 1800)}, 100, 0, 0, 100000, 200},
+        {"a lake's island is land, but the shore around the lake is larger",
+         {outer, Rectangle(500, 500, 9500, 9500), Rectangle(3000, 3000, 7000, 7000)}, 500 * corner, 0, 0, 10000, 10000},
+        {"the island in the lake is the larger piece",
+         {outer, Rectangle(100, 100, 9900, 9900), Rectangle(1000, 1000, 9000, 9000)}, 4000, 1000, 1000, 9000, 9000},
+        {"a hole touching the outer ring at a corner",
+         {outer, {{0, 0}, {5000, 2000}, {2000, 5000}, {0, 0}}}, 13000 / (2 + std::numbers::sqrt2), 3500, 3500, 10000, 10000},
+        {"a hole whose every corner lies on the outer ring",
+         {outer, {{5000, 0}, {10000, 5000}, {5000, 10000}, {0, 5000}, {5000, 0}}}, 5000 * (2 - std::numbers::sqrt2) / 2, 0, 0, 10000, 10000},
+        {"a regular 64-gon, counter-clockwise", {RegularPolygon(0, 0, 100000, 64, false)}, 100000 * std::cos(std::numbers::pi / 64), -1000, -1000, 1000, 1000},
+    };
+    // clang-format on
+}
+
+TEST(LabelFinder, FindsTheLargestCircleInTheLargestPiece) {
+    LabelFinder finder;
+    for (const KnownCase& c : KnownCases()) {
+        SCOPED_TRACE(c.name);
+        Load(finder, c.shape);
+        const std::optional<LabelPoint> label = finder.Find();
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(StrictlyInsideShape(c.shape, label->x, label->y));
+        EXPECT_GE(label->x, c.minX);
+        EXPECT_LE(label->x, c.maxX);
+        EXPECT_GE(label->y, c.minY);
+        EXPECT_LE(label->y, c.maxY);
+        EXPECT_NEAR(label->clearance, Clearance(c.shape, label->x, label->y), 1e-6);
+        // Within a thousandth of the radius (and a grid unit, where the vertices were rounded).
+        EXPECT_GE(label->clearance, 0.999 * c.radius - 1);
+        EXPECT_LE(label->clearance, c.radius + 1);
+    }
+}
+
+// Shapes of every kind, many of them random: the tree must give exactly the
+// point, the clearance and the stretch the walk over every edge gives, and
+// the point must be strictly inside by a test of the test's own.
+class ShapeMaker {
+public:
+    explicit ShapeMaker(std::uint64_t seed) : rng_(seed) {}
+
+    std::int64_t Between(std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng_);
+    }
+
+    // A star-shaped ring: each corner at its own radius, around (cx, cy).
+    Ring Star(std::int64_t cx, std::int64_t cy, std::int64_t rMin, std::int64_t rMax, int corners) {
+        Ring ring;
+        for (int i = 0; i < corners; ++i) {
+            const double a = 2 * std::numbers::pi * i / corners;
+            const auto r = static_cast<double>(Between(rMin, rMax));
+            ring.push_back({cx + std::llround(r * std::cos(a)), cy + std::llround(r * std::sin(a))});
+        }
+        if (Between(0, 1)) std::reverse(ring.begin(), ring.end());
+        ring.push_back(ring.front());
+        return ring;
+    }
+
+    // Corners anywhere in a box: a ring that crosses itself.
+    Ring Tangle(std::int64_t span, int corners) {
+        Ring ring;
+        for (int i = 0; i < corners; ++i) ring.push_back({Between(-span, span), Between(-span, span)});
+        ring.push_back(ring.front());
+        return ring;
+    }
+
+    Shape Any() {
+        const std::int64_t scale = std::int64_t{1} << Between(2, 30);
+        switch (Between(0, 5)) {
+            case 0: return {Star(0, 0, scale / 4, scale, static_cast<int>(Between(3, 200)))};
+            case 1: {  // with holes, perhaps touching or crossing the outer ring
+                Shape s{Star(0, 0, scale / 2, scale, static_cast<int>(Between(3, 80)))};
+                for (int h = static_cast<int>(Between(1, 3)); h > 0; --h)
+                    s.push_back(Star(Between(-scale / 3, scale / 3), Between(-scale / 3, scale / 3), scale / 8,
+                                     scale / 3, static_cast<int>(Between(3, 20))));
+                return s;
+            }
+            case 2: {  // an archipelago
+                const std::int64_t span = std::min(scale, std::int64_t{1} << 27);
+                Shape s;
+                for (int i = static_cast<int>(Between(2, 30)); i > 0; --i)
+                    s.push_back(Star(Between(-span * 8, span * 8), Between(-span * 8, span * 8), span / 4, span,
+                                     static_cast<int>(Between(3, 30))));
+                return s;
+            }
+            case 3: return {Tangle(scale, static_cast<int>(Between(3, 40)))};
+            case 4: {  // tiny: a few grid units, where the grid decides
+                Shape s{Tangle(Between(1, 4), static_cast<int>(Between(3, 6)))};
+                if (Between(0, 1)) s.push_back(Tangle(Between(1, 4), static_cast<int>(Between(3, 6))));
+                return s;
+            }
+            default: {  // near the ends of the 32-bit grid
+                const std::int64_t far = Between(0, 1) ? 2147483647 - scale : -2147483647 + scale;
+                return {Star(far, -far, scale / 4, scale - 1, static_cast<int>(Between(3, 50)))};
+            }
+        }
+    }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+Shape Comb(int teeth, std::int64_t toothWidth, std::int64_t length) {
+    Ring ring{{0, 0}};
+    for (int t = 0; t < teeth; ++t) {
+        const std::int64_t x = 2 * t * toothWidth;
+        ring.push_back({x, length});
+        ring.push_back({x + toothWidth, length});
+        ring.push_back({x + toothWidth, toothWidth});
+        ring.push_back({x + 2 * toothWidth, toothWidth});
+    }
+    ring.push_back({2 * teeth * toothWidth, 0});
+    ring.push_back({0, 0});
+    return {ring};
+}
+
+std::vector<std::pair<std::string, Shape>> AdversarialShapes() {
+    const Ring square = Rectangle(0, 0, 1000, 1000);
+    return {
+        {"comb", Comb(50, 10, 1000)},
+        {"spike into the square",
+         {{{0, 0}, {0, 1000}, {500, 1000}, {500, 300}, {500, 1000}, {1000, 1000}, {1000, 0}, {0, 0}}}},
+        {"the same ring twice", {square, square}},
+        {"bow tie", {{{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}, {0, 0}}}},
+        {"lopsided bow tie", {{{0, 0}, {1000, 1000}, {1000, 0}, {0, 3000}, {0, 0}}}},
+        {"two squares sharing an edge", {square, Rectangle(1000, 0, 2000, 1000)}},
+        {"overlapping squares", {square, Rectangle(500, 500, 1500, 1500)}},
+        {"a line there and back", {{{0, 0}, {1000, 1000}, {0, 0}}}},
+        {"no interior grid point", {{{0, 0}, {1, 0}, {1000, 1}, {0, 0}}}},
+        {"a thin diagonal sliver", {{{0, 0}, {1000000, 999990}, {1000000, 1000010}, {0, 0}}}},
+        {"a single vertex", {{{5, 5}}}},
+        {"collinear corners", {{{0, 0}, {500, 0}, {1000, 0}, {1000, 1000}, {500, 1000}, {0, 1000}, {0, 0}}}},
+        {"an open ring", {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}}},
+    };
+}
+
+void ExpectSameLabelBothWays(LabelFinder& finder, const Shape& shape) {
+    Load(finder, shape);
+    const std::optional<LabelPoint> fast = finder.Find();
+    const std::optional<LabelPoint> plain = finder.FindByEveryEdge();
+    ASSERT_EQ(fast.has_value(), plain.has_value());
+    if (!fast) return;
+    EXPECT_EQ(fast->x, plain->x);
+    EXPECT_EQ(fast->y, plain->y);
+    EXPECT_EQ(fast->clearance, plain->clearance);
+    EXPECT_EQ(fast->stretchWidth, plain->stretchWidth);
+    EXPECT_TRUE(StrictlyInsideShape(shape, fast->x, fast->y));
+    // The circle's horizontal diameter lies in the stretch; each end of it is rounded to the grid.
+    EXPECT_GE(static_cast<double>(fast->stretchWidth), 2 * fast->clearance - 1);
+    EXPECT_NEAR(fast->clearance, Clearance(shape, fast->x, fast->y), 1e-6 * std::max(1.0, fast->clearance));
+}
+
+TEST(LabelFinder, TheTreeAgreesWithEveryEdgeOnAdversarialShapes) {
+    LabelFinder finder;
+    for (const auto& [name, shape] : AdversarialShapes()) {
+        SCOPED_TRACE(name);
+        ExpectSameLabelBothWays(finder, shape);
+    }
+}
+
+TEST(LabelFinder, TheTreeAgreesWithEveryEdgeOnRandomShapes) {
+    LabelFinder finder;
+    ShapeMaker maker(20261215);
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE("random shape " + std::to_string(i));
+        ExpectSameLabelBothWays(finder, maker.Any());
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace kernmark

@@ -1,0 +1,331 @@
+#include "PoleSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "EdgeTree.h"
+#include "EveryEdge.h"
+#include "RegionPieces.h"
+#include "RegionQueries.h"
+
+namespace kernmark {
+
+namespace {
+
+constexpr double kSqrt2 = 1.4142135623730951;
+// A long thin piece is covered by cells no smaller than its length over
+// this, so that it starts with few cells; they split where it matters.
+constexpr double kMostCellsAcross = 64;
+// Lines across the piece, at eighths of its height, whose middles seed the search.
+constexpr int kSeedLines = 3;
+// The widest spans of each line whose middles are tried.
+constexpr std::size_t kSpansPerLine = 1;
+// Where the search found no grid point near its best centre (a piece thinner
+// than a grid unit or two), grid points are looked for on this many lines
+// across it, in this many of the widest spans of each.
+constexpr int kGridLines = 33;
+constexpr std::size_t kGridSpansPerLine = 64;
+// A bound on the cells of one search, however the piece is shaped: no
+// ordinary shape comes near it; a pathological one (a sliver a million
+// times longer than wide) stops there with the best found so far.
+constexpr std::uint32_t kMostCells = 1u << 16;
+constexpr std::uint32_t kMoreCellsPerEdge = 16;
+
+struct Bounds {
+    double minX, minY, maxX, maxY;
+};
+
+Bounds PieceBounds(const RingSet& rings, const char* pieceRings) {
+    Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double* x = rings.X();
+    const double* y = rings.Y();
+    for (int r = 0; r < rings.RingCount(); ++r) {
+        if (pieceRings && !pieceRings[r]) continue;
+        for (std::uint32_t i = rings.Begin(r); i < rings.End(r); ++i) {
+            b.minX = std::min(b.minX, x[i]);
+            b.minY = std::min(b.minY, y[i]);
+            b.maxX = std::max(b.maxX, x[i]);
+            b.maxY = std::max(b.maxY, y[i]);
+        }
+    }
+    return b;
+}
+
+// The centroid of the piece's largest ring (its outer ring), a good first
+// guess for a compact piece.
+bool LargestRingCentroid(const RingSet& rings, const char* pieceRings, double& cx, double& cy) {
+    int largest = -1;
+    __int128 largestArea = 0;
+    for (int r = 0; r < rings.RingCount(); ++r) {
+        if (pieceRings && !pieceRings[r]) continue;
+        __int128 a = RegionPieces::TwiceSignedArea(rings, r);
+        if (a < 0) a = -a;
+        if (a > largestArea) {
+            largestArea = a;
+            largest = r;
+        }
+    }
+    if (largest < 0) return false;
+    const double* x = rings.X();
+    const double* y = rings.Y();
+    // Relative to the ring's first vertex, so the sums stay small.
+    const std::uint32_t begin = rings.Begin(largest);
+    double sx = 0;
+    double sy = 0;
+    double sa = 0;
+    for (std::uint32_t i = begin; i + 1 < rings.End(largest); ++i) {
+        const double x0 = x[i] - x[begin];
+        const double y0 = y[i] - y[begin];
+        const double x1 = x[i + 1] - x[begin];
+        const double y1 = y[i + 1] - y[begin];
+        const double cross = x0 * y1 - x1 * y0;
+        sx += (x0 + x1) * cross;
+        sy += (y0 + y1) * cross;
+        sa += cross;
+    }
+    if (sa == 0) return false;
+    cx = x[begin] + sx / (3 * sa);
+    cy = y[begin] + sy / (3 * sa);
+    return std::isfinite(cx) && std::isfinite(cy);
+}
+
+double Tolerance(double best) {
+    // Before any centre inside is known, best is -infinity: no tolerance is then of use.
+    return best > 0 ? std::max(best * PoleSearch::kRelativeTolerance, PoleSearch::kGridTolerance)
+                    : PoleSearch::kGridTolerance;
+}
+
+// The inside spans of a line, from its sorted crossings, widest first (the
+// leftmost first among equals); at most `most` of them.
+void WidestSpans(const std::vector<double>& xs, std::size_t most, std::vector<std::pair<double, double>>& spans) {
+    spans.clear();
+    for (std::size_t j = 0; j + 1 < xs.size(); j += 2)
+        if (xs[j + 1] > xs[j]) spans.emplace_back(xs[j], xs[j + 1]);
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
+    if (spans.size() > most) spans.resize(most);
+}
+
+}  // namespace
+
+// A cell is of use only where a point of it may beat the best centre by
+// more than the tolerance. Where its own centre lies within
+// best + tolerance - half diagonal of an edge, none can: every point of it
+// lies within its half diagonal of the centre. The distance query then stops
+// at the first such edge, and the cell is dropped (false). Most cells of a
+// search end so.
+//
+// Two savings where the edges come from the tree; the walk over every edge
+// (the reference) takes neither, and gives the same cells:
+// - a cell's distance is the least over its parent's near edges (see
+//   KeepNearEdges), which hold every edge that can be nearest anywhere in
+//   the parent;
+// - a cell lies on its parent's side of the boundary where the parent's
+//   centre is farther from every edge than the cell's centre is from it
+//   (and by a grid unit more, so that the parent's own side was read
+//   reliably): nothing can cross the way between them.
+template <typename Edges>
+bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y,
+                          double half, double best, Cell& cell) {
+    const double reach = best + Tolerance(best) - half * kSqrt2;
+    const double enough = reach > 0 ? reach * reach : -1;
+    ++made_;
+    const bool fromParent = Edges::kKeepsNearEdges && parent && parent->hasEdges;
+    double squared = std::numeric_limits<double>::infinity();
+    if (fromParent) {
+        const RingSet& rings = edges.Rings();
+        measured_.resize(parent->edgesEnd - parent->edgesBegin);
+        double* measured = measured_.data() - parent->edgesBegin;
+        for (std::uint32_t k = parent->edgesBegin; k < parent->edgesEnd; ++k) {
+            const double d = rings.DistanceSquaredToEdge(edges_[k], x, y);
+            measured[k] = d;
+            if (d < squared) squared = d;
+            if (squared <= enough) return false;
+        }
+    } else {
+        squared = edges.NearestSquared(x, y, enough);
+        if (squared <= enough) return false;
+    }
+    const double d = std::sqrt(squared);
+    bool inside;
+    if (Edges::kKeepsNearEdges && parent &&
+        std::fabs(parent->distance) > (std::fabs(parent->x - x) + std::fabs(parent->y - y)) + 1) {
+        inside = parent->distance > 0;
+    } else {
+        const Parity p = ParityAt(edges, x, y, pieceRings);
+        inside = p.region && p.piece;
+    }
+    const double distance = inside ? d : -d;
+    cell = {x, y, half, distance, distance + half * kSqrt2, made_, 0, 0, false};
+    return true;
+}
+
+// The edges that can be nearest to some point of a cell about to be split:
+// for a point p of the cell and its centre c, the nearest edge to p lies
+// within |p - c| of being as near to c as c's nearest edge, so within
+// distance(c) + 2 * half diagonal of c (and a margin for rounding, which the
+// plain walk is not subject to). Taken from the parent's near edges, or from
+// the tree; none kept (the cell asks the tree) where there would be many.
+template <typename Edges>
+void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell) {
+    if constexpr (!Edges::kKeepsNearEdges) {
+        return;
+    } else {
+        constexpr std::size_t kMostNearEdges = 64;
+        const double reach = std::fabs(cell.distance) + 2 * cell.half * kSqrt2;
+        const double within = reach * reach * (1 + 0x1p-30) + 0x1p-12;
+        cell.edgesBegin = static_cast<std::uint32_t>(edges_.size());
+        if (parent && parent->hasEdges) {
+            for (std::uint32_t k = parent->edgesBegin; k < parent->edgesEnd; ++k)
+                if (measured_[k - parent->edgesBegin] <= within) edges_.push_back(edges_[k]);
+        } else {
+            if (!EdgesWithin(edges, cell.x, cell.y, within, kMostNearEdges, found_)) return;
+            edges_.insert(edges_.end(), found_.begin(), found_.end());
+        }
+        cell.edgesEnd = static_cast<std::uint32_t>(edges_.size());
+        cell.hasEdges = true;
+    }
+}
+
+// The queue is a heap on the potential; among equal potentials the cell
+// made first comes first, so the search takes the same path on every machine.
+void PoleSearch::Push(const Cell& cell) {
+    queue_.push_back(cell);
+    std::push_heap(queue_.begin(), queue_.end(), [](const Cell& a, const Cell& b) {
+        return a.potential != b.potential ? a.potential < b.potential : a.order > b.order;
+    });
+}
+
+PoleSearch::Cell PoleSearch::Pop() {
+    std::pop_heap(queue_.begin(), queue_.end(), [](const Cell& a, const Cell& b) {
+        return a.potential != b.potential ? a.potential < b.potential : a.order > b.order;
+    });
+    const Cell top = queue_.back();
+    queue_.pop_back();
+    return top;
+}
+
+template <typename Edges>
+PoleSearch::Spot PoleSearch::Seed(const Edges& edges, const char* pieceRings, double minY, double maxY) {
+    Spot best{0, 0, -std::numeric_limits<double>::infinity()};
+    auto consider = [&](double x, double y) {
+        Cell c{};
+        if (MakeCell(edges, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
+            best = {x, y, c.distance};
+    };
+    double cx = 0;
+    double cy = 0;
+    if (LargestRingCentroid(edges.Rings(), pieceRings, cx, cy)) consider(cx, cy);
+    std::vector<std::pair<double, double>> spans;
+    for (int k = 1; k <= kSeedLines; ++k) {
+        const double lineY = minY + (maxY - minY) * k / (kSeedLines + 1);
+        LineCrossings(edges, lineY, pieceRings, crossings_);
+        std::sort(crossings_.begin(), crossings_.end());
+        WidestSpans(crossings_, kSpansPerLine, spans);
+        for (const auto& [x0, x1] : spans) consider(x0 + (x1 - x0) / 2, lineY);
+    }
+    return best;
+}
+
+template <typename Edges>
+bool PoleSearch::SnapToGrid(const Edges& edges, const char* pieceRings, const Spot& best, double minY, double maxY,
+                            GridSpot& out) {
+    bool found = false;
+    auto consider = [&](std::int64_t gx, std::int64_t gy) {
+        if (!StrictlyInside(edges, gx, gy, pieceRings)) return;
+        const double d = std::sqrt(edges.NearestSquared(static_cast<double>(gx), static_cast<double>(gy)));
+        if (!found || d > out.distance) out = {gx, gy, d};
+        found = true;
+    };
+    if (best.distance > 0) {
+        // The four grid points around the best centre, then rings of them
+        // further out: the centre may lie within a grid unit of an edge.
+        const auto fx = static_cast<std::int64_t>(std::floor(best.x));
+        const auto fy = static_cast<std::int64_t>(std::floor(best.y));
+        for (std::int64_t dy = 0; dy <= 1; ++dy)
+            for (std::int64_t dx = 0; dx <= 1; ++dx) consider(fx + dx, fy + dy);
+        for (std::int64_t r = 1; r <= 3 && !found; ++r)
+            for (std::int64_t dy = -r; dy <= r + 1; ++dy)
+                for (std::int64_t dx = -r; dx <= r + 1; ++dx)
+                    if (dx == -r || dx == r + 1 || dy == -r || dy == r + 1) consider(fx + dx, fy + dy);
+        if (found) return true;
+    }
+    // A piece too thin for the cells to find room in: grid points on lines across it.
+    const double low = std::ceil(minY);
+    const double high = std::floor(maxY);
+    if (low > high) return false;
+    std::vector<std::pair<double, double>> spans;
+    const double steps = std::min<double>(kGridLines - 1, high - low);
+    for (int k = 0; k <= static_cast<int>(steps); ++k) {
+        const double lineY = steps > 0 ? std::floor(low + (high - low) * k / steps) : low;
+        LineCrossings(edges, lineY, pieceRings, crossings_);
+        std::sort(crossings_.begin(), crossings_.end());
+        WidestSpans(crossings_, kGridSpansPerLine, spans);
+        for (const auto& [x0, x1] : spans) {
+            const double middle = std::floor(x0 + (x1 - x0) / 2);
+            if (middle > x0 && middle < x1)
+                consider(static_cast<std::int64_t>(middle), static_cast<std::int64_t>(lineY));
+            if (middle + 1 > x0 && middle + 1 < x1)
+                consider(static_cast<std::int64_t>(middle) + 1, static_cast<std::int64_t>(lineY));
+        }
+    }
+    return found;
+}
+
+template <typename Edges>
+bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out) {
+    const RingSet& rings = edges.Rings();
+    const Bounds b = PieceBounds(rings, pieceRings);
+    const double width = b.maxX - b.minX;
+    const double height = b.maxY - b.minY;
+    if (!(width > 0 && height > 0)) return false;
+    queue_.clear();
+    edges_.clear();
+    made_ = 0;
+
+    Spot best = Seed(edges, pieceRings, b.minY, b.maxY);
+    auto improve = [&best](const Cell& c) {
+        if (c.distance > best.distance) best = {c.x, c.y, c.distance};
+    };
+    auto worthSplitting = [&best](const Cell& c) { return c.potential - best.distance > Tolerance(best.distance); };
+
+    const double side = std::max(std::min(width, height), std::max(width, height) / kMostCellsAcross);
+    const auto across = static_cast<int>(std::ceil(width / side));
+    const auto down = static_cast<int>(std::ceil(height / side));
+    for (int i = 0; i < across; ++i)
+        for (int j = 0; j < down; ++j) {
+            Cell c{};
+            if (!MakeCell(edges, pieceRings, nullptr, b.minX + (i + 0.5) * side, b.minY + (j + 0.5) * side, side / 2,
+                          best.distance, c))
+                continue;
+            improve(c);
+            KeepNearEdges(edges, nullptr, c);
+            Push(c);
+        }
+
+    const std::uint32_t mostCells = kMostCells + kMoreCellsPerEdge * static_cast<std::uint32_t>(std::min<std::size_t>(
+                                                                         rings.VertexCount(), 1u << 24));
+    while (!queue_.empty() && made_ < mostCells) {
+        const Cell c = Pop();
+        // The queue's best cannot beat the best centre by enough: nor can the rest.
+        if (!worthSplitting(c)) break;
+        const double half = c.half / 2;
+        for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+            Cell child{};
+            if (!MakeCell(edges, pieceRings, &c, c.x + sx * half, c.y + sy * half, half, best.distance, child))
+                continue;
+            improve(child);
+            if (!worthSplitting(child)) continue;
+            KeepNearEdges(edges, &c, child);
+            Push(child);
+        }
+    }
+    return SnapToGrid(edges, pieceRings, best, b.minY, b.maxY, out);
+}
+
+template bool PoleSearch::Find(const EveryEdge&, const char*, GridSpot&);
+template bool PoleSearch::Find(const EdgeTree&, const char*, GridSpot&);
+
+}  // namespace kernmark

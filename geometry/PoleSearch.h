@@ -1,0 +1,80 @@
+#pragma once
+// The pole of inaccessibility of one piece of a region: the centre of the
+// largest circle inside it. The search is the field's usual one (as
+// polylabel and GEOS's maximum inscribed circle do it): square cells over the
+// piece, each worth its centre's distance to the edges plus its half
+// diagonal at best, taken best first and split in four until no cell can
+// beat the best centre by more than the tolerance. What makes it quick is
+// the start: the best of several scan lines' middles and the piece's
+// centroid, which rules most cells out before they are split, and an edge
+// tree that answers each distance in a few boxes.
+//
+// The search runs in doubles and only steers; the point it gives is a grid
+// point tested exactly: inside the piece and the region, and on no edge.
+
+#include <cstdint>
+#include <vector>
+
+namespace kernmark {
+
+struct GridSpot {
+    std::int64_t x, y;  // relative to the ring set's origin
+    double distance;    // to the nearest edge, in grid units
+};
+
+class PoleSearch {
+public:
+    // The search stops when no cell can beat the best centre by more than
+    // this share of its distance (or by a quarter of a grid unit, below
+    // which the grid cannot follow).
+    static constexpr double kRelativeTolerance = 1.0 / 1024;
+    static constexpr double kGridTolerance = 0.25;
+
+    // The grid point of the piece (`pieceRings`, one flag per ring; null for
+    // the whole region) farthest from the edges, to within the tolerance;
+    // false when the piece holds no grid point the search can find.
+    template <typename Edges>
+    bool Find(const Edges& edges, const char* pieceRings, GridSpot& out);
+
+    // How many cells and seeds the last search measured.
+    std::uint32_t CellsMade() const { return made_; }
+
+private:
+    struct Cell {
+        double x, y;       // centre
+        double half;       // half the side
+        double distance;   // signed: negative outside the piece
+        double potential;  // the most any point of the cell can have
+        std::uint32_t order;
+        // The edges that can be nearest to some point of the cell:
+        // edges_[edgesBegin .. edgesEnd), where hasEdges.
+        std::uint32_t edgesBegin, edgesEnd;
+        bool hasEdges;
+    };
+    struct Spot {
+        double x, y, distance;
+    };
+
+    template <typename Edges>
+    bool MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y, double half,
+                  double best, Cell& cell);
+    template <typename Edges>
+    void KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell);
+    void Push(const Cell& cell);
+    Cell Pop();
+
+    template <typename Edges>
+    Spot Seed(const Edges& edges, const char* pieceRings, double minY, double maxY);
+    template <typename Edges>
+    bool SnapToGrid(const Edges& edges, const char* pieceRings, const Spot& best, double minY, double maxY,
+                    GridSpot& out);
+
+    std::vector<Cell> queue_;
+    std::vector<double> crossings_;
+    std::vector<std::uint32_t> edges_;  // the cells' near edges, one run per cell
+    std::vector<double> measured_;      // the last cell's squared distance to each of its parent's near edges
+    std::vector<std::uint32_t> found_;
+    std::uint32_t made_ = 0;
+};
+
+}  // namespace kernmark

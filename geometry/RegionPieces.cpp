@@ -1,0 +1,131 @@
+#include "RegionPieces.h"
+
+#include <algorithm>
+
+#include "EdgeTree.h"
+#include "EveryEdge.h"
+#include "RegionQueries.h"
+
+namespace kernmark {
+
+namespace {
+
+__int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
+
+// A point of ring r, in half grid units, that lies on no other ring: a
+// vertex where there is one, else the middle of an edge (a hole whose every
+// corner touches its outer ring still has edges that run inside it).
+template <typename Edges>
+bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2) {
+    const RingSet& rings = edges.Rings();
+    const double* x = rings.X();
+    const double* y = rings.Y();
+    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) {
+        x2 = 2 * static_cast<std::int64_t>(x[i]);
+        y2 = 2 * static_cast<std::int64_t>(y[i]);
+        if (!OnOtherRing(edges, x2, y2, r)) return true;
+    }
+    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) {
+        x2 = static_cast<std::int64_t>(x[i]) + static_cast<std::int64_t>(x[i + 1]);
+        y2 = static_cast<std::int64_t>(y[i]) + static_cast<std::int64_t>(y[i + 1]);
+        if (!OnOtherRing(edges, x2, y2, r)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+__int128 RegionPieces::TwiceSignedArea(const RingSet& rings, int r) {
+    const double* x = rings.X();
+    const double* y = rings.Y();
+    __int128 sum = 0;
+    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
+        sum += static_cast<__int128>(static_cast<std::int64_t>(x[i])) * static_cast<std::int64_t>(y[i + 1]) -
+               static_cast<__int128>(static_cast<std::int64_t>(x[i + 1])) * static_cast<std::int64_t>(y[i]);
+    return sum;
+}
+
+template <typename Edges>
+bool RegionPieces::Find(const Edges& edges) {
+    const RingSet& rings = edges.Rings();
+    const int n = rings.RingCount();
+    pieces_.clear();
+    area_.resize(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) area_[static_cast<std::size_t>(r)] = TwiceSignedArea(rings, r);
+    parent_.clear();
+    depth_.clear();
+    if (n == 1) {
+        if (area_[0] != 0) pieces_.push_back({0, Magnitude(area_[0])});
+        return true;
+    }
+
+    // Which rings hold each ring: those the ray from its placing point
+    // crosses an odd number of times. Rings without area hold others too (the
+    // two loops of a figure of eight can cancel in area and still enclose).
+    pointX2_.resize(static_cast<std::size_t>(n));
+    pointY2_.resize(static_cast<std::size_t>(n));
+    holderBegin_.assign(1, 0);
+    holders_.clear();
+    for (int r = 0; r < n; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        if (area_[k] != 0) {
+            if (!PlacingPoint(edges, r, pointX2_[k], pointY2_[k])) return false;
+            RingsCrossedRight(edges, pointX2_[k], pointY2_[k], r, crossed_);
+            std::sort(crossed_.begin(), crossed_.end());
+            for (std::size_t i = 0; i < crossed_.size();) {
+                std::size_t j = i;
+                while (j < crossed_.size() && crossed_[j] == crossed_[i]) ++j;
+                if ((j - i) % 2 == 1) holders_.push_back(crossed_[i]);
+                i = j;
+            }
+        }
+        holderBegin_.push_back(static_cast<int>(holders_.size()));
+    }
+    depth_.resize(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r)
+        depth_[static_cast<std::size_t>(r)] = holderBegin_[static_cast<std::size_t>(r) + 1] -
+                                              holderBegin_[static_cast<std::size_t>(r)];
+    parent_.assign(static_cast<std::size_t>(n), -1);
+    for (int r = 0; r < n; ++r) {
+        int& parent = parent_[static_cast<std::size_t>(r)];
+        for (int h = holderBegin_[static_cast<std::size_t>(r)]; h < holderBegin_[static_cast<std::size_t>(r) + 1];
+             ++h) {
+            const int holder = holders_[static_cast<std::size_t>(h)];
+            if (parent < 0 || depth_[static_cast<std::size_t>(holder)] > depth_[static_cast<std::size_t>(parent)])
+                parent = holder;
+        }
+    }
+
+    // A piece's area: its outer ring's, less its holes'.
+    net_.assign(static_cast<std::size_t>(n), 0);
+    for (int r = 0; r < n; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        if (depth_[k] % 2 == 0)
+            net_[k] += Magnitude(area_[k]);
+        else if (parent_[k] >= 0)
+            net_[static_cast<std::size_t>(parent_[k])] -= Magnitude(area_[k]);
+    }
+    for (int r = 0; r < n; ++r) {
+        const auto k = static_cast<std::size_t>(r);
+        if (area_[k] != 0 && depth_[k] % 2 == 0) pieces_.push_back({r, net_[k]});
+    }
+    std::erase_if(pieces_, [](const RegionPiece& p) { return p.twiceArea <= 0; });
+    std::sort(pieces_.begin(), pieces_.end(), [](const RegionPiece& a, const RegionPiece& b) {
+        return a.twiceArea != b.twiceArea ? a.twiceArea > b.twiceArea : a.outer < b.outer;
+    });
+    return true;
+}
+
+void RegionPieces::MarkRings(std::size_t k, std::vector<char>& flags) const {
+    const int outer = pieces_[k].outer;
+    flags.assign(area_.size(), 0);
+    flags[static_cast<std::size_t>(outer)] = 1;
+    if (parent_.empty()) return;  // a single ring
+    for (std::size_t r = 0; r < area_.size(); ++r)
+        if (parent_[r] == outer && depth_[r] % 2 == 1) flags[r] = 1;
+}
+
+template bool RegionPieces::Find(const EveryEdge&);
+template bool RegionPieces::Find(const EdgeTree&);
+
+}  // namespace kernmark

@@ -1,0 +1,52 @@
+#pragma once
+// The connected pieces of a shape's region: an outer boundary with the holes
+// directly inside it. Under the even-odd rule a ring inside an even number
+// of other rings bounds a piece from outside, and one inside an odd number
+// is a hole of the innermost ring around it; rings that only touch (a hole
+// meeting its outer ring at a vertex) nest as they would apart. Each ring is
+// placed by a point of it that lies on no other ring, tested exactly.
+
+#include <cstdint>
+#include <vector>
+
+#include "RingSet.h"
+
+namespace kernmark {
+
+struct RegionPiece {
+    int outer;           // its outer ring
+    __int128 twiceArea;  // exact, in square grid units, > 0
+};
+
+class RegionPieces {
+public:
+    // Finds the pieces, largest first (on equal areas the earlier outer
+    // ring first). False when the rings cannot be placed: a ring with area
+    // that lies wholly on other rings; the region is then best taken whole.
+    // Pieces without area are left out, so a region whose rings cross (a
+    // figure of eight whose two loops cancel) may have none.
+    template <typename Edges>
+    bool Find(const Edges& edges);
+
+    const std::vector<RegionPiece>& Pieces() const { return pieces_; }
+
+    // One flag per ring: the rings of piece k (its outer ring and its holes).
+    void MarkRings(std::size_t k, std::vector<char>& flags) const;
+
+    // Twice the signed area of ring r, exactly.
+    static __int128 TwiceSignedArea(const RingSet& rings, int r);
+
+private:
+    std::vector<__int128> area_;                   // twice the signed area, per ring
+    std::vector<int> depth_;                       // how many rings hold it
+    std::vector<int> parent_;                      // the innermost ring holding it, or -1
+    std::vector<std::int64_t> pointX2_, pointY2_;  // the placing point, in half units
+    std::vector<int> holderBegin_;                 // ring r's holders: holders_[holderBegin_[r] .. holderBegin_[r + 1])
+    std::vector<int> holders_;
+    std::vector<int> crossed_;
+    std::vector<__int128> net_;  // an outer ring's area less its holes'
+
+    std::vector<RegionPiece> pieces_;
+};
+
+}  // namespace kernmark

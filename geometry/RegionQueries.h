@@ -1,0 +1,177 @@
+#pragma once
+// What the label search asks of a shape's edges, written once over any edge
+// source that has ForEachEdge and NearestSquared: the walk over every edge
+// (EveryEdge) and the tree (EdgeTree). Each question gives the same answer
+// with either, because every per-edge test is complete on its own and the
+// box tests only pass over edges that cannot change the answer.
+//
+// Points are relative to the ring set's origin. `pieceRings`, where given,
+// marks the rings of one piece of the region (one flag per ring); without
+// it the piece is the whole region.
+
+#include <cstdint>
+#include <vector>
+
+#include "CrossingX.h"
+#include "EdgeMath.h"
+#include "ExactPredicates.h"
+#include "RingSet.h"
+
+namespace kernmark {
+
+struct Parity {
+    bool region;  // inside by the even-odd rule over every edge
+    bool piece;   // inside by the same rule over the piece's edges alone
+};
+
+template <typename Edges>
+GridEdge GridEdgeAt(const Edges& edges, std::uint32_t i, std::int64_t scale = 1) {
+    const double* x = edges.Rings().X();
+    const double* y = edges.Rings().Y();
+    return {static_cast<std::int64_t>(x[i]) * scale, static_cast<std::int64_t>(y[i]) * scale,
+            static_cast<std::int64_t>(x[i + 1]) * scale, static_cast<std::int64_t>(y[i + 1]) * scale};
+}
+
+// Which side of the boundary a point of the search lies on, in doubles: the
+// search steers by it, and the point it chooses is tested exactly.
+template <typename Edges>
+Parity ParityAt(const Edges& edges, double px, double py, const char* pieceRings) {
+    const double* x = edges.Rings().X();
+    const double* y = edges.Rings().Y();
+    bool region = false;
+    bool piece = false;
+    edges.ForEachEdge(
+        [&](double, double minY, double maxX, double maxY) { return py >= minY && py <= maxY && maxX >= px; },
+        [&](std::uint32_t i, int ring) {
+            if (!CrossesRayRightApprox(x[i], y[i], x[i + 1], y[i + 1], px, py)) return;
+            region = !region;
+            if (pieceRings && pieceRings[ring]) piece = !piece;
+        });
+    return {region, pieceRings ? piece : region};
+}
+
+// The grid point p lies inside the region and inside the piece, and on no
+// edge of the shape: decided exactly.
+template <typename Edges>
+bool StrictlyInside(const Edges& edges, std::int64_t px, std::int64_t py, const char* pieceRings) {
+    const auto fx = static_cast<double>(px);
+    const auto fy = static_cast<double>(py);
+    bool onEdge = false;
+    edges.ForEachEdge([&](double minX, double minY, double maxX,
+                          double maxY) { return !onEdge && fx >= minX && fx <= maxX && fy >= minY && fy <= maxY; },
+                      [&](std::uint32_t i, int) { onEdge = onEdge || OnEdge(GridEdgeAt(edges, i), px, py); });
+    if (onEdge) return false;
+    bool region = false;
+    bool piece = false;
+    edges.ForEachEdge(
+        [&](double, double minY, double maxX, double maxY) { return fy >= minY && fy <= maxY && maxX >= fx; },
+        [&](std::uint32_t i, int ring) {
+            if (!CrossesRayRight(GridEdgeAt(edges, i), px, py)) return;
+            region = !region;
+            if (pieceRings && pieceRings[ring]) piece = !piece;
+        });
+    return region && (pieceRings ? piece : true);
+}
+
+// The edges (by their start vertex) whose squared distance from p is at
+// most `within`, into `found`; false, with `found` incomplete, where there
+// are more than `most` of them.
+template <typename Edges>
+bool EdgesWithin(const Edges& edges, double px, double py, double within, std::size_t most,
+                 std::vector<std::uint32_t>& found) {
+    found.clear();
+    bool tooMany = false;
+    edges.ForEachEdge(
+        [&](double minX, double minY, double maxX, double maxY) {
+            return !tooMany && BoxMayBeNearer(DistanceSquaredToBox(minX, minY, maxX, maxY, px, py), within);
+        },
+        [&](std::uint32_t i, int) {
+            if (tooMany || edges.Rings().DistanceSquaredToEdge(i, px, py) > within) return;
+            found.push_back(i);
+            tooMany = found.size() > most;
+        });
+    return !tooMany;
+}
+
+// The x of every crossing of the piece's edges with the line at height y,
+// by the even-odd count's rule, in no particular order.
+template <typename Edges>
+void LineCrossings(const Edges& edges, double lineY, const char* pieceRings, std::vector<double>& xs) {
+    const double* x = edges.Rings().X();
+    const double* y = edges.Rings().Y();
+    xs.clear();
+    edges.ForEachEdge([&](double, double minY, double, double maxY) { return lineY >= minY && lineY <= maxY; },
+                      [&](std::uint32_t i, int ring) {
+                          if (pieceRings && !pieceRings[ring]) return;
+                          if ((y[i] > lineY) == (y[i + 1] > lineY)) return;
+                          xs.push_back(x[i] + (lineY - y[i]) * (x[i + 1] - x[i]) / (y[i + 1] - y[i]));
+                      });
+}
+
+// For telling which rings hold a ring: the point p, given in half grid
+// units (twice its coordinates), lies on an edge of a ring other than `ring`.
+template <typename Edges>
+bool OnOtherRing(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring) {
+    const double fx = static_cast<double>(px2) / 2;
+    const double fy = static_cast<double>(py2) / 2;
+    bool on = false;
+    edges.ForEachEdge(
+        [&](double minX, double minY, double maxX, double maxY) {
+            return !on && fx >= minX && fx <= maxX && fy >= minY && fy <= maxY;
+        },
+        [&](std::uint32_t i, int r) { on = on || (r != ring && OnEdge(GridEdgeAt(edges, i, 2), px2, py2)); });
+    return on;
+}
+
+// The rings other than `ring` whose edges the ray from p (in half grid
+// units) towards +x crosses, one entry per crossing, in no particular order.
+template <typename Edges>
+void RingsCrossedRight(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring, std::vector<int>& crossed) {
+    const double fx = static_cast<double>(px2) / 2;
+    const double fy = static_cast<double>(py2) / 2;
+    crossed.clear();
+    edges.ForEachEdge(
+        [&](double, double minY, double maxX, double maxY) { return fy >= minY && fy <= maxY && maxX >= fx; },
+        [&](std::uint32_t i, int r) {
+            if (r != ring && CrossesRayRight(GridEdgeAt(edges, i, 2), px2, py2)) crossed.push_back(r);
+        });
+}
+
+// The width, in grid units, of the horizontal inside stretch through the
+// grid point p, which lies strictly inside: from the nearest crossing on its
+// left to the nearest on its right. Each crossing's x is the table's
+// (CrossingX, on the absolute grid); which side of p it lies on is decided
+// exactly.
+template <typename Edges>
+std::int64_t StretchWidth(const Edges& edges, std::int64_t px, std::int64_t py) {
+    const RingSet& rings = edges.Rings();
+    const double* x = rings.X();
+    const double* y = rings.Y();
+    const auto fy = static_cast<double>(py);
+    bool hasLeft = false;
+    bool hasRight = false;
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    auto absolute = [](double v, std::int64_t origin) {
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(v) + origin);
+    };
+    const auto lineY = static_cast<std::int32_t>(py + rings.OriginY());
+    edges.ForEachEdge([&](double, double minY, double, double maxY) { return fy >= minY && fy <= maxY; },
+                      [&](std::uint32_t i, int) {
+                          if ((y[i] > fy) == (y[i + 1] > fy)) return;
+                          const std::int32_t cx = CrossingX<std::int64_t>(
+                              absolute(x[i], rings.OriginX()), absolute(y[i], rings.OriginY()),
+                              absolute(x[i + 1], rings.OriginX()), absolute(y[i + 1], rings.OriginY()), lineY);
+                          if (CrossesRayRight(GridEdgeAt(edges, i), px, py)) {
+                              if (!hasRight || cx < right) right = cx;
+                              hasRight = true;
+                          } else {
+                              if (!hasLeft || cx > left) left = cx;
+                              hasLeft = true;
+                          }
+                      });
+    if (!hasLeft || !hasRight) return 0;
+    return std::int64_t{right} - left;
+}
+
+}  // namespace kernmark

@@ -1,0 +1,99 @@
+#pragma once
+// The rings of one shape on the scaled integer grid, as the label search
+// reads them: each ring closed (its last vertex repeats its first), with
+// repeated consecutive vertices dropped, so every edge has a length. The
+// region is the even-odd rule over all edges together: holes are holes
+// whatever the rings' orientation, and a lake's island is land.
+//
+// Coordinates are kept as doubles, relative to the shape's first vertex: a
+// difference of 32-bit integers is a double exactly, the distances are
+// computed from small numbers where the shape is small, and the exact
+// predicates turn them back into integers without loss.
+
+#include <cstdint>
+#include <vector>
+
+#include "EdgeMath.h"
+
+namespace kernmark {
+
+class RingSet {
+public:
+    void Clear() {
+        x_.clear();
+        y_.clear();
+        dx_.clear();
+        dy_.clear();
+        inverse_.clear();
+        ringStart_.assign(1, 0);
+        originSet_ = false;
+    }
+
+    // Adds a vertex to the ring being built; a repeat of the one before is dropped.
+    void AddVertex(std::int32_t x, std::int32_t y) {
+        if (!originSet_) {
+            originX_ = x;
+            originY_ = y;
+            originSet_ = true;
+        }
+        const double rx = static_cast<double>(std::int64_t{x} - originX_);
+        const double ry = static_cast<double>(std::int64_t{y} - originY_);
+        const std::size_t begin = ringStart_.back();
+        if (x_.size() > begin && x_.back() == rx && y_.back() == ry) return;
+        x_.push_back(rx);
+        y_.push_back(ry);
+    }
+
+    // Ends the ring being built: closes it on its first vertex where it does
+    // not already end there. A ring without an edge (a single vertex) is dropped.
+    void EndRing() {
+        const std::size_t begin = ringStart_.back();
+        if (x_.size() - begin < 2) {
+            x_.resize(begin);
+            y_.resize(begin);
+            return;
+        }
+        if (x_.back() != x_[begin] || y_.back() != y_[begin]) {
+            x_.push_back(x_[begin]);
+            y_.push_back(y_[begin]);
+        }
+        // Each edge's vector and reciprocal squared length, which every
+        // distance to it needs; the ring's last vertex starts no edge.
+        for (std::size_t i = begin; i + 1 < x_.size(); ++i) {
+            dx_.push_back(x_[i + 1] - x_[i]);
+            dy_.push_back(y_[i + 1] - y_[i]);
+            inverse_.push_back(InverseSquaredLength(dx_.back(), dy_.back()));
+        }
+        dx_.push_back(0);
+        dy_.push_back(0);
+        inverse_.push_back(0);
+        ringStart_.push_back(static_cast<std::uint32_t>(x_.size()));
+    }
+
+    int RingCount() const { return static_cast<int>(ringStart_.size()) - 1; }
+    // Ring r holds the vertices Begin(r) .. End(r) - 1; its edges run from
+    // vertex i to i + 1 for Begin(r) <= i < End(r) - 1.
+    std::uint32_t Begin(int r) const { return ringStart_[static_cast<std::size_t>(r)]; }
+    std::uint32_t End(int r) const { return ringStart_[static_cast<std::size_t>(r) + 1]; }
+    std::size_t VertexCount() const { return x_.size(); }
+
+    // Relative to the origin, the first vertex added since Clear().
+    const double* X() const { return x_.data(); }
+    const double* Y() const { return y_.data(); }
+    std::int64_t OriginX() const { return originX_; }
+
+    // The squared distance from p to the edge from vertex i to i + 1.
+    double DistanceSquaredToEdge(std::uint32_t i, double px, double py) const {
+        return kernmark::DistanceSquaredToEdge(x_[i], y_[i], dx_[i], dy_[i], inverse_[i], px, py);
+    }
+    std::int64_t OriginY() const { return originY_; }
+
+private:
+    std::vector<double> x_, y_;
+    std::vector<double> dx_, dy_, inverse_;  // per edge, by its start vertex
+    std::int64_t originX_ = 0, originY_ = 0;
+    bool originSet_ = false;
+    std::vector<std::uint32_t> ringStart_ = {0};
+};
+
+}  // namespace kernmark
