@@ -1,6 +1,6 @@
 // kernmark-cli: the conversion run without the window, for scripts.
 //
-//   kernmark-cli [--no-limits] [--digits N|--digits none]
+//   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
 //                [--layer gpkg|geojson|shp] [--picture png|svg [--picture-size N]] FILE.shp...
 //
 // Every file is tried in turn, whatever became of the ones before it, as
@@ -32,7 +32,7 @@ constexpr int kRunStoppedStatus = 2;
 constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
-    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none]\n"
+    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
     "                     [--layer gpkg|geojson|shp] [--picture png|svg [--picture-size N]] ファイル.shp...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  --digits N     座標の小数点以下桁数 (0〜6、既定 3)\n"
@@ -43,6 +43,9 @@ const char* const kUsage =
     "                 既定の変換が完了するファイルでは、表も通知も同じになります。\n"
     "                 既定は上限を守ります: 保存済みの表と利用者の慣れがそれに\n"
     "                 よっているためです (ウィンドウも上限を守ります)。\n"
+    "  --place table  表の点: 走査線で見つけた内部の区間の中点 (既定)\n"
+    "  --place label  ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の\n"
+    "                 部分の長さの半分の点。表に円の半径の列 clearance が加わります。\n"
     "  --layer 形式   内部点を GIS のレイヤーとしても書きます (名前_points.形式):\n"
     "                 gpkg (GeoPackage)、geojson、shp。元の属性と座標系を引き継ぎます。\n"
     "  --picture 形式 図形と内部点の絵を描きます (名前_points.形式): png、svg\n"
@@ -71,6 +74,7 @@ struct RequestedOutput {
 struct Options {
     int digits = 3;
     kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
+    kernmark::Placement placement = kernmark::Placement::Table;
     std::vector<RequestedOutput> outputs;
     int pictureSize = 1600;
     std::vector<std::string> files;
@@ -125,7 +129,7 @@ bool OptionValue(const std::string& name, int& i, int argc, char** argv, std::st
 int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows) {
     ConsoleUi ui(file, options.digits, rows);
     try {
-        kernmark::MakeCenterTable(file, ui, options.limits);
+        kernmark::MakeCenterTable(file, ui, options.limits, options.placement);
         return 0;
     } catch (const kernmark::FatalInputExit& e) {
         return e.status();
@@ -143,6 +147,7 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
     request.shapePath = file;
     request.pictureSize = options.pictureSize;
     request.rows = std::move(rows);
+    request.labelPlacement = options.placement == kernmark::Placement::Label;
     int status = 0;
     for (const RequestedOutput& output : options.outputs) {
         request.format = output.format;
@@ -192,6 +197,14 @@ int main(int argc, char** argv) {
                 options.digits = value[0] - '0';
             else
                 return UsageError("--digits は 0〜6 または none です: " + value);
+        } else if (OptionValue("--place", i, argc, argv, value, missing)) {
+            if (missing) return UsageError("--place に値がありません");
+            if (value == "table")
+                options.placement = kernmark::Placement::Table;
+            else if (value == "label")
+                options.placement = kernmark::Placement::Label;
+            else
+                return UsageError("--place は table または label です: " + value);
         } else if (OptionValue("--picture-size", i, argc, argv, value, missing)) {
             if (missing) return UsageError("--picture-size に値がありません");
             const bool digitsOnly = !value.empty() && value.size() <= 5 &&

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -44,9 +45,16 @@ std::unique_ptr<OutputModule> OutputModule::Load(const std::string& name, std::s
 }
 
 outputs::PointRow PointRowOf(const ShapeResult& row, double scaleFactor) {
-    const double x = row.found ? UnscaledCoordinate(row.x, scaleFactor) : 0.0;
-    const double y = row.found ? UnscaledCoordinate(row.y, scaleFactor) : 0.0;
-    return {row.number, row.found, x, y, row.parts, row.spanWidth};
+    double x = 0.0;
+    double y = 0.0;
+    if (row.found && !std::isnan(row.mapX)) {
+        x = row.mapX;
+        y = row.mapY;
+    } else if (row.found) {
+        x = UnscaledCoordinate(row.x, scaleFactor);
+        y = UnscaledCoordinate(row.y, scaleFactor);
+    }
+    return {row.number, row.found, x, y, row.parts, row.spanWidth, row.clearance};
 }
 
 }  // namespace kernmark

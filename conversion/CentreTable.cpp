@@ -61,6 +61,24 @@ void CentreTable::WriteRow(int no, std::string_view x, std::string_view y, int i
     if (buffer_.size() >= kFlushThreshold) Flush();
 }
 
+void CentreTable::WriteLabelHeader() { AppendLine("no,X,Y,iPart,leng_a,clearance"); }
+
+void CentreTable::WriteLabelRow(int no, std::string_view x, std::string_view y, int iPart, const std::int64_t* lengA,
+                                std::string_view clearance) {
+    std::string line = std::to_string(no);
+    line += ',';
+    line += x;
+    line += ',';
+    line += y;
+    line += ',';
+    line += std::to_string(iPart);
+    line += ',';
+    if (lengA) line += std::to_string(*lengA);
+    line += ',';
+    line += clearance;
+    AppendLine(line);
+}
+
 void CentreTable::AppendLine(const std::string& line) {
     buffer_ += line;
     buffer_ += "\r\n";
@@ -97,6 +115,13 @@ void FormatCoord(std::int32_t scaled, double scaleFactor, int digitsSetting, std
         text = WholeNumberText(UnscaledCoordinate(scaled, scaleFactor));
     else if (digitsSetting >= 1 && digitsSetting <= 6)
         ScaledDecimalText(scaled, scaleFactor, digitsSetting, text);
+}
+
+void FormatMapValue(double value, int digitsSetting, std::string& text) {
+    if (digitsSetting == 0)
+        text = WholeNumberText(value);
+    else if (digitsSetting >= 1 && digitsSetting <= 6)
+        text = FixedDecimalText(value, digitsSetting);
 }
 
 }  // namespace kernmark

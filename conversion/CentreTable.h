@@ -1,6 +1,7 @@
 #pragma once
 // The centre table: "no,X,Y,iPart,leng_a" and one row per shape, ASCII with
-// CR LF line ends, beside the shapefile.
+// CR LF line ends, beside the shapefile. Under the label placement it has a
+// sixth column, "clearance".
 //
 // Rows are buffered and reach the file only whole. If the run stops, the
 // table keeps exactly the rows written before the error: the destructor
@@ -31,6 +32,12 @@ public:
     // lengA is 64-bit for runs with the limits lifted; a 32-bit value gives the same text.
     void WriteRow(int no, std::string_view x, std::string_view y, int iPart, std::int64_t lengA);
 
+    // The header and rows of the label placement: leng_a may be empty (a
+    // shape without a point), and the clearance follows.
+    void WriteLabelHeader();
+    void WriteLabelRow(int no, std::string_view x, std::string_view y, int iPart, const std::int64_t* lengA,
+                       std::string_view clearance);
+
     // Writes what is buffered and closes; failure is a file error.
     void Close();
 
@@ -49,5 +56,9 @@ private:
 // FixedDecimalText). Any other setting means no choice was made and leaves
 // `text` as it was.
 void FormatCoord(std::int32_t scaled, double scaleFactor, int digitsSetting, std::string& text);
+
+// The same text for a value already in map units (a line's middle, a
+// circle's radius): what FormatCoord writes for the double it divides out.
+void FormatMapValue(double value, int digitsSetting, std::string& text);
 
 }  // namespace kernmark

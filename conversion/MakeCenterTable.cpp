@@ -2,14 +2,15 @@
 
 #include <shapefil.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "CentreTable.h"
 #include "FeedShape.h"
+#include "InsidePoint.h"
+#include "LabelRows.h"
 #include "ShapeFileReader.h"
+#include "ShapeObject.h"
 #include "StandardOutput.h"
 #include "geometry/Finder.h"
 #include "geometry/GridScaling.h"
@@ -18,11 +19,6 @@
 namespace kernmark {
 
 namespace {
-
-struct ShapeDestroyer {
-    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
-};
-using Shape = std::unique_ptr<SHPObject, ShapeDestroyer>;
 
 bool IsAcceptedShapeType(int type) {
     switch (type) {
@@ -34,19 +30,6 @@ bool IsAcceptedShapeType(int type) {
         case SHPT_ARCM: return true;
         default: return false;
     }
-}
-
-// After the middle line, these heights are tried in turn: pairs closing in
-// from the top and bottom, then ever nearer the edges of the box.
-constexpr std::array<double, 12> kRetryFractions = {
-    0.75, 0.25, 0.8, 0.2, 0.6, 0.4, 0.8571428571428571, 0.14285714285714285, 0.99, 0.01, 0.999, 0.001};
-
-template <typename Limits>
-bool FindInsidePoint(Finder<Limits>& finder, std::int32_t& X, std::int32_t& Y) {
-    if (finder.FindCenter(X, Y)) return true;
-    for (double f : kRetryFractions)
-        if (finder.FindCenterAt(X, Y, f)) return true;
-    return false;
 }
 
 // The rows, shape by shape, under one set of limits.
@@ -64,8 +47,7 @@ void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterfa
     for (int k = 0; k < shapeCount; ++k) {
         int parts;
         {
-            Shape shape(SHPReadObject(shp, k));
-            if (!shape) throw RunError("図形 " + std::to_string(k) + " を読み込めません");
+            const Shape shape = ReadShape(shp, k);
             parts = FeedShape(*finder, *shape, scaleFactor);
         }
         const bool found = FindInsidePoint(*finder, X, Y);
@@ -81,7 +63,7 @@ void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterfa
 
 }  // namespace
 
-void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits) {
+void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits, Placement placement) {
     ShapeFile shp = OpenShapeFile(path);
     if (!shp) {
         const std::string line = "..cannot open " + path;
@@ -113,12 +95,20 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits li
     CentreTable table(CentreTable::PathFor(path));
     ui.SetScaleCaption(caption);
 
-    table.WriteHeader();
-
-    if (limits == RunLimits::Lifted)
-        WriteRows<LiftedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
-    else
-        WriteRows<FixedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
+    if (placement == Placement::Label) {
+        table.WriteLabelHeader();
+        const bool polygons = shapeType == SHPT_POLYGON || shapeType == SHPT_POLYGONZ || shapeType == SHPT_POLYGONM;
+        if (limits == RunLimits::Lifted)
+            WriteLabelRows<LiftedLimits>(shp.get(), shapeCount, polygons, scaleFactor, ui, table);
+        else
+            WriteLabelRows<FixedLimits>(shp.get(), shapeCount, polygons, scaleFactor, ui, table);
+    } else {
+        table.WriteHeader();
+        if (limits == RunLimits::Lifted)
+            WriteRows<LiftedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
+        else
+            WriteRows<FixedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
+    }
 
     shp.reset();
     table.Close();

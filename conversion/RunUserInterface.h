@@ -3,6 +3,7 @@
 // command-line tool and the tests each provide their own.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace kernmark {
@@ -14,6 +15,12 @@ struct ShapeResult {
     std::int32_t x, y;       // the point on the integer grid (whatever the last attempt left when not found)
     int parts;               // iPart
     std::int64_t spanWidth;  // leng_a
+    // Under the label placement only (NaN otherwise): a point that is not on
+    // the grid (the middle of a line) in map units, and the radius of the
+    // largest circle around a polygon's point, in map units.
+    double mapX = std::numeric_limits<double>::quiet_NaN();
+    double mapY = std::numeric_limits<double>::quiet_NaN();
+    double clearance = std::numeric_limits<double>::quiet_NaN();
 };
 
 class RunUserInterface {

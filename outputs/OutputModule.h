@@ -23,13 +23,18 @@ struct PointRow {
     double x, y;
     int parts;               // iPart
     std::int64_t spanWidth;  // leng_a
+    // Under the label placement: the radius of the largest circle around
+    // the point, in map units; NaN for a line, a shape without a point, and
+    // under the table placement.
+    double clearance;
 };
 
 struct OutputRequest {
-    std::string shapePath;       // the .shp whose table has just been written
-    std::string format;          // as given on the command line, already checked
-    int pictureSize = 1600;      // a picture's long side, in pixels
-    std::vector<PointRow> rows;  // one per shape, in table order
+    std::string shapePath;        // the .shp whose table has just been written
+    std::string format;           // as given on the command line, already checked
+    int pictureSize = 1600;       // a picture's long side, in pixels
+    std::vector<PointRow> rows;   // one per shape, in table order
+    bool labelPlacement = false;  // the table is the label placement's, with its clearance column
 };
 
 struct OutputResult {

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace kernmark {
+
+// Which point a run puts in the table for each shape.
+enum class Placement {
+    // The scan-line point: the middle of the widest inside stretch on the
+    // first of thirteen lines that finds one. The default everywhere.
+    Table,
+    // Where a map's label or symbol sits best: the centre of the largest
+    // circle in the shape's largest piece, with the circle's radius in a
+    // sixth column (kernmark-cli --place label, the window's check box).
+    Label,
+};
+
+}  // namespace kernmark
