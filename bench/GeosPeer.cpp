@@ -7,6 +7,7 @@
 #include <geos_c.h>
 #include <shapefil.h>
 
+#include <limits>
 #include <vector>
 
 #include "Workloads.h"
@@ -83,6 +84,44 @@ GEOSGeometry* BuildPolygon(GEOSContextHandle_t ctx, const SHPObject& shape, std:
 
 bool GeosAvailable() { return true; }
 
+struct GeosShapes::State {
+    GeosContext ctx;
+    std::vector<GEOSGeometry*> shapes;
+    ~State() {
+        for (GEOSGeometry* g : shapes)
+            if (g) GEOSGeom_destroy_r(ctx.get(), g);
+    }
+};
+
+GeosShapes::GeosShapes(const std::string& shpPath) : state_(std::make_unique<State>()) {
+    const ShapeFile h = OpenShapeFile(shpPath);
+    if (!h) throw std::runtime_error("cannot open " + shpPath);
+    const int count = ShapeCountOf(h.get());
+    std::vector<Polygon> polygons;
+    for (int k = 0; k < count; ++k) {
+        SHPObject* shape = SHPReadObject(h.get(), k);
+        if (!shape) throw std::runtime_error("cannot read shape " + std::to_string(k));
+        state_->shapes.push_back(BuildPolygon(state_->ctx.get(), *shape, polygons));
+        SHPDestroyObject(shape);
+    }
+}
+
+GeosShapes::~GeosShapes() = default;
+
+std::vector<double> GeosShapes::MaximumInscribedCircles(const std::vector<double>& tolerances) const {
+    GEOSContextHandle_t ctx = state_->ctx.get();
+    std::vector<double> radii(state_->shapes.size(), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t k = 0; k < state_->shapes.size(); ++k) {
+        if (!state_->shapes[k]) continue;
+        GEOSGeometry* line = GEOSMaximumInscribedCircle_r(ctx, state_->shapes[k], tolerances[k]);
+        if (!line) continue;
+        double length = 0;
+        if (GEOSGeomGetLength_r(ctx, line, &length) == 1) radii[k] = length;
+        GEOSGeom_destroy_r(ctx, line);
+    }
+    return radii;
+}
+
 long long PointOnSurfaceOfEveryShape(const std::string& shpPath) {
     const ShapeFile h = OpenShapeFile(shpPath);
     if (!h) throw std::runtime_error("cannot open " + shpPath);
@@ -117,6 +156,14 @@ bool GeosAvailable() { return false; }
 long long PointOnSurfaceOfEveryShape(const std::string&) {
     throw std::logic_error("kernmark-bench was built without GEOS");
 }
+
+struct GeosShapes::State {};
+
+GeosShapes::GeosShapes(const std::string&) { throw std::logic_error("kernmark-bench was built without GEOS"); }
+
+GeosShapes::~GeosShapes() = default;
+
+std::vector<double> GeosShapes::MaximumInscribedCircles(const std::vector<double>&) const { return {}; }
 
 }  // namespace kernmark::bench
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "GeosPeer.h"
+#include "LabelTime.h"
 #include "LargeShape.h"
 #include "PeakMemory.h"
 #include "PictureTime.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
 
         TimeConversion(large + ".shp", o.shapes, o.rounds);
         TimeGeos(large + ".shp", o.shapes, o.rounds);
+        TimeLabel(large + ".shp", kernmark::RunLimits::Fixed, o.rounds);
         CompareWholeProcesses(large + ".shp", o.pairs, kRatioGoal);
         MeasureMemory(o.smallShapes, small + ".shp", o.shapes, large + ".shp");
         std::printf(
@@ -278,6 +280,7 @@ int main(int argc, char** argv) {
         WriteLargeShapeFile(largeShape, kLargeShapePoints, kSeed);
         TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
                        o.rounds);
+        TimeLabel(largeShape + ".shp", kernmark::RunLimits::Lifted, o.rounds);
         TimePicture(large + ".shp", o.rounds, o.pairs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-bench: %s\n", e.what());

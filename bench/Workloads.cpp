@@ -23,9 +23,9 @@ public:
 
 }  // namespace
 
-ConversionOutcome ConvertQuietly(const std::string& shpPath) {
+ConversionOutcome ConvertQuietly(const std::string& shpPath, Placement placement, RunLimits limits) {
     QuietUi ui;
-    MakeCenterTable(shpPath, ui);
+    MakeCenterTable(shpPath, ui, limits, placement);
     return ui.outcome;
 }
 

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "conversion/Placement.h"
+#include "conversion/RunLimits.h"
+
 namespace kernmark::bench {
 
 struct ConversionOutcome {
@@ -14,7 +17,8 @@ struct ConversionOutcome {
 };
 
 // MakeCenterTable with 3 decimals and a user interface that only counts.
-ConversionOutcome ConvertQuietly(const std::string& shpPath);
+ConversionOutcome ConvertQuietly(const std::string& shpPath, Placement placement = Placement::Table,
+                                 RunLimits limits = RunLimits::Fixed);
 
 // The number of shapes the file's header gives.
 int ShapeCountOf(SHPHandle h);

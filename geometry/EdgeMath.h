@@ -6,8 +6,6 @@
 // pruning an index does, so an index that visits fewer edges finds the same
 // answer as a walk over every edge.
 
-#include <algorithm>
-
 namespace kernmark {
 
 // The reciprocal of an edge's squared length, which every distance to the
@@ -19,8 +17,9 @@ inline double InverseSquaredLength(double dx, double dy) { return 1 / (dx * dx +
 // clamped to the segment; at either end it is the end exactly, as a + (dx,
 // dy) is b exactly on the grid.
 inline double DistanceSquaredToEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py) {
-    // min and max, not branches: which end is nearest is hard to foresee.
-    const double t = std::min(std::max(((px - ax) * dx + (py - ay) * dy) * inverse, 0.0), 1.0);
+    double t = ((px - ax) * dx + (py - ay) * dy) * inverse;
+    t = t > 0 ? t : 0;  // as SSE2's maxpd and minpd take them (NearEdges)
+    t = t < 1 ? t : 1;
     const double ex = px - (ax + t * dx);
     const double ey = py - (ay + t * dy);
     return ex * ex + ey * ey;

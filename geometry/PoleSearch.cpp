@@ -135,15 +135,9 @@ bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell
     const bool fromParent = Edges::kKeepsNearEdges && parent && parent->hasEdges;
     double squared = std::numeric_limits<double>::infinity();
     if (fromParent) {
-        const RingSet& rings = edges.Rings();
         measured_.resize(parent->edgesEnd - parent->edgesBegin);
-        double* measured = measured_.data() - parent->edgesBegin;
-        for (std::uint32_t k = parent->edgesBegin; k < parent->edgesEnd; ++k) {
-            const double d = rings.DistanceSquaredToEdge(edges_[k], x, y);
-            measured[k] = d;
-            if (d < squared) squared = d;
-            if (squared <= enough) return false;
-        }
+        squared = near_.Measure(parent->edgesBegin, parent->edgesEnd, x, y, measured_.data());
+        if (squared <= enough) return false;
     } else {
         squared = edges.NearestSquared(x, y, enough);
         if (squared <= enough) return false;
@@ -176,33 +170,39 @@ void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cel
         constexpr std::size_t kMostNearEdges = 64;
         const double reach = std::fabs(cell.distance) + 2 * cell.half * kSqrt2;
         const double within = reach * reach * (1 + 0x1p-30) + 0x1p-12;
-        cell.edgesBegin = static_cast<std::uint32_t>(edges_.size());
+        cell.edgesBegin = near_.Size();
         if (parent && parent->hasEdges) {
-            for (std::uint32_t k = parent->edgesBegin; k < parent->edgesEnd; ++k)
-                if (measured_[k - parent->edgesBegin] <= within) edges_.push_back(edges_[k]);
+            near_.AppendCopies(parent->edgesBegin, parent->edgesEnd, measured_.data(), within);
         } else {
             if (!EdgesWithin(edges, cell.x, cell.y, within, kMostNearEdges, found_)) return;
-            edges_.insert(edges_.end(), found_.begin(), found_.end());
+            for (const std::uint32_t i : found_) near_.Append(edges.Rings().EdgeFrom(i));
         }
-        cell.edgesEnd = static_cast<std::uint32_t>(edges_.size());
+        cell.edgesEnd = near_.Size();
         cell.hasEdges = true;
     }
 }
 
-// The queue is a heap on the potential; among equal potentials the cell
-// made first comes first, so the search takes the same path on every machine.
-void PoleSearch::Push(const Cell& cell) {
-    queue_.push_back(cell);
-    std::push_heap(queue_.begin(), queue_.end(), [](const Cell& a, const Cell& b) {
+// The queue is a heap of small entries on the potential, the cells kept
+// beside it; among equal potentials the cell made first comes first, so the
+// search takes the same path on every machine.
+namespace {
+struct Later {
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const {
         return a.potential != b.potential ? a.potential < b.potential : a.order > b.order;
-    });
+    }
+};
+}  // namespace
+
+void PoleSearch::Push(const Cell& cell) {
+    queue_.push_back({cell.potential, cell.order, static_cast<std::uint32_t>(cells_.size())});
+    cells_.push_back(cell);
+    std::push_heap(queue_.begin(), queue_.end(), Later());
 }
 
 PoleSearch::Cell PoleSearch::Pop() {
-    std::pop_heap(queue_.begin(), queue_.end(), [](const Cell& a, const Cell& b) {
-        return a.potential != b.potential ? a.potential < b.potential : a.order > b.order;
-    });
-    const Cell top = queue_.back();
+    std::pop_heap(queue_.begin(), queue_.end(), Later());
+    const Cell top = cells_[queue_.back().cell];
     queue_.pop_back();
     return top;
 }
@@ -282,7 +282,8 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
     const double height = b.maxY - b.minY;
     if (!(width > 0 && height > 0)) return false;
     queue_.clear();
-    edges_.clear();
+    cells_.clear();
+    near_.Clear();
     made_ = 0;
 
     Spot best = Seed(edges, pieceRings, b.minY, b.maxY);

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "NearEdges.h"
+
 namespace kernmark {
 
 struct GridSpot {
@@ -46,8 +48,8 @@ private:
         double distance;   // signed: negative outside the piece
         double potential;  // the most any point of the cell can have
         std::uint32_t order;
-        // The edges that can be nearest to some point of the cell:
-        // edges_[edgesBegin .. edgesEnd), where hasEdges.
+        // The edges that can be nearest to some point of the cell: entries
+        // edgesBegin .. edgesEnd - 1 of near_, where hasEdges.
         std::uint32_t edgesBegin, edgesEnd;
         bool hasEdges;
     };
@@ -69,10 +71,16 @@ private:
     bool SnapToGrid(const Edges& edges, const char* pieceRings, const Spot& best, double minY, double maxY,
                     GridSpot& out);
 
-    std::vector<Cell> queue_;
+    struct Queued {
+        double potential;
+        std::uint32_t order;
+        std::uint32_t cell;  // in cells_
+    };
+    std::vector<Queued> queue_;
+    std::vector<Cell> cells_;  // every cell queued in this search
     std::vector<double> crossings_;
-    std::vector<std::uint32_t> edges_;  // the cells' near edges, one run per cell
-    std::vector<double> measured_;      // the last cell's squared distance to each of its parent's near edges
+    NearEdges near_;                // the cells' near edges, one run per cell
+    std::vector<double> measured_;  // the last cell's squared distance to each of its parent's near edges
     std::vector<std::uint32_t> found_;
     std::uint32_t made_ = 0;
 };

@@ -19,12 +19,16 @@ namespace kernmark {
 
 class RingSet {
 public:
+    // An edge as every distance to it needs it: its start, its vector and
+    // the reciprocal of its squared length.
+    struct Edge {
+        double ax, ay, dx, dy, inverse;
+    };
+
     void Clear() {
         x_.clear();
         y_.clear();
-        dx_.clear();
-        dy_.clear();
-        inverse_.clear();
+        edges_.clear();
         ringStart_.assign(1, 0);
         originSet_ = false;
     }
@@ -57,16 +61,15 @@ public:
             x_.push_back(x_[begin]);
             y_.push_back(y_[begin]);
         }
-        // Each edge's vector and reciprocal squared length, which every
-        // distance to it needs; the ring's last vertex starts no edge.
+        // Each edge's start, vector and reciprocal squared length, which
+        // every distance to it needs, side by side in memory; the ring's last
+        // vertex starts no edge.
         for (std::size_t i = begin; i + 1 < x_.size(); ++i) {
-            dx_.push_back(x_[i + 1] - x_[i]);
-            dy_.push_back(y_[i + 1] - y_[i]);
-            inverse_.push_back(InverseSquaredLength(dx_.back(), dy_.back()));
+            const double dx = x_[i + 1] - x_[i];
+            const double dy = y_[i + 1] - y_[i];
+            edges_.push_back({x_[i], y_[i], dx, dy, InverseSquaredLength(dx, dy)});
         }
-        dx_.push_back(0);
-        dy_.push_back(0);
-        inverse_.push_back(0);
+        edges_.push_back({x_.back(), y_.back(), 0, 0, 0});
         ringStart_.push_back(static_cast<std::uint32_t>(x_.size()));
     }
 
@@ -82,15 +85,19 @@ public:
     const double* Y() const { return y_.data(); }
     std::int64_t OriginX() const { return originX_; }
 
+    // The edge from vertex i to i + 1.
+    const Edge& EdgeFrom(std::uint32_t i) const { return edges_[i]; }
+
     // The squared distance from p to the edge from vertex i to i + 1.
     double DistanceSquaredToEdge(std::uint32_t i, double px, double py) const {
-        return kernmark::DistanceSquaredToEdge(x_[i], y_[i], dx_[i], dy_[i], inverse_[i], px, py);
+        const Edge& e = edges_[i];
+        return kernmark::DistanceSquaredToEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, px, py);
     }
     std::int64_t OriginY() const { return originY_; }
 
 private:
     std::vector<double> x_, y_;
-    std::vector<double> dx_, dy_, inverse_;  // per edge, by its start vertex
+    std::vector<Edge> edges_;  // by the start vertex
     std::int64_t originX_ = 0, originY_ = 0;
     bool originSet_ = false;
     std::vector<std::uint32_t> ringStart_ = {0};

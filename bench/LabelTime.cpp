@@ -1,0 +1,149 @@
+#include "LabelTime.h"
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "GeosPeer.h"
+#include "Timing.h"
+#include "Workloads.h"
+#include "conversion/ShapeFileReader.h"
+#include "conversion/ShapeParts.h"
+#include "geometry/GridScaling.h"
+#include "geometry/LabelFinder.h"
+
+namespace kernmark::bench {
+
+namespace {
+
+// Every shape of a file as the label finder is given it: its rings on the grid.
+struct GridRings {
+    double scaleFactor = 1;
+    std::vector<std::int32_t> x, y;
+    std::vector<std::size_t> ringEnds;   // one past each ring's last vertex
+    std::vector<std::size_t> shapeEnds;  // one past each shape's last ring
+};
+
+GridRings LoadGridRings(const std::string& shp) {
+    const ShapeFile h = OpenShapeFile(shp);
+    if (!h) throw std::runtime_error("cannot open " + shp);
+    int count = 0;
+    int type = 0;
+    double minBound[4];
+    double maxBound[4];
+    SHPGetInfo(h.get(), &count, &type, minBound, maxBound);
+    const double xy[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    GridRings g;
+    g.scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
+    std::vector<std::pair<int, int>> parts;
+    for (int k = 0; k < count; ++k) {
+        SHPObject* o = SHPReadObject(h.get(), k);
+        if (!o) throw std::runtime_error("cannot read shape " + std::to_string(k));
+        ShapeParts(*o, parts);
+        for (const auto& [begin, end] : parts) {
+            for (int j = begin; j < end; ++j) {
+                g.x.push_back(ScaleCoordinate(o->padfX[j], g.scaleFactor));
+                g.y.push_back(ScaleCoordinate(o->padfY[j], g.scaleFactor));
+            }
+            g.ringEnds.push_back(g.x.size());
+        }
+        g.shapeEnds.push_back(g.ringEnds.size());
+        SHPDestroyObject(o);
+    }
+    return g;
+}
+
+// Labels every shape; each shape's clearance in grid units (0 without a point).
+std::vector<double> LabelEveryShape(const GridRings& g, LabelFinder& finder) {
+    std::vector<double> clearances;
+    clearances.reserve(g.shapeEnds.size());
+    std::size_t ring = 0;
+    std::size_t vertex = 0;
+    for (const std::size_t shapeEnd : g.shapeEnds) {
+        RingSet& rings = finder.Rings();
+        rings.Clear();
+        for (; ring < shapeEnd; ++ring) {
+            for (; vertex < g.ringEnds[ring]; ++vertex) rings.AddVertex(g.x[vertex], g.y[vertex]);
+            rings.EndRing();
+        }
+        const std::optional<LabelPoint> label = finder.Find();
+        clearances.push_back(label ? label->clearance : 0.0);
+    }
+    return clearances;
+}
+
+}  // namespace
+
+void TimeLabel(const std::string& shpPath, RunLimits limits, int rounds) {
+    const std::string name = std::filesystem::path(shpPath).filename().string();
+    std::printf(
+        "\nTime: label placement on %s against GEOS's maximum inscribed circle\n"
+        "(GEOSMaximumInscribedCircle_r, tolerance 1/1024 of the label's radius); both on\n"
+        "shapes read and built beforehand (our rings on the grid, GEOS's polygons)\n",
+        name.c_str());
+    if (!GeosAvailable()) {
+        std::printf("GEOS: not measured, kernmark-bench was built without libgeos-dev\n");
+        return;
+    }
+    const GridRings grid = LoadGridRings(shpPath);
+    const GeosShapes geos(shpPath);
+    LabelFinder finder;
+    // Unmeasured first pass: the finder's arrays grow to the largest shape,
+    // and GEOS is asked at the tolerance the label search stopped at.
+    const std::vector<double> clearances = LabelEveryShape(grid, finder);
+    std::vector<double> tolerances;
+    for (const double c : clearances)
+        tolerances.push_back(std::max(c * PoleSearch::kRelativeTolerance, PoleSearch::kGridTolerance) /
+                             grid.scaleFactor);
+    const std::vector<double> geosRadii = geos.MaximumInscribedCircles(tolerances);
+
+    std::vector<double> labelWall, labelCpu, geosWall, geosCpu;
+    for (int r = 0; r < rounds; ++r) {
+        Sample label, peer;
+        const std::function<void()> jobs[] = {
+            [&] { label = Measure([&] { LabelEveryShape(grid, finder); }); },
+            [&] { peer = Measure([&] { geos.MaximumInscribedCircles(tolerances); }); },
+        };
+        for (int j = 0; j < 2; ++j) jobs[(r + j) % 2]();
+        labelWall.push_back(label.wall);
+        labelCpu.push_back(label.cpu);
+        geosWall.push_back(peer.wall);
+        geosCpu.push_back(peer.cpu);
+    }
+    const double shapes = static_cast<double>(clearances.size());
+    const double lw = Median(labelWall), lc = Median(labelCpu), gw = Median(geosWall), gc = Median(geosCpu);
+    std::printf("  median wall/cpu s: label %.3f / %.3f, GEOS MIC %.3f / %.3f; per shape %.2f us and %.2f us\n", lw, lc,
+                gw, gc, lw / shapes * 1e6, gw / shapes * 1e6);
+
+    // How the two circles compare: the label's radius over GEOS's, shape by shape.
+    std::vector<double> q;
+    for (std::size_t k = 0; k < clearances.size(); ++k)
+        if (clearances[k] > 0 && geosRadii[k] > 0) q.push_back(clearances[k] / grid.scaleFactor / geosRadii[k]);
+    if (!q.empty())
+        std::printf("  label radius / GEOS radius over %zu shapes: median %.4f, lowest %.4f\n", q.size(), Median(q),
+                    *std::min_element(q.begin(), q.end()));
+    std::printf("  %s: ratio GEOS MIC/label (medians): wall %.2f\n", name.c_str(), gw / lw);
+    (void)gc;
+    (void)lc;
+
+    // The whole run under each placement, the label's over the table's.
+    ConvertQuietly(shpPath, Placement::Label, limits);
+    std::vector<double> tableRun, labelRun;
+    for (int r = 0; r < rounds; ++r) {
+        const std::function<void()> jobs[] = {
+            [&] { tableRun.push_back(Measure([&] { ConvertQuietly(shpPath, Placement::Table, limits); }).wall); },
+            [&] { labelRun.push_back(Measure([&] { ConvertQuietly(shpPath, Placement::Label, limits); }).wall); },
+        };
+        for (int j = 0; j < 2; ++j) jobs[(r + j) % 2]();
+    }
+    std::printf("  whole run: table %.3f s, label %.3f s; ratio label/conversion (medians): wall %.2f\n",
+                Median(tableRun), Median(labelRun), Median(labelRun) / Median(tableRun));
+}
+
+}  // namespace kernmark::bench
