@@ -19,8 +19,9 @@ PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
 
 # GDAL, for the module of `kernmark-cli --layer` (kernmark-layer.so), which
 # is built only where GDAL is found. The tests and the package need it;
-# `make run` does not.
-LAYER_PACKAGES := libgdal-dev
+# `make run` does not. GEOS is the yardstick of the label placement's
+# quality test (and the benchmark's peer); nothing installed links it.
+LAYER_PACKAGES := libgdal-dev libgeos-dev
 
 # `make fuzz` runs the libFuzzer build for FUZZ_SECONDS. Its corpus and
 # what it finds live outside the build folders, so `make clean` keeps them.
@@ -94,8 +95,7 @@ run:
 
 # Timing and memory figures of the conversion, from a Release build of its
 # own. Not part of `make test`: the figures depend on the machine's load.
-# GEOS is the peer the benchmark measures beside the conversion; only the
-# benchmark needs it.
+# GEOS is the peer the benchmark measures beside the conversion.
 BENCH_PACKAGES := libgeos-dev
 
 .PHONY: bench

@@ -110,6 +110,7 @@ std::vector<Fixture> Fixtures() {
     // clang-format on
 }
 
+// Under either placement: the label run stops on the limits where the table run does.
 TEST(BothLimits, SameOutputOnTheTestShapes) {
     ScratchDir dir;
     ::testing::internal::CaptureStdout();  // the fatal input lines
@@ -118,14 +119,16 @@ TEST(BothLimits, SameOutputOnTheTestShapes) {
         const std::string base = dir / ("f" + std::to_string(files++));
         WriteShapeFile(base, f.type, f.shapes);
         if (f.patch) f.patch(base);
-        for (int digits = -1; digits <= 6; ++digits) {
-            SCOPED_TRACE(std::string(f.name) + ", digits " + std::to_string(digits));
-            EXPECT_EQ(CompareBothLimits(base + ".shp", digits), "");
-        }
+        for (const Placement placement : {Placement::Table, Placement::Label})
+            for (int digits = -1; digits <= 6; ++digits) {
+                SCOPED_TRACE(std::string(f.name) + ", digits " + std::to_string(digits) +
+                             (placement == Placement::Label ? ", label" : ""));
+                EXPECT_EQ(CompareBothLimits(base + ".shp", digits, placement), "");
+            }
     }
-    // Both runs of the file of points, under each of the 8 settings.
+    // Both runs of the file of points, under each of the 8 settings and both placements.
     std::string pointLines;
-    for (int i = 0; i < 16; ++i) pointLines += "..cannot polygon data " + dir / "f11.shp\n";
+    for (int i = 0; i < 32; ++i) pointLines += "..cannot polygon data " + dir / "f11.shp\n";
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), pointLines);
 }
 
@@ -143,7 +146,7 @@ std::vector<Row> Rows(const std::string& table) {
         std::vector<std::string> fields;
         std::istringstream cells(line.substr(0, line.size() - 1));  // without the CR
         for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-        if (fields.size() == 5) rows.push_back({fields[1], fields[2], fields[4]});
+        if (fields.size() >= 5) rows.push_back({fields[1], fields[2], fields[4]});
     }
     return rows;
 }
@@ -171,32 +174,34 @@ TEST(LiftedLimits, ShapesPastEachLimitGetAPointInside) {
         {"taller than 2^31", {Rectangle(0, -1500, 10, 1500)}, kIntegerOverflowMessage, "ゲタ1000000", "10000000"},
     };
     // clang-format on
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        const std::string base = dir / "areas";
-        WriteShapeFile(base, SHPT_POLYGON, {square, c.shape});
+    for (const auto& c : cases)
+        for (const Placement placement : {Placement::Table, Placement::Label}) {
+            SCOPED_TRACE(std::string(c.name) + (placement == Placement::Label ? ", label" : ""));
+            ScratchDir dir;
+            const std::string base = dir / "areas";
+            WriteShapeFile(base, SHPT_POLYGON, {square, c.shape});
 
-        const RunRecord fixed = testing::RecordRun(base + ".shp", 6, RunLimits::Fixed);
-        EXPECT_EQ(fixed.error, c.fixedError);
-        EXPECT_EQ(Rows(fixed.table).size(), 1u);
+            const RunRecord fixed = testing::RecordRun(base + ".shp", 6, RunLimits::Fixed, placement);
+            EXPECT_EQ(fixed.error, c.fixedError);
+            EXPECT_EQ(Rows(fixed.table).size(), 1u);
 
-        const RunRecord lifted = testing::RecordRun(base + ".shp", 6, RunLimits::Lifted);
-        EXPECT_EQ(lifted.error, "");
-        EXPECT_TRUE(lifted.noticeShapes.empty());
-        ASSERT_EQ(lifted.captions, std::vector<std::string>{c.caption});
-        EXPECT_EQ(lifted.table.compare(0, fixed.table.size(), fixed.table), 0);
-        const std::vector<Row> rows = Rows(lifted.table);
-        ASSERT_EQ(rows.size(), 2u);
-        const double factor = std::strtod(c.caption.c_str() + std::string("ゲタ").size(), nullptr);
-        EXPECT_TRUE(InsideOnGrid(c.shape, factor, std::strtod(rows[1].x.c_str(), nullptr),
-                                 std::strtod(rows[1].y.c_str(), nullptr)))
-            << rows[1].x << "," << rows[1].y;
-        if (c.lengA.empty())
-            EXPECT_GT(std::strtoll(rows[1].lengA.c_str(), nullptr, 10), 0);
-        else
-            EXPECT_EQ(rows[1].lengA, c.lengA);
-    }
+            const RunRecord lifted = testing::RecordRun(base + ".shp", 6, RunLimits::Lifted, placement);
+            EXPECT_EQ(lifted.error, "");
+            EXPECT_TRUE(lifted.noticeShapes.empty());
+            ASSERT_EQ(lifted.captions, std::vector<std::string>{c.caption});
+            EXPECT_EQ(lifted.table.compare(0, fixed.table.size(), fixed.table), 0);
+            const std::vector<Row> rows = Rows(lifted.table);
+            ASSERT_EQ(rows.size(), 2u);
+            const double factor = std::strtod(c.caption.c_str() + std::string("ゲタ").size(), nullptr);
+            EXPECT_TRUE(InsideOnGrid(c.shape, factor, std::strtod(rows[1].x.c_str(), nullptr),
+                                     std::strtod(rows[1].y.c_str(), nullptr)))
+                << rows[1].x << "," << rows[1].y;
+            // The label's stretch runs through its own point, not the table's line.
+            if (c.lengA.empty() || placement == Placement::Label)
+                EXPECT_GT(std::strtoll(rows[1].lengA.c_str(), nullptr, 10), 0);
+            else
+                EXPECT_EQ(rows[1].lengA, c.lengA);
+        }
 }
 
 // The even-odd judge of ShapesPastEachLimitGetAPointInside must itself be right.

@@ -16,12 +16,21 @@ inline double InverseSquaredLength(double dx, double dy) { return 1 / (dx * dx +
 // InverseSquaredLength is `inverse`. The nearest point's parameter is
 // clamped to the segment; at either end it is the end exactly, as a + (dx,
 // dy) is b exactly on the grid.
-inline double DistanceSquaredToEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py) {
+inline void NearestPointOnEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py,
+                               double& qx, double& qy) {
     double t = ((px - ax) * dx + (py - ay) * dy) * inverse;
     t = t > 0 ? t : 0;  // as SSE2's maxpd and minpd take them (NearEdges)
     t = t < 1 ? t : 1;
-    const double ex = px - (ax + t * dx);
-    const double ey = py - (ay + t * dy);
+    qx = ax + t * dx;
+    qy = ay + t * dy;
+}
+
+inline double DistanceSquaredToEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py) {
+    double qx = 0;
+    double qy = 0;
+    NearestPointOnEdge(ax, ay, dx, dy, inverse, px, py, qx, qy);
+    const double ex = px - qx;
+    const double ey = py - qy;
     return ex * ex + ey * ey;
 }
 

@@ -24,8 +24,12 @@ public:
 
     std::uint32_t Size() const { return size_; }
 
-    void Append(const RingSet::Edge& e) {
+    // Appends the edge that starts at vertex `index`, at squared distance
+    // `squared` from the centre of the cell that keeps it.
+    void Append(const RingSet::Edge& e, std::uint32_t index, double squared) {
         MakeRoom(size_ + 1);
+        index_[size_] = index;
+        squared_[size_] = squared;
         ax_[size_] = e.ax;
         ay_[size_] = e.ay;
         dx_[size_] = e.dx;
@@ -34,7 +38,8 @@ public:
         ++size_;
     }
 
-    // Appends a copy of each entry k of [begin, end) with squared[k - begin] <= within.
+    // Appends a copy of each entry k of [begin, end) with squared[k - begin]
+    // <= within, that squared distance with it.
     void AppendCopies(std::uint32_t begin, std::uint32_t end, const double* squared, double within) {
         MakeRoom(size_ + (end - begin));
         std::uint32_t to = size_;
@@ -45,10 +50,17 @@ public:
             dx_[to] = dx_[k];
             dy_[to] = dy_[k];
             inverse_[to] = inverse_[k];
+            index_[to] = index_[k];
+            squared_[to] = squared[k - begin];
             ++to;
         }
         size_ = to;
     }
+
+    // Entry k's edge, by its start vertex, and its squared distance from the
+    // centre of the cell that keeps it.
+    std::uint32_t Index(std::uint32_t k) const { return index_[k]; }
+    double Squared(std::uint32_t k) const { return squared_[k]; }
 
     // The squared distance from p to each entry of [begin, end), into
     // squared[0 ..]; returns the least (infinite for none).
@@ -100,9 +112,13 @@ private:
         dx_.resize(room);
         dy_.resize(room);
         inverse_.resize(room);
+        index_.resize(room);
+        squared_.resize(room);
     }
 
     std::vector<double> ax_, ay_, dx_, dy_, inverse_;
+    std::vector<std::uint32_t> index_;
+    std::vector<double> squared_;
     std::uint32_t size_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CellBound.h"
 #include "EdgeTree.h"
 #include "EveryEdge.h"
 #include "RegionPieces.h"
@@ -152,8 +153,79 @@ bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell
         inside = p.region && p.piece;
     }
     const double distance = inside ? d : -d;
-    cell = {x, y, half, distance, distance + half * kSqrt2, made_, 0, 0, false};
+    cell = {x, y, half, distance, distance + half * kSqrt2, made_, 0, 0, false, false};
     return true;
+}
+
+// The cell's potential by CellBound, from the (up to) four edges nearest its
+// centre, the nearer first and, among equally near, the one of the lower
+// vertex, where at most kMostBoundEdges edges lie within d + 2 half diagonals
+// (all that can be nearest anywhere in the cell): the same edges whether they
+// come from the cell's near edges, the tree or the walk over every edge.
+// Infinite (no better bound) where more lie that near: a cell that large
+// for its edges gains little by it.
+template <typename Edges>
+double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
+    constexpr int kMostBoundEdges = 16;
+    const RingSet& rings = edges.Rings();
+    const double x = cell.x;
+    const double y = cell.y;
+    const double half = cell.half;
+    const double d = cell.distance;
+    const double reach = d + 2 * half * kSqrt2;
+    const double within = reach * reach;
+    // The four nearest so far, in order.
+    Nearby nearest[4];
+    int k = 0;
+    int count = 0;
+    auto take = [&](double squared, std::uint32_t edge) {
+        if (!(squared <= within)) return;
+        ++count;
+        const Nearby candidate{squared, edge};
+        auto before = [](const Nearby& a, const Nearby& b) {
+            return a.squared != b.squared ? a.squared < b.squared : a.edge < b.edge;
+        };
+        if (k == 4 && !before(candidate, nearest[3])) return;
+        int at = k < 4 ? k++ : 3;
+        while (at > 0 && before(candidate, nearest[at - 1])) {
+            nearest[at] = nearest[at - 1];
+            --at;
+        }
+        nearest[at] = candidate;
+    };
+    if (Edges::kKeepsNearEdges && cell.hasEdges) {
+        for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd && count <= kMostBoundEdges; ++j)
+            take(near_.Squared(j), near_.Index(j));
+    } else {
+        edges.ForEachEdge(
+            [&](double minX, double minY, double maxX, double maxY) {
+                return count <= kMostBoundEdges &&
+                       BoxMayBeNearer(DistanceSquaredToBox(minX, minY, maxX, maxY, x, y), within);
+            },
+            [&](std::uint32_t i, int) {
+                if (count <= kMostBoundEdges) take(rings.DistanceSquaredToEdge(i, x, y), i);
+            });
+    }
+    if (count > kMostBoundEdges) return std::numeric_limits<double>::infinity();
+    EdgeBound bounds[4];
+    int n = 0;
+    for (int j = 0; j < k; ++j) {
+        double qx = 0;
+        double qy = 0;
+        rings.NearestPointOnEdge(nearest[j].edge, x, y, qx, qy);
+        const double distance = std::sqrt(nearest[j].squared);
+        if (!(distance > 0)) return std::numeric_limits<double>::infinity();
+        const double nx = (x - qx) / distance;
+        const double ny = (y - qy) / distance;
+        // Where every point of the cell has its nearest point inside the
+        // edge, on the same side, the distance is the line's: linear, exactly.
+        const RingSet::Edge& e = rings.EdgeFrom(nearest[j].edge);
+        const double t = ((x - e.ax) * e.dx + (y - e.ay) * e.dy) * e.inverse;
+        const double spread = half * (std::fabs(e.dx) + std::fabs(e.dy)) * e.inverse;
+        const bool alongTheLine = t - spread > 0 && t + spread < 1 && distance > half * (std::fabs(nx) + std::fabs(ny));
+        bounds[n++] = {distance, nx, ny, alongTheLine};
+    }
+    return n > 0 ? CellBound(bounds, n, half) : std::numeric_limits<double>::infinity();
 }
 
 // The edges that can be nearest to some point of a cell about to be split:
@@ -167,7 +239,6 @@ void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cel
     if constexpr (!Edges::kKeepsNearEdges) {
         return;
     } else {
-        constexpr std::size_t kMostNearEdges = 64;
         const double reach = std::fabs(cell.distance) + 2 * cell.half * kSqrt2;
         const double within = reach * reach * (1 + 0x1p-30) + 0x1p-12;
         cell.edgesBegin = near_.Size();
@@ -175,7 +246,8 @@ void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cel
             near_.AppendCopies(parent->edgesBegin, parent->edgesEnd, measured_.data(), within);
         } else {
             if (!EdgesWithin(edges, cell.x, cell.y, within, kMostNearEdges, found_)) return;
-            for (const std::uint32_t i : found_) near_.Append(edges.Rings().EdgeFrom(i));
+            for (const std::uint32_t i : found_)
+                near_.Append(edges.Rings().EdgeFrom(i), i, edges.Rings().DistanceSquaredToEdge(i, cell.x, cell.y));
         }
         cell.edgesEnd = near_.Size();
         cell.hasEdges = true;
@@ -287,8 +359,12 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
     made_ = 0;
 
     Spot best = Seed(edges, pieceRings, b.minY, b.maxY);
+    // A centre takes the place of the best only where it is better by a
+    // share of the tolerance: along a ridge of equal distances (the middle
+    // line of a rectangle) the seeds, which lie in the middle, stay, rather
+    // than whichever end of the ridge rounding happens to favour.
     auto improve = [&best](const Cell& c) {
-        if (c.distance > best.distance) best = {c.x, c.y, c.distance};
+        if (c.distance > best.distance + Tolerance(best.distance) / 64) best = {c.x, c.y, c.distance};
     };
     auto worthSplitting = [&best](const Cell& c) { return c.potential - best.distance > Tolerance(best.distance); };
 
@@ -309,9 +385,21 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
     const std::uint32_t mostCells = kMostCells + kMoreCellsPerEdge * static_cast<std::uint32_t>(std::min<std::size_t>(
                                                                          rings.VertexCount(), 1u << 24));
     while (!queue_.empty() && made_ < mostCells) {
-        const Cell c = Pop();
+        Cell c = Pop();
         // The queue's best cannot beat the best centre by enough: nor can the rest.
         if (!worthSplitting(c)) break;
+        // The tighter bound, only for a cell that comes to the top: many
+        // cells never do before the search ends. One it brings low enough
+        // is done with; one it brings below another cell waits its turn.
+        if (!c.bounded && c.distance > 0) {
+            c.bounded = true;
+            c.potential = std::min(c.potential, Bound(edges, c));
+            if (!worthSplitting(c)) continue;
+            if (!queue_.empty() && c.potential < queue_.front().potential) {
+                Push(c);
+                continue;
+            }
+        }
         const double half = c.half / 2;
         for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
             Cell child{};

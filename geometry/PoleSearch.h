@@ -52,6 +52,7 @@ private:
         // edgesBegin .. edgesEnd - 1 of near_, where hasEdges.
         std::uint32_t edgesBegin, edgesEnd;
         bool hasEdges;
+        bool bounded;  // its potential is already CellBound's
     };
     struct Spot {
         double x, y, distance;
@@ -62,6 +63,8 @@ private:
                   double best, Cell& cell);
     template <typename Edges>
     void KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell);
+    template <typename Edges>
+    double Bound(const Edges& edges, const Cell& cell);
     void Push(const Cell& cell);
     Cell Pop();
 
@@ -82,6 +85,12 @@ private:
     NearEdges near_;                // the cells' near edges, one run per cell
     std::vector<double> measured_;  // the last cell's squared distance to each of its parent's near edges
     std::vector<std::uint32_t> found_;
+    struct Nearby {
+        double squared;
+        std::uint32_t edge;  // by its start vertex
+    };
+    // The most near edges a cell keeps; with more, it asks the tree.
+    static constexpr std::size_t kMostNearEdges = 64;
     std::uint32_t made_ = 0;
 };
 

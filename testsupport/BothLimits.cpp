@@ -32,11 +32,11 @@ std::string Describe(const RunRecord& r) {
     return text + (r.tableExists ? ", table:\n" + r.table : ", no table");
 }
 
-RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits) {
+RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement) {
     RecordingUi ui(digits);
     RunRecord r;
     try {
-        MakeCenterTable(shpPath, ui, limits);
+        MakeCenterTable(shpPath, ui, limits, placement);
     } catch (const RunError& e) {
         r.error = e.what();
     } catch (const FatalInputExit& e) {
@@ -67,8 +67,9 @@ std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted) {
     return prefix ? "" : "the lifted run does not begin as the fixed one" + both;
 }
 
-std::string CompareBothLimits(const std::string& shpPath, int digits) {
-    return CompareLimits(RecordRun(shpPath, digits, RunLimits::Fixed), RecordRun(shpPath, digits, RunLimits::Lifted));
+std::string CompareBothLimits(const std::string& shpPath, int digits, Placement placement) {
+    return CompareLimits(RecordRun(shpPath, digits, RunLimits::Fixed, placement),
+                         RecordRun(shpPath, digits, RunLimits::Lifted, placement));
 }
 
 }  // namespace kernmark::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Placement.h"
 #include "conversion/RunLimits.h"
 
 namespace kernmark::testing {
@@ -25,7 +26,7 @@ struct RunRecord {
 // One run on `shpPath`; the table is read and removed afterwards, so the
 // next run starts where this one did. A fatal input line still goes to
 // standard output.
-RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits);
+RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement = Placement::Table);
 
 // Empty when `lifted` agrees with `fixed` as above, otherwise what differs.
 std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted);
@@ -34,6 +35,6 @@ std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted);
 std::string Describe(const RunRecord& record);
 
 // Both runs and the comparison.
-std::string CompareBothLimits(const std::string& shpPath, int digits);
+std::string CompareBothLimits(const std::string& shpPath, int digits, Placement placement = Placement::Table);
 
 }  // namespace kernmark::testing

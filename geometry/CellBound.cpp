@@ -1,0 +1,59 @@
+#include "CellBound.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kernmark {
+
+namespace {
+
+struct Linear {
+    double e, gx, gy;  // e + gx * u + gy * v, for the point (u, v) from the centre
+};
+
+double Least(const Linear* f, int k, double u, double v) {
+    double least = f[0].e + f[0].gx * u + f[0].gy * v;
+    for (int i = 1; i < k; ++i) least = std::min(least, f[i].e + f[i].gx * u + f[i].gy * v);
+    return least;
+}
+
+}  // namespace
+
+double CellBound(const EdgeBound* edges, int k, double h) {
+    constexpr int kMost = 4;
+    Linear f[kMost];
+    k = std::min(k, kMost);
+    for (int i = 0; i < k; ++i) {
+        const EdgeBound& b = edges[i];
+        f[i] = {b.alongTheLine ? b.distance : b.distance + h * h / b.distance, b.nx, b.ny};
+    }
+
+    double best = -1.0 / 0.0;
+    auto consider = [&](double u, double v) {
+        if (!(std::fabs(u) <= h && std::fabs(v) <= h)) return;
+        best = std::max(best, Least(f, k, u, v));
+    };
+    for (const double u : {-h, h})
+        for (const double v : {-h, h}) consider(u, v);
+    for (int i = 0; i < k; ++i)
+        for (int j = i + 1; j < k; ++j) {
+            // Where bounds i and j are equal: a u + b v = c.
+            const double a = f[i].gx - f[j].gx;
+            const double b = f[i].gy - f[j].gy;
+            const double c = f[j].e - f[i].e;
+            for (const double side : {-h, h}) {
+                if (b != 0) consider(side, (c - a * side) / b);
+                if (a != 0) consider((c - b * side) / a, side);
+            }
+            for (int m = j + 1; m < k; ++m) {
+                const double a2 = f[i].gx - f[m].gx;
+                const double b2 = f[i].gy - f[m].gy;
+                const double c2 = f[m].e - f[i].e;
+                const double det = a * b2 - b * a2;
+                if (det != 0) consider((c * b2 - b * c2) / det, (a * c2 - c * a2) / det);
+            }
+        }
+    return best;
+}
+
+}  // namespace kernmark

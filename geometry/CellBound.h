@@ -1,0 +1,31 @@
+#pragma once
+// A tighter bound on how far from the edges a point of a square cell can
+// be than its centre's distance plus its half diagonal. That plain bound
+// keeps every cell along a ridge of the distance (the middle line of a
+// rectangle, a river, a sliver) until the cells are as small as the
+// tolerance: a rectangle took thousands of cells. Here each near edge gives
+// an upper bound of its distance that is linear over the cell, and the
+// least of them is maximised over the cell exactly: along a ridge between
+// two walls it is the ridge's height, and the cells there are done with.
+//
+// For an edge at distance d from the centre c, nearest at q, and a point p
+// of the cell (|p - c|^2 <= 2h^2): |p - q|^2 = d^2 + 2(c - q).(p - c) +
+// |p - c|^2, and sqrt(d^2 + x) <= d + x / 2d, so the edge's distance at p is
+// at most d + n.(p - c) + h^2 / d, with n = (c - q) / d. Where the whole
+// cell lies along the edge's line, on one side, the distance is the line's,
+// d + n.(p - c) exactly, and the h^2 / d is left out.
+
+namespace kernmark {
+
+struct EdgeBound {
+    double distance;    // from the cell's centre, > 0
+    double nx, ny;      // the unit vector from the edge's nearest point to the centre
+    bool alongTheLine;  // every point of the cell is nearest an inner point of the edge, on one side
+};
+
+// The highest value over the cell of half side h of the least of the k
+// edges' linear bounds (k >= 1): at a corner, where two bounds are equal on
+// a side, or where three are equal inside.
+double CellBound(const EdgeBound* edges, int k, double h);
+
+}  // namespace kernmark
