@@ -212,7 +212,7 @@ TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
     EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.00000,5.00000,1,1000000000\r\n");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->Label2->text(), "ゲタ100000000");
-    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=" + base + ".shp\n\n[scale]\nketa=5\n");
+    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=" + base + ".shp\n\n[scale]\nketa=5\n\n[place]\nlabel=0\n");
     EXPECT_TRUE(errorBoxes.empty());
     EXPECT_TRUE(notices.empty());
 }
@@ -339,7 +339,7 @@ TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
         testing::TypeInto(w->ComboBox1, "x");  // begins no entry
         EXPECT_TRUE(w->close());
     }
-    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n");
+    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\n");
     // The unselected state comes back with the next start.
     const auto again = OpenWindow();
     EXPECT_EQ(again->ComboBox1->currentIndex(), -1);
