@@ -1,5 +1,6 @@
 #include "KernmarkU.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,7 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     Label2 = form_->Label2;
     Button2 = form_->Button2;
     ComboBox1 = form_->ComboBox1;
+    CheckBox1 = form_->CheckBox1;
     runCaption_ = Button2->text();
 
     setFixedSize(501, 121);
@@ -100,6 +102,7 @@ void TKernmarkF::FormCreate() {
     Edit1->setText(QString::fromStdString(settings.name));
     // No range test: an index outside the list leaves no entry selected.
     ComboBox1->setCurrentIndex(settings.keta);
+    CheckBox1->setChecked(settings.labelPlacement);
 }
 
 QStringList TKernmarkF::OpenDialogFilters() {
@@ -132,13 +135,15 @@ void TKernmarkF::Button2Click() {
     Button2->setText(QStringLiteral("実行中"));
     // Let the new caption be painted: the run keeps the window busy.
     QCoreApplication::processEvents();
-    kernmark::MakeCenterTable(Edit1->text().toStdString(), *this);
+    const kernmark::Placement placement = CheckBox1->isChecked() ? kernmark::Placement::Label
+                                                                 : kernmark::Placement::Table;
+    kernmark::MakeCenterTable(Edit1->text().toStdString(), *this, kernmark::RunLimits::Fixed, placement);
     close();
 }
 
 void TKernmarkF::FormClose() {
     kernmark::ui::SaveSettings(kernmark::ui::SettingsFilePath(),
-                               {Edit1->text().toStdString(), ComboBox1->currentIndex()});
+                               {Edit1->text().toStdString(), ComboBox1->currentIndex(), CheckBox1->isChecked()});
 }
 
 void TKernmarkF::SetScaleCaption(const std::string& caption) {

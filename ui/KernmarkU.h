@@ -1,7 +1,8 @@
 #pragma once
-// The program's one window: the shapefile name, the decimals choice and the
-// run button. It is a thin shell over the conversion run, which it serves as
-// RunUserInterface, and it closes as soon as a run has finished.
+// The program's one window: the shapefile name, the decimals choice, the
+// choice of the label point and the run button. It is a thin shell over the
+// conversion run, which it serves as RunUserInterface, and it closes as soon
+// as a run has finished.
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 #include "conversion/RunUserInterface.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,6 +43,7 @@ public:
     QLabel* Label2;
     QPushButton* Button2;
     TPrefixComboBox* ComboBox1;
+    QCheckBox* CheckBox1;  // the label point instead of the table's
 
     // For tests: boxes that do not wait for a person.
     void SetNoticeBox(NoticeBox box) { noticeBox_ = std::move(box); }

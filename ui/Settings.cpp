@@ -44,6 +44,9 @@ TRememberedSettings LoadSettings(const std::string& iniPath) {
     TRememberedSettings s;
     s.name = CutUtf8(ini.ReadString("files", "Name", ""), kNameBufferBytes - 1);
     s.keta = KetaFromText(ini.ReadString("scale", "keta", ""), kDefaultKeta);
+    // A flag is a number in this file, read as keta is: any but 0 is on, and
+    // a text that is no number is off, as the profile functions read one.
+    s.labelPlacement = KetaFromText(ini.ReadString("place", "label", ""), 0) != 0;
     return s;
 }
 
@@ -51,6 +54,7 @@ void SaveSettings(const std::string& iniPath, const TRememberedSettings& setting
     TProfileFile ini(iniPath);
     ini.WriteString("files", "Name", settings.name);
     ini.WriteString("scale", "keta", std::to_string(settings.keta));
+    ini.WriteString("place", "label", settings.labelPlacement ? "1" : "0");
     ini.Save();
 }
 

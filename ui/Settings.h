@@ -1,7 +1,8 @@
 #pragma once
-// The two values remembered between uses of the window: the shapefile name
-// and the decimals choice, in "win.ini" in the user's configuration folder,
-// key Name in section [files] and key keta in section [scale].
+// The values remembered between uses of the window, in "win.ini" in the
+// user's configuration folder: the shapefile name (key Name in section
+// [files]), the decimals choice (keta in [scale]) and whether the run puts
+// the label point in the table (label in [place], 1 or 0).
 
 #include <string>
 
@@ -14,6 +15,7 @@ inline constexpr std::size_t kNameBufferBytes = 2048;
 struct TRememberedSettings {
     std::string name;  // UTF-8
     int keta;          // index of the decimals entry; outside 0..6 means none
+    bool labelPlacement = false;
 };
 
 // $XDG_CONFIG_HOME/win.ini, else $HOME/.config/win.ini.
@@ -22,7 +24,7 @@ std::string SettingsFilePath();
 // Never fails: what is missing or unreadable gives the defaults.
 TRememberedSettings LoadSettings(const std::string& iniPath);
 
-// Writes both keys, keeping everything else in the file. A refused write
+// Writes the three keys, keeping everything else in the file. A refused write
 // throws RunError("win.ini に書き込めません").
 void SaveSettings(const std::string& iniPath, const TRememberedSettings& settings);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -46,6 +47,7 @@ using KernmarkWindow = testing::WindowFixture;
 
 const Ring kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
 const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
+const std::string kLabelHeader = "no,X,Y,iPart,leng_a,clearance\r\n";
 
 // Everything written to file descriptor 1 while it lives.
 class CapturedStandardOutput {
@@ -89,6 +91,7 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
         {w->Button1, {392, 0, 75, 25}, "参　照"},
         {w->Button2, {392, 88, 75, 25}, "作成実行"},
         {w->ComboBox1, {16, 64, 81, 20}, "３桁"},
+        {w->CheckBox1, {112, 64, 185, 20}, "ラベル位置 (内接円の中心)"},
     };
     for (const auto& c : controls) {
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
@@ -101,6 +104,8 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
     EXPECT_EQ(w->Label3->text(), "出力小数点以下桁数");
     EXPECT_EQ(w->Label3->size(), w->Label3->sizeHint());
     EXPECT_EQ(w->Label2->pos(), QPoint(144, 48));
+    EXPECT_FALSE(w->CheckBox1->isChecked());
+    EXPECT_LE(w->CheckBox1->sizeHint().width(), w->CheckBox1->width());  // the text is not cut off
 
     QStringList entries;
     for (int i = 0; i < w->ComboBox1->count(); ++i) entries << w->ComboBox1->itemText(i);
@@ -115,7 +120,7 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
         if ((next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) order << next->objectName();
         next = next->nextInFocusChain();
     } while (next != w->Edit1);
-    EXPECT_EQ(order, QStringList({"Edit1", "Button1", "Button2", "ComboBox1"}));
+    EXPECT_EQ(order, QStringList({"Edit1", "Button1", "Button2", "ComboBox1", "CheckBox1"}));
     for (QPushButton* b : {w->Button1, w->Button2}) {
         EXPECT_FALSE(b->isDefault());
         EXPECT_FALSE(b->autoDefault());
@@ -178,6 +183,7 @@ TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
         QString name;
         int index;
         QString comboText;
+        bool label = false;
     } cases[] = {
         {"", "", 3, "３桁"},
         {"[files]\nName=/data/city.shp\n[scale]\nketa=0\n", "/data/city.shp", 0, "０桁"},
@@ -188,6 +194,9 @@ TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
         {"[scale]\nketa=99999999999\n", "", 3, "３桁"},
         {"[scale]\nketa=9\n", "", -1, ""},
         {"[scale]\nketa=$FFFFFFFF\n", "", -1, ""},
+        {"[place]\nlabel=1\n", "", 3, "３桁", true},
+        {"[scale]\nketa=5\n[place]\nlabel=0\n", "", 5, "５桁", false},
+        {"[place]\nlabel=on\n", "", 3, "３桁", false},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(IniPath());
@@ -196,6 +205,7 @@ TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
         EXPECT_EQ(w->Edit1->text(), c.name) << c.ini;
         EXPECT_EQ(w->ComboBox1->currentIndex(), c.index) << c.ini;
         EXPECT_EQ(w->ComboBox1->currentText(), c.comboText) << c.ini;
+        EXPECT_EQ(w->CheckBox1->isChecked(), c.label) << c.ini;
         EXPECT_EQ(w->Label2->text(), "");
     }
 }
@@ -203,16 +213,34 @@ TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
 TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
     const std::string base = data / "city";
     WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
-    const auto w = OpenWindow();
-    w->Edit1->setText(QString::fromStdString(base + ".shp"));
-    w->ComboBox1->setCurrentIndex(5);
+    // clang-format off
+    const struct {
+        int clicks;  // on CheckBox1 before the run
+        std::string table;
+        std::string label;  // as saved
+    } cases[] = {
+        {0, kHeader + "0,5.00000,5.00000,1,1000000000\r\n", "0"},
+        {1, kLabelHeader + "0,5.00000,5.00000,1,1000000000,5.00000\r\n", "1"},
+        {2, kHeader + "0,5.00000,5.00000,1,1000000000\r\n", "0"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove(IniPath());
+        std::filesystem::remove(base + ".csv");
+        const auto w = OpenWindow();
+        w->Edit1->setText(QString::fromStdString(base + ".shp"));
+        w->ComboBox1->setCurrentIndex(5);
+        for (int i = 0; i < c.clicks; ++i) w->CheckBox1->click();
 
-    w->Button2->click();
+        w->Button2->click();
 
-    EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.00000,5.00000,1,1000000000\r\n");
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->Label2->text(), "ゲタ100000000");
-    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=" + base + ".shp\n\n[scale]\nketa=5\n");
+        EXPECT_EQ(ReadFile(base + ".csv"), c.table) << c.clicks;
+        EXPECT_FALSE(w->isVisible()) << c.clicks;
+        EXPECT_EQ(w->Label2->text(), "ゲタ100000000") << c.clicks;
+        EXPECT_EQ(ReadFile(IniPath()),
+                  "[files]\nName=" + base + ".shp\n\n[scale]\nketa=5\n\n[place]\nlabel=" + c.label + "\n")
+            << c.clicks;
+    }
     EXPECT_TRUE(errorBoxes.empty());
     EXPECT_TRUE(notices.empty());
 }
@@ -339,11 +367,36 @@ TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
         testing::TypeInto(w->ComboBox1, "x");  // begins no entry
         EXPECT_TRUE(w->close());
     }
-    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n");
+    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\n");
     // The unselected state comes back with the next start.
     const auto again = OpenWindow();
     EXPECT_EQ(again->ComboBox1->currentIndex(), -1);
     EXPECT_EQ(again->Edit1->text(), "");
+}
+
+// Each close writes the box's state where the file has the key, spelled as
+// the file spells it; a key of that name in another section, and every
+// other line, stay as they were.
+TEST_F(KernmarkWindow, CloseSavesTheCheckBoxAndKeepsEveryOtherLine) {
+    const std::string others =
+        "; written by hand\r\n"
+        "[windows]\r\n"
+        "label=1\r\n"
+        "\r\n"
+        "[Place]\r\n"
+        "mode=old\r\n";
+    const std::string after =
+        "[files]\r\n"
+        "Name=/data/city.shp\r\n"
+        "[scale]\r\n"
+        "keta=3\r\n";
+    WriteFile(IniPath(), others + "  Label = 0 \r\n" + after);
+    for (const char* label : {"1", "0"}) {
+        const auto w = OpenWindow();
+        w->CheckBox1->click();
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(ReadFile(IniPath()), others + "Label=" + label + "\r\n" + after) << label;
+    }
 }
 
 TEST_F(KernmarkWindow, RefusedSaveAsksWhetherToCloseWithoutSaving) {
@@ -367,12 +420,14 @@ TEST_F(KernmarkWindow, RefusedSaveAsksWhetherToCloseWithoutSaving) {
     // はい closes without the settings.
     const auto again = OpenWindow();
     again->Edit1->setText("/data/other.shp");
+    again->CheckBox1->click();
     UseConfigFolder(data / "plain");
     closeAnswers = {true};
     EXPECT_TRUE(again->close());
     EXPECT_FALSE(again->isVisible());
     EXPECT_EQ(closeQuestions.size(), 3u);
     EXPECT_EQ(LoadSettings(IniPath()).name, "/data/city.shp");
+    EXPECT_FALSE(LoadSettings(IniPath()).labelPlacement);
 }
 
 TEST_F(KernmarkWindow, AfterARunAnUnwritableWinIniStillLetsTheWindowClose) {

@@ -58,6 +58,7 @@ TEST(Settings, LoadGivesDefaultsForWhatIsMissing) {
     const TRememberedSettings none = LoadSettings(dir / "win.ini");
     EXPECT_EQ(none.name, "");
     EXPECT_EQ(none.keta, 3);
+    EXPECT_FALSE(none.labelPlacement);
 
     WriteFile(dir / "win.ini", "[files]\nName=/data/city.shp\n[scale]\nketa=0x2\n");
     const TRememberedSettings some = LoadSettings(dir / "win.ini");
@@ -66,6 +67,33 @@ TEST(Settings, LoadGivesDefaultsForWhatIsMissing) {
 
     WriteFile(dir / "win.ini", "[scale]\nketa=abc\n");
     EXPECT_EQ(LoadSettings(dir / "win.ini").keta, 3);
+}
+
+TEST(Settings, LabelIsOnForAnyNumberButZero) {
+    ScratchDir dir;
+    // clang-format off
+    const struct {
+        std::string ini;
+        bool on;
+    } cases[] = {
+        {"[place]\nlabel=1\n", true},
+        {"[place]\nlabel=0\n", false},
+        {"[place]\nlabel=2\n", true},
+        {"[place]\nlabel=-1\n", true},
+        {"[place]\nlabel=$1\n", true},
+        {"[PLACE]\r\n  Label = \"1\"  \r\n", true},
+        {"[place]\nlabel=\n", false},
+        {"[place]\nlabel=yes\n", false},
+        {"[place]\nlabel=1.0\n", false},
+        {"[place]\nlabel=99999999999\n", false},
+        {"[scale]\nlabel=1\n", false},  // another section's key
+        {"[place]\n", false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        WriteFile(dir / "win.ini", c.ini);
+        EXPECT_EQ(LoadSettings(dir / "win.ini").labelPlacement, c.on) << c.ini;
+    }
 }
 
 TEST(Settings, NameReadBackIsCutTo2047BytesOnACharacterBoundary) {
@@ -89,13 +117,17 @@ TEST(Settings, NameReadBackIsCutTo2047BytesOnACharacterBoundary) {
 TEST(Settings, SaveThenLoadRoundTrip) {
     ScratchDir dir;
     WriteFile(dir / "win.ini", "[windows]\nload=\n");
-    SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 5});
-    EXPECT_EQ(ReadFile(dir / "win.ini"), "[windows]\nload=\n\n[files]\nName=/データ/市町村.shp\n\n[scale]\nketa=5\n");
-    SaveSettings(dir / "win.ini", {"", -1});
-    EXPECT_EQ(ReadFile(dir / "win.ini"), "[windows]\nload=\n\n[files]\nName=\n\n[scale]\nketa=-1\n");
+    SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 5, true});
+    EXPECT_EQ(ReadFile(dir / "win.ini"),
+              "[windows]\nload=\n\n[files]\nName=/データ/市町村.shp\n\n[scale]\nketa=5\n\n[place]\nlabel=1\n");
+    EXPECT_TRUE(LoadSettings(dir / "win.ini").labelPlacement);
+    SaveSettings(dir / "win.ini", {"", -1, false});
+    EXPECT_EQ(ReadFile(dir / "win.ini"),
+              "[windows]\nload=\n\n[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\n");
     const TRememberedSettings back = LoadSettings(dir / "win.ini");
     EXPECT_EQ(back.name, "");
     EXPECT_EQ(back.keta, -1);
+    EXPECT_FALSE(back.labelPlacement);
 }
 
 }  // namespace
