@@ -9,7 +9,10 @@
 #include <sstream>
 #include <vector>
 
+#include "conversion/ShapeParts.h"
+#include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
+#include "testsupport/InsideOnGrid.h"
 
 namespace kernmark::fuzz {
 
@@ -135,10 +138,11 @@ std::vector<std::string> SplitFields(const std::string& row) {
 
 // Empty when `table` is empty or the header and whole rows 0, 1, ...;
 // `rows` receives the number of rows.
-std::string CheckTable(const std::string& table, int digits, int& rows) {
+std::string CheckTable(const std::string& table, int digits, Placement placement, int& rows) {
     rows = 0;
     if (table.empty()) return "";
-    static const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
+    const bool label = placement == Placement::Label;
+    const std::string kHeader = label ? "no,X,Y,iPart,leng_a,clearance\r\n" : "no,X,Y,iPart,leng_a\r\n";
     if (table.compare(0, kHeader.size(), kHeader) != 0) return "table does not start with the header";
     if (table.size() < 2 || table.compare(table.size() - 2, 2, "\r\n") != 0) return "table ends inside a row";
     std::size_t at = kHeader.size();
@@ -147,11 +151,19 @@ std::string CheckTable(const std::string& table, int digits, int& rows) {
         const std::string row = table.substr(at, end - at);
         const std::vector<std::string> f = SplitFields(row);
         const std::string where = "row " + std::to_string(rows) + " \"" + row + "\": ";
-        if (f.size() != 5) return where + "not five fields";
+        if (f.size() != (label ? 6u : 5u)) return where + "wrong number of fields";
         if (f[0] != std::to_string(rows)) return where + "wrong shape number";
-        if (!IsCoordinate(f[1], digits) || !IsCoordinate(f[2], digits)) return where + "bad coordinate text";
         if (!IsInteger(f[3]) || f[3][0] == '-' || f[3] == "0") return where + "bad part count";
-        if (!IsInteger(f[4]) || (f[4][0] == '-' && f[4] != "-1")) return where + "bad span width";
+        // A label row without a point has nothing but its number and iPart.
+        const bool withoutPoint = label && f[4].empty();
+        if (withoutPoint) {
+            if (!f[1].empty() || !f[2].empty() || !f[5].empty()) return where + "a value in a row without a point";
+        } else {
+            if (!IsCoordinate(f[1], digits) || !IsCoordinate(f[2], digits)) return where + "bad coordinate text";
+            if (!IsInteger(f[4]) || (f[4][0] == '-' && (label || f[4] != "-1"))) return where + "bad span width";
+            if (label && !f[5].empty() && (!IsCoordinate(f[5], digits) || f[5][0] == '-'))
+                return where + "bad clearance";
+        }
         ++rows;
         at = end + 2;
     }
@@ -166,18 +178,64 @@ bool IsOurMessage(const std::string& m, int rows) {
     return m == "図形 " + std::to_string(rows) + " を読み込めません";
 }
 
+// Every polygon's label point lies strictly inside its shape, by the
+// test's own even-odd judge over the shape's parts on the grid.
+std::string CheckLabelsInside(const std::string& shpPath, const std::vector<ShapeResult>& rows) {
+    // Rows come only after the run chose its factor from the same header.
+    if (rows.empty()) return "";
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.Error = IgnoreLibraryMessage;
+    SHPHandle h = SHPOpenLL(shpPath.c_str(), "rb", &hooks);
+    if (!h) return rows.empty() ? "" : "rows from a file that cannot be opened";
+    int count = 0;
+    int type = 0;
+    double minBound[4];
+    double maxBound[4];
+    SHPGetInfo(h, &count, &type, minBound, maxBound);
+    const double xy[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    const double factor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
+    const bool polygons = type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM;
+    std::string problem;
+    std::vector<std::pair<int, int>> parts;
+    for (const ShapeResult& row : rows) {
+        if (!polygons || !row.found) continue;
+        SHPObject* o = SHPReadObject(h, row.number);
+        if (!o) {
+            problem = "a label row for a shape that cannot be read";
+            break;
+        }
+        ShapeParts(*o, parts);
+        std::vector<testing::GridRing> rings;
+        for (const auto& [begin, end] : parts) {
+            testing::GridRing& ring = rings.emplace_back();
+            for (int j = begin; j < end; ++j)
+                ring.push_back({ScaleCoordinate(o->padfX[j], factor), ScaleCoordinate(o->padfY[j], factor)});
+        }
+        SHPDestroyObject(o);
+        if (!testing::InsideOnGrid(rings, {row.x, row.y})) {
+            problem = "label point " + std::to_string(row.x) + "," + std::to_string(row.y) + " of shape " +
+                      std::to_string(row.number) + " is not strictly inside";
+            break;
+        }
+    }
+    SHPClose(h);
+    return problem;
+}
+
 }  // namespace
 
-RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits) {
+RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits, Placement placement,
+                     std::vector<ShapeResult>* rows) {
     const std::string base = folder + "/in";
     WriteBytes(base + ".shp", input.shp);
     WriteBytes(base + ".shx", input.shx);
-    return testing::RecordRun(base + ".shp", input.digits, limits);
+    return testing::RecordRun(base + ".shp", input.digits, limits, placement, rows);
 }
 
-std::string CheckOutcome(const RunRecord& outcome, int digits) {
+std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placement) {
     int rows = 0;
-    const std::string tableProblem = CheckTable(outcome.table, digits, rows);
+    const std::string tableProblem = CheckTable(outcome.table, digits, placement, rows);
     if (!tableProblem.empty()) return tableProblem;
     if (outcome.error.empty()) {
         if (outcome.table.empty()) return "completed run left no header";
@@ -207,7 +265,7 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
     std::string problem = CheckOutcome(first, input.digits);
     if (problem.empty() && first.error.empty()) {
         int rows = 0;
-        CheckTable(first.table, input.digits, rows);
+        CheckTable(first.table, input.digits, Placement::Table, rows);
         if (rows != records)
             problem = "completed with " + std::to_string(rows) + " rows for " + std::to_string(records) + " shapes";
     }
@@ -223,6 +281,30 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
     if (!problem.empty()) return "with the limits lifted: " + problem + "\n" + testing::Describe(lifted);
     problem = testing::CompareLimits(first, lifted);
     if (!problem.empty()) return "with the limits lifted: " + problem;
+
+    // The label placement: the table's ending and as many rows, points
+    // strictly inside, the same twice and under the lifted limits.
+    std::vector<ShapeResult> labelRows;
+    const RunRecord label = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label, &labelRows);
+    problem = CheckOutcome(label, input.digits, Placement::Label);
+    if (!problem.empty()) return "label placement: " + problem + "\n" + testing::Describe(label);
+    int tableRows = 0;
+    int labelTableRows = 0;
+    CheckTable(first.table, input.digits, Placement::Table, tableRows);
+    CheckTable(label.table, input.digits, Placement::Label, labelTableRows);
+    if (label.error != first.error || label.tableExists != first.tableExists || label.captions != first.captions ||
+        labelTableRows != tableRows)
+        return "the label placement ends otherwise than the table's:\n" + testing::Describe(first) + "\n" +
+               testing::Describe(label);
+    problem = CheckLabelsInside(folder + "/in.shp", labelRows);
+    if (!problem.empty()) return "label placement: " + problem;
+    const RunRecord labelAgain = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label);
+    if (!(labelAgain == label))
+        return "a second label run differs:\n" + testing::Describe(label) + "\n" + testing::Describe(labelAgain);
+    const RunRecord labelLifted = RunOnFiles(folder, input, RunLimits::Lifted, Placement::Label);
+    problem = CheckOutcome(labelLifted, input.digits, Placement::Label);
+    if (problem.empty()) problem = testing::CompareLimits(label, labelLifted);
+    if (!problem.empty()) return "label placement with the limits lifted: " + problem;
     return "";
 }
 

@@ -5,7 +5,10 @@
 // the header and whole, well-formed rows numbered from 0, or nothing; a
 // second run on the same files gives the same outcome and the same table;
 // and a run with the limits lifted gives them too, unless the first run
-// stopped on a limit, where it writes the same rows first.
+// stopped on a limit, where it writes the same rows first. The same input
+// under the label placement ends as the table's run did, with as many rows,
+// each label point strictly inside its shape, and again the same twice and
+// under the lifted limits.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +24,11 @@ using testing::RunRecord;
 
 // Writes in.shp and in.shx into `folder` and runs the conversion on them;
 // the table is read and removed afterwards.
-RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits = RunLimits::Fixed);
+RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits = RunLimits::Fixed,
+                     Placement placement = Placement::Table, std::vector<ShapeResult>* rows = nullptr);
 
 // Empty when the outcome is sound for this input, otherwise what is wrong.
-std::string CheckOutcome(const RunRecord& outcome, int digits);
+std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placement = Placement::Table);
 
 // Decodes, runs twice, checks both outcomes and compares them. Empty when
 // all is well.

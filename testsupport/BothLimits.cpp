@@ -32,7 +32,8 @@ std::string Describe(const RunRecord& r) {
     return text + (r.tableExists ? ", table:\n" + r.table : ", no table");
 }
 
-RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement) {
+RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement,
+                    std::vector<ShapeResult>* rows) {
     RecordingUi ui(digits);
     RunRecord r;
     try {
@@ -49,6 +50,7 @@ RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Pl
     r.captions = ui.captions;
     r.noticeText = ui.noticeText;
     r.noticeShapes = ui.noticeShapes;
+    if (rows) *rows = ui.rows;
     return r;
 }
 

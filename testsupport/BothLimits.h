@@ -10,6 +10,7 @@
 
 #include "conversion/Placement.h"
 #include "conversion/RunLimits.h"
+#include "conversion/RunUserInterface.h"
 
 namespace kernmark::testing {
 
@@ -25,8 +26,9 @@ struct RunRecord {
 
 // One run on `shpPath`; the table is read and removed afterwards, so the
 // next run starts where this one did. A fatal input line still goes to
-// standard output.
-RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement = Placement::Table);
+// standard output. With `rows`, the rows as the run reported them.
+RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement = Placement::Table,
+                    std::vector<ShapeResult>* rows = nullptr);
 
 // Empty when `lifted` agrees with `fixed` as above, otherwise what differs.
 std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted);
