@@ -118,12 +118,38 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"--picture=jpeg", "x.shp"}, 64, "", "--picture は png, svg のどれかです: jpeg"},
         {{"--picture-size", "8", "x.shp"}, 64, "", "--picture-size は 16〜16384 です: 8"},
         {{"--picture-size=1e3", "x.shp"}, 64, "", "--picture-size は 16〜16384 です: 1e3"},
+        {{"--help"}, 0, "  --place label ", ""},
+        {{"--place", "middle", "x.shp"}, 64, "", "--place は table または label です: middle"},
+        {{"x.shp", "--place"}, 64, "", "--place に値がありません"},
     };
     for (const auto& c : cases) {
         const Result r = RunCli(dir, c.args);
         EXPECT_EQ(r.status, c.status) << c.stderrHas;
         EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+    }
+}
+
+TEST(KernmarkCli, PlaceOption) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(0, 0, 2.5, 2.5)}});
+    const std::string table = kHeader + "0,1.250,1.250,1,250000000\r\n";
+    const std::string label = "no,X,Y,iPart,leng_a,clearance\r\n0,1.250,1.250,1,250000000,1.250\r\n";
+    const struct {
+        std::vector<std::string> args;
+        const std::string& csv;
+    } cases[] = {
+        {{}, table},
+        {{"--place", "table"}, table},
+        {{"--place", "label"}, label},
+        {{"--place=label", "--no-limits"}, label},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(dir / "a.shp");
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(dir / "a.csv"), c.csv);
     }
 }
 
