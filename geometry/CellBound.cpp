@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kernmark {
 
@@ -28,7 +29,7 @@ double CellBound(const EdgeBound* edges, int k, double h) {
         f[i] = {b.alongTheLine ? b.distance : b.distance + h * h / b.distance, b.nx, b.ny};
     }
 
-    double best = -1.0 / 0.0;
+    double best = -std::numeric_limits<double>::infinity();
     auto consider = [&](double u, double v) {
         if (!(std::fabs(u) <= h && std::fabs(v) <= h)) return;
         best = std::max(best, Least(f, k, u, v));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "EdgeMath.h"
@@ -75,7 +76,7 @@ public:
         const __m128d y = _mm_set1_pd(py);
         const __m128d zero = _mm_setzero_pd();
         const __m128d one = _mm_set1_pd(1.0);
-        __m128d least2 = _mm_set1_pd(1.0 / 0.0);
+        __m128d least2 = _mm_set1_pd(std::numeric_limits<double>::infinity());
         std::uint32_t k = 0;
         for (; k + 2 <= n; k += 2) {
             const __m128d eax = _mm_loadu_pd(ax + k);
