@@ -14,9 +14,10 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-    // Where the program's standard output goes: caught; closed; or a pipe
-    // whose reader is gone, so that a write fails with EPIPE (or SIGPIPE).
-    enum class Output { Captured, Closed, BrokenPipe } output = Output::Captured;
+    // Where the program's standard output goes: caught; closed; a pipe
+    // whose reader is gone, so that a write fails with EPIPE (or SIGPIPE);
+    // or /dev/full, where a write fails as on a full disk (ENOSPC).
+    enum class Output { Captured, Closed, BrokenPipe, Full } output = Output::Captured;
     // When above 0, the program cannot make a file larger than that many
     // bytes: a write past it fails (EFBIG), as on a full disk.
     long fileSizeLimit = 0;
