@@ -17,10 +17,10 @@ PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
             qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth \
             desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils
 
-# GDAL, for the module of `kernmark-cli --layer` (kernmark-layer.so), which
-# is built only where GDAL is found. The tests and the package need it;
-# `make run` does not.
-LAYER_PACKAGES := libgdal-dev
+# GDAL and ICU (its charset detector), for the module of `kernmark-cli
+# --layer` (kernmark-layer.so), which is built only where both are found.
+# The tests and the package need them; `make run` does not.
+LAYER_PACKAGES := libgdal-dev libicu-dev
 
 # `make fuzz` runs the libFuzzer build for FUZZ_SECONDS. Its corpus and
 # what it finds live outside the build folders, so `make clean` keeps them.

@@ -30,6 +30,7 @@ struct OutputRequest {
     std::string format;          // as given on the command line, already checked
     int pictureSize = 1600;      // a picture's long side, in pixels
     std::vector<PointRow> rows;  // one per shape, in table order
+    std::string encoding;        // --encoding: the source table's text encoding (an iconv name), "" when not given
 };
 
 struct OutputResult {
@@ -38,6 +39,8 @@ struct OutputResult {
     std::string error;
     // Lines for standard error, each shown after the shapefile's name.
     std::vector<std::string> notes;
+    // Written, but not all it should hold (a note says what is missing).
+    bool incomplete = false;
 };
 
 // The names a module exports (KERNMARK_OUTPUT_MODULE makes them).
