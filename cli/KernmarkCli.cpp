@@ -20,9 +20,11 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "InterruptCleanup.h"
 #include "OutputModules.h"
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
@@ -163,8 +165,10 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 }
 
 // Writes the outputs beside a table that has just been written; the status.
-int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows) {
+int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
+                 kernmark::outputs::UnfinishedFiles* unfinished) {
     kernmark::outputs::OutputRequest request;
+    request.unfinished = unfinished;
     request.shapePath = file;
     request.pictureSize = options.pictureSize;
     request.rows = std::move(rows);
@@ -267,6 +271,11 @@ int main(int argc, char** argv) {
     if (!options.encoding.empty() && !Requests(options, "--layer"))
         return UsageError("--encoding は --layer とともに指定します");
 
+    // While an output is written, a signal removes what it has on disk
+    // before it ends the program. Only then: the table alone stays as it
+    // always was.
+    std::optional<kernmark::InterruptCleanup> cleanup;
+    if (!options.outputs.empty()) cleanup.emplace();
     // Every module is loaded before the first file, so a missing one costs
     // no run; one that is not asked for is never loaded.
     for (RequestedOutput& output : options.outputs) {
@@ -283,7 +292,8 @@ int main(int argc, char** argv) {
     for (const std::string& file : options.files) {
         std::vector<kernmark::outputs::PointRow> rows;
         int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows);
-        if (fileStatus == 0 && !options.outputs.empty()) fileStatus = WriteOutputs(file, options, std::move(rows));
+        if (fileStatus == 0 && !options.outputs.empty())
+            fileStatus = WriteOutputs(file, options, std::move(rows), &*cleanup);
         status = std::max(status, fileStatus);
     }
     return status;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "UnfinishedFiles.h"
+
 namespace kernmark::outputs {
 
 // One row of the table, with its point in map units.
@@ -31,6 +33,7 @@ struct OutputRequest {
     int pictureSize = 1600;      // a picture's long side, in pixels
     std::vector<PointRow> rows;  // one per shape, in table order
     std::string encoding;        // --encoding: the source table's text encoding (an iconv name), "" when not given
+    UnfinishedFiles* unfinished = nullptr;  // where an output's staging files are listed while they exist
 };
 
 struct OutputResult {

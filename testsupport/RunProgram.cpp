@@ -54,6 +54,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
     }
+    if (options.whileRunning) options.whileRunning(pid);
     int raw = 0;
     ::waitpid(pid, &raw, 0);
     ProgramResult result;

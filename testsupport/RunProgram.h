@@ -1,6 +1,9 @@
 #pragma once
 // Runs a program of ours as a child process, as a script or a desktop would.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +26,9 @@ struct ProgramOptions {
     long fileSizeLimit = 0;
     // Variables set (with a value) or removed (without one) for the child.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // Called with the child's process id while it runs (to watch it, to
+    // signal it); the result is taken when the child has ended.
+    std::function<void(pid_t)> whileRunning;
 };
 
 // Runs `program` with `args`; what it writes is caught through files in

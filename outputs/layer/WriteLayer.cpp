@@ -110,7 +110,7 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
 
         RegisterDrivers();
         const LayerPlan plan = PlanLayer(*format, table, request.rows);
-        StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName);
+        StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName, request.unfinished);
         if (format->writtenInMemory) {
             const MemoryFile memory("/vsimem/" + staging.name() + "/" + fileName);
             WriteFeatures(memory.path(), *format, layerName, srs.get(), table, plan, request.rows, messages);
