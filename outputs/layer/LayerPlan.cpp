@@ -20,16 +20,6 @@ const SourceField kOwnFields[] = {
     {"leng_a", FieldKind::Integer64, 0, 0},
 };
 
-// The widths GDAL gives a dBase field declared without one.
-int DefaultDbaseWidth(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::Integer: return 9;
-        case FieldKind::Integer64: return 18;
-        case FieldKind::Real: return 24;
-        default: return 0;
-    }
-}
-
 std::size_t Utf8Characters(const std::string& text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -68,6 +58,15 @@ std::string Place(int shape, const std::string& field) {
 }
 
 }  // namespace
+
+int DefaultDbaseWidth(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Integer: return 9;
+        case FieldKind::Integer64: return 18;
+        case FieldKind::Real: return 24;
+        default: return 0;
+    }
+}
 
 std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row) {
     std::vector<SourceValue> values;

@@ -28,6 +28,10 @@ struct LayerPlan {
     std::vector<LayerField> fields;  // the source's, then no, iPart and leng_a
 };
 
+// The width GDAL gives a dBase field declared without one (0 for text,
+// dates and booleans, which are always declared).
+int DefaultDbaseWidth(FieldKind kind);
+
 // The values of one feature, in the order of the plan's fields: the
 // source's record (nulls for a shape past the end of the table), then the
 // shape's number, its parts and, when it has a point, leng_a.

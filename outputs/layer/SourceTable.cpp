@@ -1,5 +1,7 @@
 #include "SourceTable.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -89,6 +91,16 @@ SourceTable::SourceTable(const std::string& shapePath, const std::string& encodi
     if (!dbf_) throw LayerError("属性表 " + path + " を読み込めません");
 
     recordCount_ = DBFGetRecordCount(dbf_.get());
+    // A header that claims more records than the file holds: reading past
+    // the end would give nothing but errors, a record at a time, and a
+    // damaged header can claim two thousand million.
+    struct stat st;
+    const auto held = ::stat(path.c_str(), &st) == 0 && dbf_->nRecordLength > 0
+                          ? (st.st_size - std::min<off_t>(st.st_size, dbf_->nHeaderLength)) / dbf_->nRecordLength
+                          : off_t{0};
+    if (held < recordCount_)
+        throw LayerError("属性表 " + path + " は途中で切れています (レコード " + std::to_string(recordCount_) +
+                         " 件のうち " + std::to_string(held) + " 件)");
     const int count = DBFGetFieldCount(dbf_.get());
     std::vector<int> widths, decimals;
     for (int i = 0; i < count; ++i) {

@@ -91,6 +91,21 @@ TEST(SourceTable, LogicalValues) {
         EXPECT_EQ(table.Record(static_cast<int>(i))[0], cases[i].second) << "'" << cases[i].first << "'";
 }
 
+// A table cut short is refused whole, before any record is read.
+TEST(SourceTable, ATableCutShortIsAnError) {
+    ScratchDir dir;
+    testing::WriteAttributeTable(dir / "t", {{"NAME", 'C', 10}}, {{"a"}, {"b"}, {"c"}});
+    const std::string whole = testing::ReadFile(dir / "t.dbf");
+    testing::WriteFile(dir / "t.dbf", whole.substr(0, whole.size() - 12));  // the end mark and most of a record
+    try {
+        SourceTable table(dir / "t.shp", "");
+        ADD_FAILURE() << "no error";
+    } catch (const LayerError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "属性表 " + dir / "t.dbf" + " は途中で切れています (レコード 3 件のうち 2 件)");
+    }
+}
+
 TEST(SourceTable, WithoutADbfThereAreNoFields) {
     ScratchDir dir;
     testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {});
