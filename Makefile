@@ -11,11 +11,12 @@ BENCH_BUILD := build-bench
 DEB_BUILD  := build-deb
 
 # ImageMagick reads SVG through rsvg-convert (librsvg2-bin), which it only
-# recommends, and the set-up installs no recommends.
+# recommends, and the set-up installs no recommends. groff renders the
+# manual pages for their test.
 PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
             clang libclang-rt-14-dev valgrind \
             qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth \
-            desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils
+            desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils groff-base
 
 # GDAL and ICU (its charset detector), for the module of `kernmark-cli
 # --layer` (kernmark-layer.so), which is built only where both are found.
