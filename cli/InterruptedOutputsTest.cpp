@@ -24,14 +24,8 @@
 namespace kernmark {
 namespace {
 
+using testing::Listing;
 using testing::ScratchDir;
-
-std::set<std::string> Listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // `count` small squares with a name each: with many, a layer or a picture
 // takes a while to write after its staging file appears.

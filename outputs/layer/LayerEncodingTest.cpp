@@ -19,12 +19,12 @@
 namespace kernmark::layer {
 namespace {
 
+using kernmark::testing::Listing;
 using kernmark::testing::ReadFile;
 using kernmark::testing::ScratchDir;
 using testing::Encoded;
 using testing::Features;
 using testing::JapaneseNames;
-using testing::Listing;
 using testing::OpenLayer;
 using testing::RunCli;
 using testing::WesternNames;

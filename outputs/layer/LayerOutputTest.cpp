@@ -24,11 +24,11 @@ namespace kernmark {
 namespace {
 
 using layer::testing::Features;
-using layer::testing::Listing;
 using layer::testing::OpenLayer;
 using layer::testing::RunCli;
 using layer::testing::Square;
 using layer::testing::TableRows;
+using testing::Listing;
 using testing::ReadFile;
 using testing::ScratchDir;
 

@@ -1,6 +1,5 @@
 #include "LayerTestRuns.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "testsupport/ScratchDir.h"
@@ -46,13 +45,6 @@ std::vector<OGRFeatureUniquePtr> Features(OGRLayer& layer) {
     layer.ResetReading();
     while (OGRFeature* feature = layer.GetNextFeature()) features.emplace_back(feature);
     return features;
-}
-
-std::set<std::string> Listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 }  // namespace kernmark::layer::testing

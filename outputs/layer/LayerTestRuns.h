@@ -5,7 +5,6 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,5 @@ std::vector<std::vector<std::string>> TableRows(const std::string& path);
 // A dataset as GDAL reads it, with open options such as "ENCODING=CP932".
 GDALDatasetUniquePtr OpenLayer(const std::string& path, const std::vector<std::string>& openOptions = {});
 std::vector<OGRFeatureUniquePtr> Features(OGRLayer& layer);
-
-// Every name in `folder`, hidden ones included.
-std::set<std::string> Listing(const std::string& folder);
 
 }  // namespace kernmark::layer::testing

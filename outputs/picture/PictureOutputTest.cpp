@@ -283,11 +283,8 @@ TEST(PictureOutput, APictureThatCannotBeWrittenLeavesNothingBehind) {
         << r.err;
     EXPECT_EQ(ReadFile(dir / "a.csv"), "no,X,Y,iPart,leng_a\r\n0,5.000,5.000,1,1000000000\r\n");
     EXPECT_FALSE(QImage(QString::fromStdString(dir / "b_points.png")).isNull());
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp", "b.shx", "b.csv",
-                                            "b_points.png"}));
+    EXPECT_EQ(testing::Listing(dir.path()), (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp",
+                                                                   "b.shx", "b.csv", "b_points.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "a_points.png"));
 }
 
