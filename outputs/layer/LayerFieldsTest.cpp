@@ -67,6 +67,26 @@ TEST(LayerFields, AShapefilesFieldsHoldEveryValue) {
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(features[2]->IsFieldSetAndNotNull(i)) << i;
 }
 
+// A null shape right after a shape with a point: the table's row repeats
+// the leng_a before it, the layer's feature has none, nor a point, and
+// keeps its own iPart.
+TEST(LayerFields, AShapeWithoutAPointHasNoLengA) {
+    ScratchDir dir;
+    kernmark::testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {{testing::Square(0, 0, 1, 1)}, {}});
+    const auto r = RunCli({"--layer", "gpkg", dir / "t.shp"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "t.csv"),
+              "no,X,Y,iPart,leng_a\r\n0,0.500,0.500,1,1000000000\r\n1,0.500,0.500,1,1000000000\r\n");
+    const GDALDatasetUniquePtr dataset = OpenLayer(dir / "t_points.gpkg");
+    ASSERT_TRUE(dataset);
+    const auto features = Features(*dataset->GetLayer(0));
+    ASSERT_EQ(features.size(), 2u);
+    EXPECT_EQ(features[0]->GetFieldAsInteger64("leng_a"), 1000000000);
+    EXPECT_TRUE(features[1]->IsFieldNull(features[1]->GetFieldIndex("leng_a")));
+    EXPECT_EQ(features[1]->GetFieldAsInteger("iPart"), 1);
+    EXPECT_EQ(features[1]->GetGeometryRef(), nullptr);
+}
+
 // A table with fewer records than shapes leaves the last shapes without
 // attributes, one with more has records no shape stands for: either way
 // one line names both counts, the layer is written with what there is,

@@ -29,8 +29,8 @@ bool HasLongSequence(const std::string& text) {
 // text does not hold, while in CP932 or EUC-JP a pair is ordinary kana or
 // kanji and only a longer sequence tells.
 bool ShowsUtf8(const std::string& text, const std::string& charset) {
-    const bool beyondAscii =
-        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool beyondAscii = std::any_of(text.begin(), text.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (!beyondAscii || !IsUtf8(text)) return false;
     return charset == "CP1252" || HasLongSequence(text);
 }

@@ -39,8 +39,8 @@ TEST(TextDecoder, DecodesFromTheTablesEncoding) {
         {"CP932", kTokyoSjis, kTokyo},
         {"CP932", kKanaSjis, "ｶﾅ"},
         {"CP932", "C:\\data", "C:\\data"},  // CP932 keeps the backslash (Shift_JIS would read ¥)
-        {"CP932", "\x87\x40", "①"},          // an NEC special character of CP932
-        {"CP932", "\x81", std::nullopt},      // a lead byte alone
+        {"CP932", "\x87\x40", "①"},         // an NEC special character of CP932
+        {"CP932", "\x81", std::nullopt},    // a lead byte alone
         {"CP932", "\xA0", std::nullopt},
         {"UTF-8", kTokyo, kTokyo},
         {"utf8", kTokyo, kTokyo},
