@@ -4,17 +4,16 @@
 
 #include <algorithm>
 #include <charconv>
-#include <set>
 #include <string_view>
+#include <unordered_set>
 
 #include "LayerError.h"
+#include "conversion/ShapeFileReader.h"
 #include "outputs/SidecarFile.h"
 
 namespace kernmark::layer {
 
 namespace {
-
-void IgnoreLibraryMessage(const char*) {}
 
 // GDAL's reading of a .dbf field: N and F hold integers while they have no
 // decimals and fewer than 10 digits (19 for 64-bit ones), reals otherwise;
@@ -84,9 +83,11 @@ bool IsAscii(std::string_view text) {
 SourceTable::SourceTable(const std::string& shapePath, const std::string& encodingOption) {
     const std::string path = outputs::SidecarFile(shapePath, "dbf");
     if (path.empty()) return;
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.Error = IgnoreLibraryMessage;  // the reason is given in our words below
+    // Read three times (to judge the encoding, to measure the fields, to
+    // write): through the buffered layer shapelib seeks in freely, where
+    // through stdio each record costs system calls. shapelib's messages
+    // are dropped; the reason is given in our words below.
+    SAHooks hooks = BufferedReadHooks();
     dbf_.reset(DBFOpenLL(path.c_str(), "rb", &hooks));
     if (!dbf_) throw LayerError("属性表 " + path + " を読み込めません");
 
@@ -145,18 +146,19 @@ std::string SourceTable::PlaceOfField(int field) const {
 
 std::vector<TableText> SourceTable::NonAsciiTexts() const {
     std::vector<TableText> texts;
-    std::set<std::string> seen;
-    auto add = [&](const std::string& bytes, const std::string& place) {
-        if (!IsAscii(bytes) && seen.insert(bytes).second) texts.push_back({bytes, place});
+    std::unordered_set<std::string> seen;
+    // The place is put in words only for a text met the first time.
+    auto add = [&](const char* bytes, int record, int field) {
+        if (!bytes || IsAscii(bytes) || !seen.insert(bytes).second) return;
+        const std::string place = record < 0 ? PlaceOfField(field) + " の名前"
+                                             : "図形 " + std::to_string(record) + " の" + PlaceOfField(field);
+        texts.push_back({bytes, place});
     };
-    for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i) add(rawNames_[i], PlaceOfField(i) + " の名前");
-    for (int record = 0; record < recordCount_; ++record) {
-        for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i) {
-            if (KindOf(nativeTypes_[i], 0, 0) != FieldKind::Text) continue;
-            const char* raw = DBFReadStringAttribute(dbf_.get(), record, i);
-            if (raw) add(raw, "図形 " + std::to_string(record) + " の" + PlaceOfField(i));
-        }
-    }
+    for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i) add(rawNames_[i].c_str(), -1, i);
+    for (int record = 0; record < recordCount_; ++record)
+        for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i)
+            if (KindOf(nativeTypes_[i], 0, 0) == FieldKind::Text)
+                add(DBFReadStringAttribute(dbf_.get(), record, i), record, i);
     return texts;
 }
 
