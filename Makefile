@@ -11,17 +11,19 @@ BENCH_BUILD := build-bench
 DEB_BUILD  := build-deb
 
 # ImageMagick reads SVG through rsvg-convert (librsvg2-bin), which it only
-# recommends, and the set-up installs no recommends.
+# recommends, and the set-up installs no recommends. groff renders the
+# manual pages for their test.
 PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
             clang libclang-rt-14-dev valgrind \
             qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth \
-            desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils
+            desktop-file-utils shared-mime-info imagemagick librsvg2-bin openbox xdotool x11-utils groff-base
 
-# GDAL, for the module of `kernmark-cli --layer` (kernmark-layer.so), which
-# is built only where GDAL is found. The tests and the package need it;
-# `make run` does not. GEOS is the yardstick of the label placement's
-# quality test (and the benchmark's peer); nothing installed links it.
-LAYER_PACKAGES := libgdal-dev libgeos-dev
+# GDAL and ICU (its charset detector), for the module of `kernmark-cli
+# --layer` (kernmark-layer.so), which is built only where both are found.
+# The tests and the package need them; `make run` does not. GEOS is the
+# yardstick of the label placement's quality test (and the benchmark's
+# peer); nothing installed links it.
+LAYER_PACKAGES := libgdal-dev libicu-dev libgeos-dev
 
 # `make fuzz` runs the libFuzzer build for FUZZ_SECONDS. Its corpus and
 # what it finds live outside the build folders, so `make clean` keeps them.
@@ -41,7 +43,7 @@ SANITIZER_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report
 
-.PHONY: all deps layer-deps configure build test test-sanitized fuzz run clean deb deb-deps
+.PHONY: all deps layer-deps configure build test test-sanitized fuzz fuzz-layer run clean deb deb-deps
 
 all: build
 
@@ -87,6 +89,23 @@ fuzz: deps
 	@nice valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
 	    $(FUZZ_BUILD)/replay/fuzz/kernmark_fuzz_replay $(FUZZ_CORPUS) $(FUZZ_BUILD)/seeds
 
+# The layer's reading of a source's .dbf, .cpg and .prj, fuzzed the same
+# way with a corpus of its own; the replay also sees inside GDAL and ICU.
+FUZZ_LAYER_CORPUS ?= fuzz-corpus-layer
+
+fuzz-layer: layer-deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kernmark_fuzz_layer kernmark_fuzz_layer_seeds
+	@rm -rf $(FUZZ_BUILD)/layer-seeds && $(FUZZ_BUILD)/fuzz/kernmark_fuzz_layer_seeds $(FUZZ_BUILD)/layer-seeds
+	@mkdir -p $(FUZZ_LAYER_CORPUS) $(FUZZ_FINDINGS)
+	@nice $(FUZZ_BUILD)/fuzz/kernmark_fuzz_layer -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=2048 \
+	    -artifact_prefix=$(FUZZ_FINDINGS)/layer- -print_final_stats=1 $(FUZZ_LAYER_CORPUS) $(FUZZ_BUILD)/layer-seeds
+	@cmake --preset fuzz-replay >/dev/null
+	@cmake --build $(FUZZ_BUILD)/replay -j $(JOBS) --target kernmark_fuzz_layer_replay
+	@nice valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
+	    --suppressions=fuzz/valgrind.supp \
+	    $(FUZZ_BUILD)/replay/fuzz/kernmark_fuzz_layer_replay $(FUZZ_LAYER_CORPUS) $(FUZZ_BUILD)/layer-seeds
+
 # The window needs a display; without one, say so before building anything.
 run:
 	$(if $(DISPLAY)$(WAYLAND_DISPLAY),,$(error make run: no display for the window (DISPLAY and WAYLAND_DISPLAY are unset)))
@@ -130,3 +149,4 @@ deb: deb-deps
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
 	@if [ -d $(FUZZ_CORPUS) ]; then echo "make clean: the fuzz corpus stays in $(FUZZ_CORPUS)/"; fi
+	@if [ -d $(FUZZ_LAYER_CORPUS) ]; then echo "make clean: the layer's fuzz corpus stays in $(FUZZ_LAYER_CORPUS)/"; fi

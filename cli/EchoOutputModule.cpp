@@ -1,7 +1,7 @@
 // A stand-in output module for the tests of the loading and of what
-// kernmark-cli hands a module: writes every row it gets, and the request,
-// to NAME_points.txt; a shapefile whose name contains "refuse" gets an
-// error instead, with no file.
+// kernmark-cli hands a module: adds every row it gets, and the request, to
+// NAME_points.txt; a shapefile whose name contains "refuse" gets an error
+// instead, with no file.
 
 #include <fstream>
 #include <sstream>
@@ -19,12 +19,12 @@ kernmark::outputs::OutputResult WriteEcho(const kernmark::outputs::OutputRequest
     }
     std::ostringstream text;
     text.precision(17);
-    text << request.format << ' ' << request.pictureSize << '\n';
+    text << request.format << ' ' << request.pictureSize << ' ' << request.encoding << '\n';
     for (const auto& row : request.rows)
         text << row.number << ' ' << row.found << ' ' << row.x << ' ' << row.y << ' ' << row.parts << ' '
              << row.spanWidth << '\n';
-    std::ofstream(base + "_points.txt") << text.str();
-    result.notes.push_back("echo: " + std::to_string(request.rows.size()) + " rows");
+    std::ofstream(base + "_points.txt", std::ios::app) << text.str();
+    result.notes.push_back("echo: " + request.format + ": " + std::to_string(request.rows.size()) + " rows");
     return result;
 }
 

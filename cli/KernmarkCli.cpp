@@ -1,23 +1,30 @@
 // kernmark-cli: the conversion run without the window, for scripts.
 //
 //   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
-//                [--layer gpkg|geojson|shp] [--picture png|svg [--picture-size N]] FILE.shp...
+//                [--layer gpkg|geojson|shp]... [--encoding NAME]
+//                [--picture png|svg]... [--picture-size N] FILE.shp...
 //
 // Every file is tried in turn, whatever became of the ones before it, as
 // gzip and cp do. Exit status, the highest of the files': 0 all tables
 // written; 1 a file could not be opened or holds no polygons or polylines
 // (its line is on standard output, as from the window); 2 a run stopped with
 // an error, or an output beside the table could not be written (message on
-// standard error). Before any file: 64 bad usage, 69 an output's module is
-// not installed.
+// standard error), or an output beside the table was written but is not
+// whole (a note says what it lacks). Before any file: 64 bad usage, 69 an
+// output's module is not installed, 74 --help or --version could not be
+// written.
+
+#include <iconv.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "InterruptCleanup.h"
 #include "OutputModules.h"
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
@@ -33,7 +40,8 @@ constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
-    "                     [--layer gpkg|geojson|shp] [--picture png|svg [--picture-size N]] ファイル.shp...\n"
+    "                     [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
+    "                     [--picture png|svg]... [--picture-size N] ファイル.shp...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  --digits N     座標の小数点以下桁数 (0〜6、既定 3)\n"
     "  --digits none  桁数を選ばない (X と Y は空欄になります)\n"
@@ -48,6 +56,10 @@ const char* const kUsage =
     "                 部分の長さの半分の点。表に円の半径の列 clearance が加わります。\n"
     "  --layer 形式   内部点を GIS のレイヤーとしても書きます (名前_points.形式):\n"
     "                 gpkg (GeoPackage)、geojson、shp。元の属性と座標系を引き継ぎます。\n"
+    "                 何度でも指定でき、形式ごとに書きます。\n"
+    "  --encoding 名前  属性表 (.dbf) の文字の符号化方式 (iconv の名前: CP932、\n"
+    "                 EUC-JP、CP1252、UTF-8 など)。.cpg やヘッダーより優先します。\n"
+    "                 指定がなければ .cpg、ヘッダーの言語ドライバー、文字の順に決めます。\n"
     "  --picture 形式 図形と内部点の絵を描きます (名前_points.形式): png、svg\n"
     "  --picture-size N  絵の長辺のピクセル数 (16〜16384、既定 1600)\n"
     "  --help         この説明を表示します\n"
@@ -77,8 +89,23 @@ struct Options {
     kernmark::Placement placement = kernmark::Placement::Table;
     std::vector<RequestedOutput> outputs;
     int pictureSize = 1600;
+    bool pictureSizeGiven = false;
+    std::string encoding;  // --encoding, "" when not given
     std::vector<std::string> files;
 };
+
+bool Requests(const Options& options, const char* option) {
+    return std::any_of(options.outputs.begin(), options.outputs.end(),
+                       [option](const RequestedOutput& output) { return std::string(output.kind->option) == option; });
+}
+
+// Whether iconv can read text of the encoding `name`.
+bool IconvKnows(const std::string& name) {
+    const iconv_t converter = ::iconv_open("UTF-8", name.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    ::iconv_close(converter);
+    return true;
+}
 
 class ConsoleUi : public kernmark::RunUserInterface {
 public:
@@ -142,13 +169,18 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 }
 
 // Writes the outputs beside a table that has just been written; the status.
-int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows) {
+int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
+                 kernmark::outputs::UnfinishedFiles* unfinished) {
     kernmark::outputs::OutputRequest request;
+    request.unfinished = unfinished;
     request.shapePath = file;
     request.pictureSize = options.pictureSize;
     request.rows = std::move(rows);
+    request.encoding = options.encoding;
     request.labelPlacement = options.placement == kernmark::Placement::Label;
     int status = 0;
+    // Two formats of one layer say the same of the source once.
+    std::vector<std::string> shownNotes;
     for (const RequestedOutput& output : options.outputs) {
         request.format = output.format;
         kernmark::outputs::OutputResult result;
@@ -157,7 +189,12 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
         } catch (const std::bad_alloc&) {
             result.error = kOutOfMemoryMessage;
         }
-        for (const std::string& note : result.notes) std::cerr << file << ": " << note << '\n';
+        for (const std::string& note : result.notes) {
+            if (std::find(shownNotes.begin(), shownNotes.end(), note) != shownNotes.end()) continue;
+            shownNotes.push_back(note);
+            std::cerr << file << ": " << note << '\n';
+        }
+        if (result.incomplete) status = kRunStoppedStatus;
         if (!result.error.empty()) {
             std::cerr << file << ": " << kernmark::MessageForDisplay(result.error) << '\n';
             status = kRunStoppedStatus;
@@ -182,11 +219,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
-            std::cout << kUsage;
-            return 0;
+            return kernmark::PrintInformation("kernmark-cli", kUsage) ? 0 : kernmark::kInformationNotWrittenStatus;
         } else if (arg == "--version") {
-            std::cout << "kernmark-cli " KERNMARK_VERSION "\n";
-            return 0;
+            return kernmark::PrintInformation("kernmark-cli", "kernmark-cli " KERNMARK_VERSION "\n")
+                       ? 0
+                       : kernmark::kInformationNotWrittenStatus;
         } else if (arg == "--no-limits") {
             options.limits = kernmark::RunLimits::Lifted;
         } else if (OptionValue("--digits", i, argc, argv, value, missing)) {
@@ -213,6 +250,11 @@ int main(int argc, char** argv) {
             const int size = digitsOnly ? std::stoi(value) : 0;
             if (size < 16 || size > 16384) return UsageError("--picture-size は 16〜16384 です: " + value);
             options.pictureSize = size;
+            options.pictureSizeGiven = true;
+        } else if (OptionValue("--encoding", i, argc, argv, value, missing)) {
+            if (missing || value.empty()) return UsageError("--encoding に値がありません");
+            if (!IconvKnows(value)) return UsageError("--encoding の符号化方式が分かりません: " + value);
+            options.encoding = value;
         } else {
             const OutputKind* kind = nullptr;
             for (const OutputKind& k : kOutputKinds) {
@@ -229,14 +271,24 @@ int main(int argc, char** argv) {
                 for (const std::string& f : kind->formats) formats += (formats.empty() ? "" : ", ") + f;
                 return UsageError(option + " は " + formats + " のどれかです: " + value);
             }
-            auto same = [kind](const RequestedOutput& o) { return o.kind == kind; };
-            options.outputs.erase(std::remove_if(options.outputs.begin(), options.outputs.end(), same),
-                                  options.outputs.end());
-            options.outputs.push_back({kind, value, nullptr});
+            // Each format once, in the order first given.
+            auto same = [kind, &value](const RequestedOutput& o) { return o.kind == kind && o.format == value; };
+            if (std::none_of(options.outputs.begin(), options.outputs.end(), same))
+                options.outputs.push_back({kind, value, nullptr});
         }
     }
     if (options.files.empty()) return UsageError("ファイル名がありません");
+    // An option that would change nothing is a mistake to point out, not to pass over.
+    if (options.pictureSizeGiven && !Requests(options, "--picture"))
+        return UsageError("--picture-size は --picture とともに指定します");
+    if (!options.encoding.empty() && !Requests(options, "--layer"))
+        return UsageError("--encoding は --layer とともに指定します");
 
+    // While an output is written, a signal removes what it has on disk
+    // before it ends the program. Only then: the table alone stays as it
+    // always was.
+    std::optional<kernmark::InterruptCleanup> cleanup;
+    if (!options.outputs.empty()) cleanup.emplace();
     // Every module is loaded before the first file, so a missing one costs
     // no run; one that is not asked for is never loaded.
     for (RequestedOutput& output : options.outputs) {
@@ -253,7 +305,8 @@ int main(int argc, char** argv) {
     for (const std::string& file : options.files) {
         std::vector<kernmark::outputs::PointRow> rows;
         int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows);
-        if (fileStatus == 0 && !options.outputs.empty()) fileStatus = WriteOutputs(file, options, std::move(rows));
+        if (fileStatus == 0 && !options.outputs.empty())
+            fileStatus = WriteOutputs(file, options, std::move(rows), &*cleanup);
         status = std::max(status, fileStatus);
     }
     return status;

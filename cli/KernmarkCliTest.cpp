@@ -121,6 +121,14 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"--help"}, 0, "  --place label ", ""},
         {{"--place", "middle", "x.shp"}, 64, "", "--place は table または label です: middle"},
         {{"x.shp", "--place"}, 64, "", "--place に値がありません"},
+        // An option that would change nothing.
+        {{"--picture-size", "100", "x.shp"}, 64, "", "--picture-size は --picture とともに指定します"},
+        {{"--encoding", "CP932", "--picture", "png", "x.shp"}, 64, "", "--encoding は --layer とともに指定します"},
+        {{"--layer", "gpkg", "--encoding", "NO-SUCH", "x.shp"},
+         64,
+         "",
+         "--encoding の符号化方式が分かりません: NO-SUCH"},
+        {{"--layer", "gpkg", "--encoding=", "x.shp"}, 64, "", "--encoding に値がありません"},
     };
     for (const auto& c : cases) {
         const Result r = RunCli(dir, c.args);
@@ -214,6 +222,27 @@ TEST(KernmarkCli, AFileRefusedOnItsHeaderKeepsAnExistingTable) {
     EXPECT_FALSE(testing::FileExists(dir / "fresh.csv"));
 }
 
+// --help and --version that do not arrive are errors, in one line, as in
+// coreutils: nothing was asked of the program but that text.
+TEST(KernmarkCli, InformationThatCannotBeWrittenIsAnError) {
+    ScratchDir dir;
+    const struct {
+        const char* option;
+        Stdout output;
+        const char* line;
+    } cases[] = {
+        {"--help", Stdout::Full, "kernmark-cli: 標準出力に書き込めません: I/O エラー (112)\n"},
+        {"--version", Stdout::Full, "kernmark-cli: 標準出力に書き込めません: I/O エラー (112)\n"},
+        {"--help", Stdout::Closed, "kernmark-cli: 標準出力に書き込めません: I/O エラー (105)\n"},
+        {"--version", Stdout::Closed, "kernmark-cli: 標準出力に書き込めません: I/O エラー (105)\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli(dir, {c.option}, c.output);
+        EXPECT_EQ(r.status, 74) << c.option;
+        EXPECT_EQ(r.err, c.line) << c.option;
+    }
+}
+
 TEST(KernmarkCli, FatalLineWithoutAStandardOutputStopsTheRun) {
     ScratchDir dir;
     const std::string missing = dir / "missing.shp";
@@ -237,12 +266,15 @@ std::string ProgramWithLayerModule(const ScratchDir& dir, const std::string& mod
 
 // A module is looked for only beside the program; without it, or with one of
 // another build, nothing is converted. Whatever the module is, it gets every
-// row of each table that was written, and its failure is the file's.
+// row of each table that was written, once for each format asked for, in
+// the order asked, with the encoding; its failure is the file's.
 TEST(KernmarkCli, OutputModulesComeFromBesideTheProgram) {
     ScratchDir data;
     testing::WriteShapeFile(data / "a", SHPT_POLYGON, {{Square(0, 0, 10, 10)}, {}});
     testing::WriteShapeFile(data / "refuse", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
-    const std::vector<std::string> args = {"--layer=shp", data / "a.shp", data / "refuse.shp", data / "missing.shp"};
+    const std::vector<std::string> args = {"--layer=shp",  "--layer",           "gpkg",
+                                           "--layer=shp",  "--encoding",        "CP932",
+                                           data / "a.shp", data / "refuse.shp", data / "missing.shp"};
 
     for (const char* module : {"", KERNMARK_OTHER_BUILD_MODULE}) {
         ScratchDir dir;
@@ -258,10 +290,12 @@ TEST(KernmarkCli, OutputModulesComeFromBesideTheProgram) {
     const Result r = RunCli(dir, args, Stdout::Captured, ProgramWithLayerModule(dir, KERNMARK_ECHO_MODULE));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "..cannot open " + data / "missing.shp\n");
-    EXPECT_NE(r.err.find(data / "a.shp: echo: 2 rows\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(data / "a.shp: echo: shp: 2 rows\n" + data / "a.shp: echo: gpkg: 2 rows\n"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find(data / "refuse.shp: 書き込めません.\n"), std::string::npos) << r.err;
     // The grid point over the factor 1e8; the null shape has no point.
-    EXPECT_EQ(ReadFile(data / "a_points.txt"), "shp 1600\n0 1 5 5 1 1000000000\n1 0 0 0 1 1000000000\n");
+    const std::string rows = "0 1 5 5 1 1000000000\n1 0 0 0 1 1000000000\n";
+    EXPECT_EQ(ReadFile(data / "a_points.txt"), "shp 1600 CP932\n" + rows + "gpkg 1600 CP932\n" + rows);
     EXPECT_EQ(ReadFile(data / "refuse.csv"), kHeader + "0,0.500,0.500,1,1000000000\r\n");
     EXPECT_FALSE(testing::FileExists(data / "refuse_points.txt"));
     EXPECT_FALSE(testing::FileExists(data / "missing_points.txt"));

@@ -116,7 +116,7 @@ double Atof(const char* text) { return std::atof(text); }
 
 }  // namespace
 
-ShapeFile OpenShapeFile(const std::string& path) {
+SAHooks BufferedReadHooks() {
     SAHooks hooks;
     hooks.FOpen = Open;
     hooks.FRead = Read;
@@ -128,6 +128,11 @@ ShapeFile OpenShapeFile(const std::string& path) {
     hooks.Remove = Remove;
     hooks.Error = IgnoreLibraryMessage;
     hooks.Atof = Atof;
+    return hooks;
+}
+
+ShapeFile OpenShapeFile(const std::string& path) {
+    SAHooks hooks = BufferedReadHooks();
     ShapeFile file(SHPOpenLL(path.c_str(), "rb", &hooks));
     // One shape is read and released at a time, so the library may reuse
     // one object and its arrays instead of allocating six blocks per shape.

@@ -22,4 +22,9 @@ using ShapeFile = std::unique_ptr<SHPInfo, ShapeFileCloser>;
 // before the next one is read: the library reuses one object for all.
 ShapeFile OpenShapeFile(const std::string& path);
 
+// The same file layer as shapelib's hooks, for reading any of its files
+// (DBFOpenLL for an attribute table, which shapelib also seeks in before
+// every record).
+SAHooks BufferedReadHooks();
+
 }  // namespace kernmark

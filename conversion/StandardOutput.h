@@ -27,6 +27,16 @@ private:
 // Writes text and a line end to file descriptor 1; failure is file error 105.
 void WriteStandardOutputLine(const std::string& text);
 
+// The status of a program whose --help or --version could not be written
+// (EX_IOERR): the text was asked for and did not arrive, as coreutils hold.
+inline constexpr int kInformationNotWrittenStatus = 74;
+
+// For --help and --version: writes `text` to file descriptor 1 whole. When
+// a write fails (a full disk, a closed output), says so in one line on
+// standard error, "PROGRAM: 標準出力に書き込めません: I/O エラー (N)", and
+// returns false.
+bool PrintInformation(const std::string& program, const std::string& text);
+
 // For entry points: a closed descriptor 0, 1 or 2 is held by a read-only
 // /dev/null, so a later open cannot land on it and receive our output, and
 // writes to it still fail. SIGPIPE is ignored so a closed pipe is an error,

@@ -8,19 +8,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "FuzzFiles.h"
 #include "RunCheck.h"
 
 namespace {
 
+// The inputs' folder, made before the first input.
 std::string Folder;
-
-void RemoveFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(Folder, ec);
-}
 
 }  // namespace
 
@@ -32,14 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         ::dup2(null, STDOUT_FILENO);
         ::close(null);
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kernmark-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    Folder = pattern;
-    std::atexit(RemoveFolder);
+    Folder = kernmark::fuzz::MakeFuzzFolder();
     return 0;
 }
 

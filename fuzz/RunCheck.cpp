@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "OpenDescriptors.h"
 #include "conversion/ShapeParts.h"
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
@@ -85,17 +86,6 @@ int ShapeCensus(const std::string& shpPath) {
     }
     SHPClose(h);
     return count;
-}
-
-// Descriptors open in this process, not counting the one that lists them.
-int OpenDescriptors() {
-    DIR* d = ::opendir("/proc/self/fd");
-    if (!d) return -1;
-    int n = 0;
-    while (const dirent* e = ::readdir(d))
-        if (e->d_name[0] != '.') ++n;
-    ::closedir(d);
-    return n - 1;
 }
 
 bool IsDigits(const std::string& s, std::size_t from, std::size_t to) {

@@ -7,8 +7,11 @@
 // cross between them; the version check refuses a module of another build.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "UnfinishedFiles.h"
 
 namespace kernmark::outputs {
 
@@ -26,15 +29,17 @@ struct PointRow {
     // Under the label placement: the radius of the largest circle around
     // the point, in map units; NaN for a line, a shape without a point, and
     // under the table placement.
-    double clearance;
+    double clearance = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct OutputRequest {
-    std::string shapePath;        // the .shp whose table has just been written
-    std::string format;           // as given on the command line, already checked
-    int pictureSize = 1600;       // a picture's long side, in pixels
-    std::vector<PointRow> rows;   // one per shape, in table order
-    bool labelPlacement = false;  // the table is the label placement's, with its clearance column
+    std::string shapePath;       // the .shp whose table has just been written
+    std::string format;          // as given on the command line, already checked
+    int pictureSize = 1600;      // a picture's long side, in pixels
+    std::vector<PointRow> rows;  // one per shape, in table order
+    std::string encoding;        // --encoding: the source table's text encoding (an iconv name), "" when not given
+    UnfinishedFiles* unfinished = nullptr;  // where an output's staging files are listed while they exist
+    bool labelPlacement = false;            // the table is the label placement's, with its clearance column
 };
 
 struct OutputResult {
@@ -43,6 +48,8 @@ struct OutputResult {
     std::string error;
     // Lines for standard error, each shown after the shapefile's name.
     std::vector<std::string> notes;
+    // Written, but not all it should hold (a note says what is missing).
+    bool incomplete = false;
 };
 
 // The names a module exports (KERNMARK_OUTPUT_MODULE makes them).

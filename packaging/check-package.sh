@@ -62,7 +62,9 @@ mapfile -t depends < <(field Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/^ 
 required_depends=('libshp[0-9]+' 'libqt6core6' 'libqt6gui6' 'libqt6widgets6' 'libqt6svg6' 'qt6-translations-l10n'
                   'fonts-ipafont-gothic' 'fonts-japanese-gothic')
 for pattern in "${required_depends[@]}"; do
-    printf '%s\n' "${depends[@]}" | grep -Eqx "$pattern" ||
+    # A here-string, not a pipe: grep -q stops at the first match, and
+    # under pipefail the writer's SIGPIPE would fail the check at random.
+    grep -Eqx "$pattern" <<<"$(printf '%s\n' "${depends[@]}")" ||
         fail "Depends ($(field Depends)) names no package matching $pattern"
 done
 build_only='-dev$|^(cmake|make|g\+\+.*|gcc.*|clang.*|pkg-config|valgrind|xvfb|xauth|dpkg-dev|lintian|file)$'

@@ -26,6 +26,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
             ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
         } else if (options.output == Output::Closed) {
             ::close(1);
+        } else if (options.output == Output::Full) {
+            ::dup2(::open("/dev/full", O_WRONLY), 1);
         } else {
             ::dup2(pipeFds[1], 1);
             ::close(pipeFds[0]);  // nobody reads
@@ -52,6 +54,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
     }
+    if (options.whileRunning) options.whileRunning(pid);
     int raw = 0;
     ::waitpid(pid, &raw, 0);
     ProgramResult result;

@@ -1,6 +1,9 @@
 #pragma once
 // Runs a program of ours as a child process, as a script or a desktop would.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,14 +17,18 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-    // Where the program's standard output goes: caught; closed; or a pipe
-    // whose reader is gone, so that a write fails with EPIPE (or SIGPIPE).
-    enum class Output { Captured, Closed, BrokenPipe } output = Output::Captured;
+    // Where the program's standard output goes: caught; closed; a pipe
+    // whose reader is gone, so that a write fails with EPIPE (or SIGPIPE);
+    // or /dev/full, where a write fails as on a full disk (ENOSPC).
+    enum class Output { Captured, Closed, BrokenPipe, Full } output = Output::Captured;
     // When above 0, the program cannot make a file larger than that many
     // bytes: a write past it fails (EFBIG), as on a full disk.
     long fileSizeLimit = 0;
     // Variables set (with a value) or removed (without one) for the child.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // Called with the child's process id while it runs (to watch it, to
+    // signal it); the result is taken when the child has ended.
+    std::function<void(pid_t)> whileRunning;
 };
 
 // Runs `program` with `args`; what it writes is caught through files in

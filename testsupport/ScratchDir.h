@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace kernmark::testing {
@@ -18,5 +19,8 @@ public:
 private:
     std::string path_;
 };
+
+// Every name in `folder`, hidden ones included.
+std::set<std::string> Listing(const std::string& folder);
 
 }  // namespace kernmark::testing

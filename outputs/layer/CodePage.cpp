@@ -71,4 +71,18 @@ std::string CharsetOfCodePage(const char* codePage) {
     return std::string(text);
 }
 
+std::string CpgTextOf(const std::string& charset) {
+    std::string upper = charset;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (upper == "UTF-8" || upper == "UTF8") return "UTF-8";
+    // GDAL reads a number as a Windows code page only in these ranges.
+    if (upper.rfind("CP", 0) == 0 && AllDigits(std::string_view(upper).substr(2))) {
+        const int number = std::atoi(upper.c_str() + 2);
+        if ((number >= 437 && number <= 950) || (number >= 1250 && number <= 1258)) return upper.substr(2);
+    }
+    if (upper.rfind("ISO-8859-", 0) == 0 && AllDigits(std::string_view(upper).substr(9)))
+        return "8859" + upper.substr(9);
+    return charset;
+}
+
 }  // namespace kernmark::layer

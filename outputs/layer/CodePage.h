@@ -12,4 +12,10 @@ namespace kernmark::layer {
 // to judge.
 std::string CharsetOfCodePage(const char* codePage);
 
+// The .cpg text for text in `charset` (an iconv name), in the form GDAL,
+// QGIS and ArcGIS read: a Windows code page by its number ("932"), an ISO
+// 8859 part as ESRI writes it ("88591"), "UTF-8"; any other name as it is,
+// which GDAL hands to iconv.
+std::string CpgTextOf(const std::string& charset);
+
 }  // namespace kernmark::layer

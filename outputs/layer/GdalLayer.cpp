@@ -14,6 +14,7 @@ OGRFieldType TypeOf(FieldKind kind) {
         case FieldKind::Integer64: return OFTInteger64;
         case FieldKind::Real: return OFTReal;
         case FieldKind::Date: return OFTDate;
+        case FieldKind::Boolean: return OFTInteger;
         case FieldKind::Text: break;
     }
     return OFTString;
@@ -22,8 +23,9 @@ OGRFieldType TypeOf(FieldKind kind) {
 }  // namespace
 
 GdalLayer::GdalLayer(const std::string& path, const LayerFormat& format, const std::string& name,
-                     const OGRSpatialReference* srs, const GdalMessages& messages)
-    : messages_(messages) {
+                     const OGRSpatialReference* srs, const std::vector<std::string>& extraOptions,
+                     const GdalMessages& messages)
+    : messages_(messages), dBase_(format.dBase) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
     if (!driver) throw LayerError("GDAL に " + format.driver + " ドライバーがありません");
     dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
@@ -31,6 +33,7 @@ GdalLayer::GdalLayer(const std::string& path, const LayerFormat& format, const s
 
     CPLStringList options;
     for (const std::string& option : format.layerOptions) options.AddString(option.c_str());
+    for (const std::string& option : extraOptions) options.AddString(option.c_str());
     if (srs)
         for (const std::string& option : format.optionsWithSrs) options.AddString(option.c_str());
     layer_ = dataset_->CreateLayer(name.c_str(), const_cast<OGRSpatialReference*>(srs), wkbPoint, options.List());
@@ -38,14 +41,17 @@ GdalLayer::GdalLayer(const std::string& path, const LayerFormat& format, const s
 }
 
 void GdalLayer::AddField(const std::string& name, FieldKind kind, int width, int precision) {
-    OGRFieldDefn field(name.c_str(), TypeOf(kind));
-    field.SetWidth(width);
+    const bool logicalText = dBase_ && kind == FieldKind::Boolean;
+    OGRFieldDefn field(name.c_str(), logicalText ? OFTString : TypeOf(kind));
+    if (kind == FieldKind::Boolean && !logicalText) field.SetSubType(OFSTBoolean);
+    field.SetWidth(logicalText ? 1 : width);
     field.SetPrecision(precision);
     // Not approximately: a driver that would change the name or type refuses instead.
     if (layer_->CreateField(&field, FALSE) != OGRERR_NONE) Fail("フィールド「" + name + "」を作成できません");
     OGRFeatureDefn* definition = layer_->GetLayerDefn();
     const char* stored = definition->GetFieldDefn(definition->GetFieldCount() - 1)->GetNameRef();
     if (name != stored) throw LayerError("フィールド「" + name + "」が「" + stored + "」になります");
+    kinds_.push_back(kind);
 }
 
 void GdalLayer::Write(const std::vector<SourceValue>& values, const std::optional<Point>& point) {
@@ -65,6 +71,10 @@ void GdalLayer::Write(const std::vector<SourceValue>& values, const std::optiona
             feature->SetField(i, *real);
         else if (const auto* date = std::get_if<Date>(&value))
             feature->SetField(i, date->year, date->month, date->day);
+        else if (const auto* logical = std::get_if<bool>(&value))
+            dBase_ ? feature->SetField(i, *logical ? "T" : "F") : feature->SetField(i, *logical ? 1 : 0);
+        else if (dBase_ && kinds_[i] == FieldKind::Boolean)
+            feature->SetField(i, "?");  // dBase's null of a logical field
         else
             feature->SetFieldNull(i);
     }

@@ -21,14 +21,17 @@ struct Point {
 
 class GdalLayer {
 public:
-    // Creates the dataset at `path` and its one layer; `srs` may be null.
-    // `messages` must be in effect until the layer is closed or destroyed.
-    // LayerError (with GDAL's reason) on failure.
+    // Creates the dataset at `path` and its one layer, with the format's
+    // options and `options`; `srs` may be null. `messages` must be in
+    // effect until the layer is closed or destroyed. LayerError (with
+    // GDAL's reason) on failure.
     GdalLayer(const std::string& path, const LayerFormat& format, const std::string& name,
-              const OGRSpatialReference* srs, const GdalMessages& messages);
+              const OGRSpatialReference* srs, const std::vector<std::string>& options, const GdalMessages& messages);
 
-    // Adds a field under exactly this name; LayerError if the format
-    // refuses it or would store it under another name.
+    // Adds a field under exactly this name (width 0: the driver's
+    // default); LayerError if the format refuses it or would store it
+    // under another name. A boolean field of a dBase table is text of one
+    // character, T, F or ? (null), until MarkLogicalFields makes it 'L'.
     void AddField(const std::string& name, FieldKind kind, int width, int precision);
 
     // One feature: a value per field, in the order of AddField, and the
@@ -43,6 +46,8 @@ private:
     [[noreturn]] void Fail(const std::string& what) const;
 
     const GdalMessages& messages_;
+    bool dBase_;
+    std::vector<FieldKind> kinds_;
     GDALDatasetUniquePtr dataset_;
     OGRLayer* layer_ = nullptr;
     bool inTransaction_ = false;

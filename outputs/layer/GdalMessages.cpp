@@ -1,7 +1,5 @@
 #include "GdalMessages.h"
 
-#include <algorithm>
-
 namespace kernmark::layer {
 
 GdalMessages::GdalMessages() { CPLPushErrorHandlerEx(&GdalMessages::Keep, this); }
@@ -10,14 +8,9 @@ GdalMessages::~GdalMessages() { CPLPopErrorHandler(); }
 
 void CPL_STDCALL GdalMessages::Keep(CPLErr level, CPLErrorNum /*number*/, const char* message) {
     auto* self = static_cast<GdalMessages*>(CPLGetErrorHandlerUserData());
-    const std::string text = message ? message : "";
-    if (level == CE_Failure || level == CE_Fatal) {
-        if (self->failure_.empty()) self->failure_ = text.empty() ? "?" : text;
-    } else if (level == CE_Warning) {
-        if (std::find(self->warnings_.begin(), self->warnings_.end(), text) == self->warnings_.end())
-            self->warnings_.push_back(text);
-    }
     // Debug messages (CPL_DEBUG=ON) are dropped.
+    if (level != CE_Failure && level != CE_Fatal && level != CE_Warning) return;
+    if (self->failure_.empty()) self->failure_ = message && *message ? message : "?";
 }
 
 }  // namespace kernmark::layer

@@ -1,12 +1,15 @@
 #pragma once
 // Keeps GDAL's messages while a layer is written, instead of letting GDAL
-// print them: a failure becomes the reason of our own error, and a warning
-// a note, both shown in the tool's way after the file's name.
+// print them. A warning counts as a failure: GDAL warns where it writes
+// something other than it was given (a value cut to its field, a character
+// replaced), and every such case is checked for before GDAL is asked, so a
+// warning means a layer that is not what the source holds. The first
+// message becomes the reason in our own error line, shown after the file's
+// name; none reaches the user otherwise.
 
 #include <cpl_error.h>
 
 #include <string>
-#include <vector>
 
 namespace kernmark::layer {
 
@@ -17,10 +20,8 @@ public:
     GdalMessages(const GdalMessages&) = delete;
     GdalMessages& operator=(const GdalMessages&) = delete;
 
-    // The first failure GDAL reported; "" when none.
+    // The first failure or warning GDAL reported; "" when none.
     const std::string& failure() const { return failure_; }
-    // Each distinct warning, in order.
-    const std::vector<std::string>& warnings() const { return warnings_; }
     // " (GDAL: failure)" to add to our own message; "" when there was none.
     std::string Reason() const { return failure_.empty() ? "" : " (GDAL: " + failure_ + ")"; }
 
@@ -28,7 +29,6 @@ private:
     static void CPL_STDCALL Keep(CPLErr level, CPLErrorNum number, const char* message);
 
     std::string failure_;
-    std::vector<std::string> warnings_;
 };
 
 }  // namespace kernmark::layer

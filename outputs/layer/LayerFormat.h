@@ -14,10 +14,13 @@ struct LayerFormat {
     std::vector<std::string> optionsWithSrs;
     // The format's own columns, which no field may be called.
     std::vector<std::string> reservedNames;
-    // The encoding text is stored in ("" for UTF-8), and the most bytes a
-    // field name may take in it (0: no limit).
-    std::string textEncoding;
-    std::size_t nameBytes = 0;
+    // A dBase table (a shapefile's .dbf): text in an encoding the .cpg names,
+    // field names of at most 10 bytes in it, every field of a fixed width
+    // in bytes that each value must fit, logical fields stored as 'L'.
+    bool dBase = false;
+    // Text fields have a length in characters that values keep to
+    // (GeoPackage's TEXT(n)).
+    bool textLengthInCharacters = false;
     // The files of one output, the first the one GDAL creates; the others
     // are written beside it, some only when there is something to say.
     std::vector<std::string> extensions;
@@ -31,5 +34,11 @@ struct LayerFormat {
 
 // Null for a name that is not a format of ours.
 const LayerFormat* FindLayerFormat(const std::string& name);
+
+// dBase's most bytes in a field: 254 for text, 255 for a number.
+inline constexpr int kMostTextBytes = 254;
+inline constexpr int kMostNumberWidth = 255;
+// A dBase field name's most bytes.
+inline constexpr int kMostNameBytes = 10;
 
 }  // namespace kernmark::layer

@@ -15,27 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "LayerTestRuns.h"
 #include "testsupport/AttributeTableWriter.h"
-#include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
 namespace kernmark {
 namespace {
 
+using layer::testing::Features;
+using layer::testing::OpenLayer;
+using layer::testing::RunCli;
+using layer::testing::Square;
+using layer::testing::TableRows;
+using testing::Listing;
 using testing::ReadFile;
 using testing::ScratchDir;
-
-testing::ProgramResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0) {
-    ScratchDir capture;
-    testing::ProgramOptions options;
-    options.fileSizeLimit = fileSizeLimit;
-    return testing::RunProgram(KERNMARK_CLI, args, capture.path(), options);
-}
-
-testing::Ring Square(double x0, double y0, double x1, double y1) {
-    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-}
 
 // JGD2011 / Japan Plane Rectangular CS IX (EPSG:6677) as ESRI writes it.
 const char* const kZone9Prj =
@@ -48,58 +43,26 @@ const char* const kZone9Prj =
 // A city in zone IX, metres east (x) and north (y) of the zone's origin:
 // a square whose point is (2000, 3000); a flat shape in which no line finds
 // a point; a null shape; a square around the origin. Its attributes are in
-// Shift-JIS, the names included (名前 is 96 BC 91 4F).
+// Shift-JIS, the names included (名前 is 96 BC 91 4F), with a logical field.
 void WriteCity(const ScratchDir& dir, const std::string& codePage) {
     testing::WriteShapeFile(dir / "city", SHPT_POLYGON,
                             {{Square(1000, 2000, 3000, 4000)},
                              {{{0, 50}, {100, 50}, {30, 50}, {0, 50}}},
                              {},
                              {Square(-100, -100, 100, 100)}});
-    testing::WriteAttributeTable(
-        dir / "city",
-        {{"\x96\xbc\x91\x4f", 'C', 20}, {"NO", 'N', 4}, {"fid", 'N', 9}, {"AREA", 'N', 12, 3}, {"DAY", 'D', 8}},
-        {{"\x93\x8c\x8b\x9e\x93\x73", "7", "101", "12.5", "20240131"},      // 東京都
-         {"\xb6\xc0\xb6\xc5", "8", "102", "0.25", ""},                      // ｶﾀｶﾅ
-         {"\x90\xe7\x91\xe3\x93\x63\x8b\xe6", "9", "103", "", "19991231"},  // 千代田区
-         {"", "10", "104", "3", ""}},
-        codePage);
+    testing::WriteAttributeTable(dir / "city",
+                                 {{"\x96\xbc\x91\x4f", 'C', 20},
+                                  {"NO", 'N', 4},
+                                  {"fid", 'N', 9},
+                                  {"AREA", 'N', 12, 3},
+                                  {"DAY", 'D', 8},
+                                  {"OK", 'L', 1}},
+                                 {{"\x93\x8c\x8b\x9e\x93\x73", "7", "101", "12.5", "20240131", "T"},  // 東京都
+                                  {"\xb6\xc0\xb6\xc5", "8", "102", "0.25", "", "F"},                  // ｶﾀｶﾅ
+                                  {"\x90\xe7\x91\xe3\x93\x63\x8b\xe6", "9", "103", "", "19991231", "?"},  // 千代田区
+                                  {"", "10", "104", "3", "", "y"}},
+                                 codePage);
     testing::WriteFile(dir / "city.prj", kZone9Prj);
-}
-
-// The rows of a table written with --digits 6: no, X, Y, iPart, leng_a.
-std::vector<std::vector<std::string>> TableRows(const std::string& path) {
-    std::istringstream text(ReadFile(path));
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(text, line);  // the header
-    while (std::getline(text, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> cells;
-        std::istringstream cellText(line);
-        for (std::string cell; std::getline(cellText, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-GDALDatasetUniquePtr OpenLayer(const std::string& path) {
-    GDALAllRegister();
-    return GDALDatasetUniquePtr(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-}
-
-std::vector<OGRFeatureUniquePtr> Features(OGRLayer& layer) {
-    std::vector<OGRFeatureUniquePtr> features;
-    layer.ResetReading();
-    while (OGRFeature* feature = layer.GetNextFeature()) features.emplace_back(feature);
-    return features;
-}
-
-// Every name in `folder`, hidden ones included.
-std::set<std::string> Listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Japanese plane rectangular coordinates (x north, y east, in metres) of a
@@ -168,6 +131,8 @@ const std::vector<std::string> kFormats = {"gpkg", "geojson", "shp"};
 
 // Fields, text and rows of every format, from a Shift-JIS table that says
 // nothing of its encoding, one with a .cpg and one with the header's byte.
+// A logical field is boolean where the format has booleans, and 'L' in a
+// shapefile; a shape without a point has no leng_a, and its own iPart.
 TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
     for (const std::string codePage : {"", "932", "LDID/19"}) {
         ScratchDir dir;
@@ -182,6 +147,8 @@ TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
             const auto r = RunCli({"--digits", "6", "--layer", format, dir / "city.shp"});
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err.find("レイヤー"), std::string::npos) << r.err;
+            const bool guessed = r.err.find("文字から CP932 と判断しました") != std::string::npos;
+            EXPECT_EQ(guessed, codePage.empty()) << r.err;
             EXPECT_EQ(ReadFile(dir / "city.csv"), table) << "the table is the same with a layer beside it";
 
             const auto dataset = OpenLayer(dir / ("city_points." + format));
@@ -192,23 +159,29 @@ TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
 
             // GeoPackage's own column is fid: the source's moves aside, and keeps its values.
             const std::string fid = format == "gpkg" ? "fid_1" : "fid";
-            const std::vector<std::string> names = {"名前", "NO", fid, "AREA", "DAY", "no_1", "iPart", "leng_a"};
+            const std::vector<std::string> names = {"名前", "NO", fid, "AREA", "DAY", "OK", "no_1", "iPart", "leng_a"};
             OGRFeatureDefn& definition = *layer.GetLayerDefn();
             ASSERT_EQ(definition.GetFieldCount(), static_cast<int>(names.size()));
             for (int i = 0; i < definition.GetFieldCount(); ++i)
                 EXPECT_EQ(definition.GetFieldDefn(i)->GetNameRef(), names[i]);
             // GeoJSON keeps no types; the reader guesses them from the values.
             if (format != "geojson") {
-                const OGRFieldType types[] = {OFTString, OFTInteger, OFTInteger, OFTReal,
-                                              OFTDate,   OFTInteger, OFTInteger, OFTInteger64};
+                // GDAL reads a shapefile's logical field as text.
+                const OGRFieldType logical = format == "shp" ? OFTString : OFTInteger;
+                const OGRFieldType types[] = {OFTString, OFTInteger, OFTInteger, OFTReal,     OFTDate,
+                                              logical,   OFTInteger, OFTInteger, OFTInteger64};
                 for (int i = 0; i < definition.GetFieldCount(); ++i)
                     EXPECT_EQ(definition.GetFieldDefn(i)->GetType(), types[i]) << names[i];
                 EXPECT_EQ(definition.GetFieldDefn(0)->GetWidth(), 20);
             }
-            if (format == "shp") {
+            if (format != "shp") {
+                EXPECT_EQ(definition.GetFieldDefn(5)->GetSubType(), OFSTBoolean);
+            } else {
                 EXPECT_EQ(definition.GetFieldDefn(1)->GetWidth(), 4);
                 EXPECT_EQ(definition.GetFieldDefn(3)->GetWidth(), 12);
                 EXPECT_EQ(definition.GetFieldDefn(3)->GetPrecision(), 3);
+                // The field's type in the .dbf header: byte 11 of its descriptor, the sixth.
+                EXPECT_EQ(ReadFile(dir / "city_points.dbf").at(32 + 32 * 5 + 11), 'L');
             }
 
             const auto features = Features(layer);
@@ -223,9 +196,21 @@ TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
                     EXPECT_FALSE(f.IsFieldSetAndNotNull(0));
                 EXPECT_EQ(f.GetFieldAsInteger(1), 7 + k);
                 EXPECT_EQ(f.GetFieldAsInteger(2), 101 + k);
-                EXPECT_EQ(f.GetFieldAsInteger(5), k);
-                EXPECT_EQ(f.GetFieldAsString(6), rows[k][3]);
-                EXPECT_EQ(f.GetFieldAsString(7), rows[k][4]);
+                EXPECT_EQ(f.GetFieldAsInteger(6), k);
+                EXPECT_EQ(f.GetFieldAsString(7), rows[k][3]);
+                // Shapes 1 (no point found) and 2 (a null shape) have no stretch.
+                if (k == 1 || k == 2)
+                    EXPECT_TRUE(f.IsFieldNull(8)) << f.GetFieldAsString(8);
+                else
+                    EXPECT_EQ(f.GetFieldAsString(8), rows[k][4]);
+                // T, F, ? (null) and y.
+                const char* const logical[] = {"T", "F", "?", "T"};
+                if (format == "shp")
+                    EXPECT_STREQ(f.GetFieldAsString(5), logical[k]);
+                else if (k == 2)
+                    EXPECT_TRUE(f.IsFieldNull(5));
+                else
+                    EXPECT_EQ(f.GetFieldAsInteger(5), k == 1 ? 0 : 1);
             }
             EXPECT_EQ(features[0]->GetFieldAsDouble(3), 12.5);
             EXPECT_FALSE(features[2]->IsFieldSetAndNotNull(3));
@@ -364,8 +349,8 @@ TEST(LayerOutput, AFailedWriteLeavesNoLayerAndTheOldOneAsItWas) {
     std::vector<std::string> oldSet;
     for (const std::string& extension : set) oldSet.push_back(ReadFile(dir / "city_points" + extension));
 
-    // é has no place in CP932, so a shapefile in CP932 cannot hold this value.
-    testing::WriteAttributeTable(dir / "city", {{"NAME", 'C', 10}}, {{"café"}, {""}, {""}, {""}}, "UTF-8");
+    // The .cpg says UTF-8, and 東京 in Shift-JIS is not.
+    testing::WriteAttributeTable(dir / "city", {{"NAME", 'C', 10}}, {{"\x93\x8c\x8b\x9e"}, {""}, {""}, {""}}, "UTF-8");
     testing::WriteShapeFile(dir / "empty", SHPT_POLYGON, {});  // its run stops before its table
     testing::WriteShapeFile(dir / "other", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
     const std::set<std::string> before = Listing(dir.path());
@@ -373,7 +358,7 @@ TEST(LayerOutput, AFailedWriteLeavesNoLayerAndTheOldOneAsItWas) {
     auto r = RunCli({"--layer", "shp", dir / "city.shp", dir / "empty.shp", dir / "other.shp"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(dir / "city.shp: レイヤー city_points.shp を書き込めません: 図形 0 の属性「NAME」は "
-                               "CP932 で表せない文字を含みます.\n"),
+                               "UTF-8 の文字ではありません.\n"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(dir / "empty.shp: 浮動小数点数のオーバーフロー.\n"), std::string::npos) << r.err;

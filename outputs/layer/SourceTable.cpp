@@ -1,21 +1,24 @@
 #include "SourceTable.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <unordered_set>
 
-#include "CodePage.h"
 #include "LayerError.h"
+#include "conversion/ShapeFileReader.h"
 #include "outputs/SidecarFile.h"
 
 namespace kernmark::layer {
 
 namespace {
 
-void IgnoreLibraryMessage(const char*) {}
-
 // GDAL's reading of a .dbf field: N and F hold integers while they have no
 // decimals and fewer than 10 digits (19 for 64-bit ones), reals otherwise;
-// D is a date; C, L and anything else are text.
+// D is a date; L is logical, which GDAL reads as text but GeoPackage and
+// GeoJSON hold as booleans; C and anything else are text.
 FieldKind KindOf(char nativeType, int width, int decimals) {
     switch (nativeType) {
         case 'N':
@@ -23,6 +26,7 @@ FieldKind KindOf(char nativeType, int width, int decimals) {
             if (decimals > 0 || width >= 19) return FieldKind::Real;
             return width < 10 ? FieldKind::Integer : FieldKind::Integer64;
         case 'D': return FieldKind::Date;
+        case 'L': return FieldKind::Boolean;
         default: return FieldKind::Text;
     }
 }
@@ -53,36 +57,109 @@ std::optional<Date> ParseDate(std::string_view text) {
     return Date{static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day)};
 }
 
+// dBase's logical values: T, Y true and F, N false, in either case. "?",
+// its null, shapelib reports as null before this is asked.
+std::optional<bool> ParseLogical(std::string_view text) {
+    if (text.size() != 1) return std::nullopt;
+    switch (text[0]) {
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y': return true;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n': return false;
+        default: return std::nullopt;
+    }
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
-SourceTable::SourceTable(const std::string& shapePath) {
+SourceTable::SourceTable(const std::string& shapePath, const std::string& encodingOption) {
     const std::string path = outputs::SidecarFile(shapePath, "dbf");
     if (path.empty()) return;
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.Error = IgnoreLibraryMessage;  // the reason is given in our words below
+    // Read three times (to judge the encoding, to measure the fields, to
+    // write): through the buffered layer shapelib seeks in freely, where
+    // through stdio each record costs system calls. shapelib's messages
+    // are dropped; the reason is given in our words below.
+    SAHooks hooks = BufferedReadHooks();
     dbf_.reset(DBFOpenLL(path.c_str(), "rb", &hooks));
     if (!dbf_) throw LayerError("属性表 " + path + " を読み込めません");
 
-    charset_ = CharsetOfCodePage(DBFGetCodePage(dbf_.get()));
-    decoder_.emplace(charset_);
-    if (!decoder_->usable()) throw LayerError("属性表の符号化方式「" + charset_ + "」が分かりません");
-
     recordCount_ = DBFGetRecordCount(dbf_.get());
+    // A header that claims more records than the file holds: reading past
+    // the end would give nothing but errors, a record at a time, and a
+    // damaged header can claim two thousand million.
+    struct stat st;
+    const auto held = ::stat(path.c_str(), &st) == 0 && dbf_->nRecordLength > 0
+                          ? (st.st_size - std::min<off_t>(st.st_size, dbf_->nHeaderLength)) / dbf_->nRecordLength
+                          : off_t{0};
+    if (held < recordCount_)
+        throw LayerError("属性表 " + path + " は途中で切れています (レコード " + std::to_string(recordCount_) +
+                         " 件のうち " + std::to_string(held) + " 件)");
     const int count = DBFGetFieldCount(dbf_.get());
+    std::vector<int> widths, decimals;
     for (int i = 0; i < count; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
-        int decimals = 0;
-        DBFGetFieldInfo(dbf_.get(), i, name, &width, &decimals);
-        const char nativeType = DBFGetNativeFieldType(dbf_.get(), i);
-        const std::optional<std::string> decoded = decoder_->Decode(name);
-        if (!decoded) throw LayerError("属性表のフィールド " + std::to_string(i + 1) + " の名前を文字として読めません");
-        const FieldKind kind = KindOf(nativeType, width, decimals);
-        fields_.push_back(
-            {*decoded, kind, kind == FieldKind::Date ? 0 : width, kind == FieldKind::Real ? decimals : 0});
-        nativeTypes_.push_back(nativeType);
+        int places = 0;
+        DBFGetFieldInfo(dbf_.get(), i, name, &width, &places);
+        rawNames_.push_back(name);
+        widths.push_back(width);
+        decimals.push_back(places);
+        nativeTypes_.push_back(DBFGetNativeFieldType(dbf_.get(), i));
     }
+
+    // shapelib reports the .cpg's first line, or "LDID/n" without a .cpg.
+    const char* codePage = DBFGetCodePage(dbf_.get());
+    DeclaredEncoding declared{encodingOption, std::nullopt, dbf_->iLanguageDriver};
+    if (codePage && std::string_view(codePage).rfind("LDID/", 0) != 0) declared.cpg = codePage;
+    encoding_ = DecideTableEncoding(declared, [this] { return NonAsciiTexts(); });
+    decoder_.emplace(encoding_.charset);
+
+    for (int i = 0; i < count; ++i) {
+        const std::optional<std::string> decoded = decoder_->Decode(rawNames_[i]);
+        if (!decoded) throw LayerError(NotInEncoding(PlaceOfField(i) + " の名前"));
+        const FieldKind kind = KindOf(nativeTypes_[i], widths[i], decimals[i]);
+        const bool widthless = kind == FieldKind::Date || kind == FieldKind::Boolean;
+        fields_.push_back({*decoded, kind, widthless ? 0 : widths[i], kind == FieldKind::Real ? decimals[i] : 0});
+    }
+}
+
+std::string SourceTable::NotInEncoding(const std::string& place) const {
+    const std::string message = place + "は " + encoding_.charset + " の文字ではありません";
+    return encoding_.guessed()
+               ? message + " (" + encoding_.charset + " は文字から判断しました。--encoding で指定できます)"
+               : message;
+}
+
+std::string SourceTable::PlaceOfField(int field) const {
+    const std::string& name = rawNames_[field];
+    if (IsAscii(name) && !name.empty()) return "フィールド「" + name + "」";
+    return "フィールド " + std::to_string(field + 1);
+}
+
+std::vector<TableText> SourceTable::NonAsciiTexts() const {
+    std::vector<TableText> texts;
+    std::unordered_set<std::string> seen;
+    // The place is put in words only for a text met the first time.
+    auto add = [&](const char* bytes, int record, int field) {
+        if (!bytes || IsAscii(bytes) || !seen.insert(bytes).second) return;
+        const std::string place = record < 0 ? PlaceOfField(field) + " の名前"
+                                             : "図形 " + std::to_string(record) + " の" + PlaceOfField(field);
+        texts.push_back({bytes, place});
+    };
+    for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i) add(rawNames_[i].c_str(), -1, i);
+    for (int record = 0; record < recordCount_; ++record)
+        for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i)
+            if (KindOf(nativeTypes_[i], 0, 0) == FieldKind::Text)
+                add(DBFReadStringAttribute(dbf_.get(), record, i), record, i);
+    return texts;
 }
 
 std::vector<SourceValue> SourceTable::Record(int record) {
@@ -112,17 +189,18 @@ SourceValue SourceTable::Value(int record, int field) {
         case FieldKind::Date:
             if (const auto value = ParseDate(text)) return *value;
             break;
+        case FieldKind::Boolean:
+            if (const auto value = ParseLogical(text)) return *value;
+            break;
         case FieldKind::Text: {
             std::optional<std::string> decoded = decoder_->Decode(text);
             if (decoded) return std::move(*decoded);
-            const std::string encoding = charset_.empty() ? "UTF-8 でも CP932 でもありません"
-                                                          : charset_ + " の文字ではありません";
-            throw LayerError(where + "は " + encoding);
+            throw LayerError(NotInEncoding(where));
         }
     }
-    // A number or date that does not read as one: the field's bytes, for the message.
+    // A value that does not read as its field's type: the field's bytes, for the message.
     const std::optional<std::string> shown = decoder_->Decode(text);
-    const std::string kind = f.kind == FieldKind::Date ? "日付" : "数値";
+    const char* kind = f.kind == FieldKind::Date ? "日付" : f.kind == FieldKind::Boolean ? "論理値" : "数値";
     throw LayerError(where + "の値「" + (shown ? *shown : "?") + "」は" + kind + "として読めません");
 }
 

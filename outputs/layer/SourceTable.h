@@ -1,8 +1,8 @@
 #pragma once
 // The attribute table (.dbf) of the source shapefile, read through shapelib
-// as bytes and decoded as the table says (TextDecoder), with each field
-// typed as GDAL types a .dbf field, so the layer's fields read as the
-// source's do in any GIS.
+// as bytes and decoded in the one encoding decided for it (TableEncoding),
+// with each field typed as GDAL types a .dbf field, so the layer's fields
+// read as the source's do in any GIS; a logical field is a boolean.
 
 #include <shapefil.h>
 
@@ -13,16 +13,17 @@
 #include <variant>
 #include <vector>
 
+#include "TableEncoding.h"
 #include "TextDecoder.h"
 
 namespace kernmark::layer {
 
-enum class FieldKind { Text, Integer, Integer64, Real, Date };
+enum class FieldKind { Text, Integer, Integer64, Real, Date, Boolean };
 
 struct SourceField {
     std::string name;  // UTF-8
     FieldKind kind;
-    int width;      // as in the .dbf; 0 for a date
+    int width;      // as in the .dbf; 0 for a date and a boolean
     int precision;  // decimals of a real
 };
 
@@ -30,37 +31,48 @@ struct Date {
     int year, month, day;
     bool operator==(const Date&) const = default;
 };
-// Null (monostate), text (UTF-8), an integer, a real or a date.
-using SourceValue = std::variant<std::monostate, std::string, std::int64_t, double, Date>;
+// Null (monostate), text (UTF-8), an integer, a real, a date or a boolean.
+using SourceValue = std::variant<std::monostate, std::string, std::int64_t, double, Date, bool>;
 
 class SourceTable {
 public:
-    // The .dbf beside `shapePath`. Without one, the table has no fields and
-    // no records. LayerError for one that cannot be read, or whose .cpg
-    // names an encoding iconv does not know.
-    explicit SourceTable(const std::string& shapePath);
+    // The .dbf beside `shapePath`, its text in `encodingOption` (--encoding)
+    // when that is not empty. Without a .dbf, the table has no fields and no
+    // records. LayerError for one that cannot be read, for an encoding
+    // iconv does not know, and for text that no one encoding reads.
+    SourceTable(const std::string& shapePath, const std::string& encodingOption);
 
     bool present() const { return dbf_ != nullptr; }  // false without a .dbf
     const std::vector<SourceField>& fields() const { return fields_; }
     int recordCount() const { return recordCount_; }
+    // How the text is read; meaningful only when present().
+    const TableEncoding& encoding() const { return encoding_; }
 
     // One value per field of record `record` (< recordCount()). LayerError,
     // naming the shape and the field, for a value that is not text of the
-    // table's encoding or not a number or date where the field says so.
+    // table's encoding or not a number, date or logical value where the
+    // field says so.
     std::vector<SourceValue> Record(int record);
 
 private:
     SourceValue Value(int record, int field);
+    // Each distinct name and text value that is not plain ASCII, for a guess.
+    std::vector<TableText> NonAsciiTexts() const;
+    // A field as a message names it before the names are decoded.
+    std::string PlaceOfField(int field) const;
+    // The error for text at `place` that the table's encoding does not read.
+    std::string NotInEncoding(const std::string& place) const;
 
     struct Closer {
         void operator()(DBFHandle dbf) const { DBFClose(dbf); }
     };
     // Closed on every path, a constructor that throws included.
     std::unique_ptr<DBFInfo, Closer> dbf_;
-    std::string charset_;
+    TableEncoding encoding_{"UTF-8", EncodingBasis::PlainAscii};
     std::optional<TextDecoder> decoder_;
     std::vector<SourceField> fields_;
     std::vector<char> nativeTypes_;
+    std::vector<std::string> rawNames_;  // as stored
     int recordCount_ = 0;
 };
 

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "LayerError.h"
 #include "conversion/FileError.h"
+#include "outputs/Leftovers.h"
 
 namespace kernmark::layer {
 
@@ -37,17 +39,38 @@ bool IsFile(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// mkdtemp's name: ".NAME-" and six letters or digits.
+bool IsStagingName(const std::string& candidate, const std::string& name) {
+    const std::string prefix = "." + name + "-";
+    if (candidate.size() != prefix.size() + 6 || candidate.rfind(prefix, 0) != 0) return false;
+    return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(prefix.size()), candidate.end(),
+                       [](unsigned char c) { return std::isalnum(c); });
+}
+
 }  // namespace
 
-StagingFolder::StagingFolder(const std::string& folder, const std::string& name) : folder_(folder) {
+StagingFolder::StagingFolder(const std::string& folder, const std::string& name, outputs::UnfinishedFiles* unfinished)
+    : folder_(folder), unfinished_(unfinished) {
+    outputs::RemoveLeftovers(folder, [&name](const std::string& candidate) { return IsStagingName(candidate, name); });
+    const outputs::SignalsHeldOff untilListed;
     std::string pattern = folder + "/." + name + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) RaiseFileError(folder + "/" + name, errno);
     path_ = pattern;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        ::rmdir(path_.c_str());
+        RaiseFileError(path_, error);
+    }
+    outputs::HoldWhileWriting(fd_);
+    if (unfinished_) ticket_ = unfinished_->Remember(path_, fd_);
 }
 
 StagingFolder::~StagingFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    if (unfinished_ && ticket_ >= 0) unfinished_->Forget(ticket_);
+    ::close(fd_);
 }
 
 void StagingFolder::Store(const std::string& fileName, std::string_view bytes) const {

@@ -3,19 +3,25 @@
 // then moved there by rename, which replaces a file of the same name in one
 // step: a reader sees the old output or the new one, never part of either,
 // and a write that fails leaves the old output as it was. Whatever is left
-// in the folder goes with it.
+// in the folder goes with it; a signal that ends the program removes it
+// too, and a folder left by a run killed outright is removed by the next
+// run that writes the same output (outputs/Leftovers.h).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "outputs/UnfinishedFiles.h"
+
 namespace kernmark::layer {
 
 class StagingFolder {
 public:
-    // A new hidden folder ".NAME-XXXXXX" in `folder`. LayerError, in the
-    // words of a file error, when it cannot be made.
-    StagingFolder(const std::string& folder, const std::string& name);
+    // A new hidden folder ".NAME-XXXXXX" in `folder`, after the leftovers
+    // of that name are removed, on the list of `unfinished` (which may be
+    // null) while it exists. LayerError, in the words of a file error, when
+    // it cannot be made.
+    StagingFolder(const std::string& folder, const std::string& name, outputs::UnfinishedFiles* unfinished);
     ~StagingFolder();  // removes the folder and what is left in it
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
@@ -41,6 +47,9 @@ public:
 private:
     std::string folder_;
     std::string path_;
+    int fd_ = -1;  // held while the folder exists
+    outputs::UnfinishedFiles* unfinished_;
+    int ticket_ = -1;
 };
 
 }  // namespace kernmark::layer

@@ -5,15 +5,11 @@
 
 namespace kernmark::layer {
 
-namespace {
-
 bool NamesUtf8(const std::string& charset) {
     std::string upper = charset;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
     return upper == "UTF-8" || upper == "UTF8";
 }
-
-}  // namespace
 
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
@@ -49,14 +45,10 @@ bool IsUtf8(std::string_view text) {
 }
 
 TextDecoder::TextDecoder(const std::string& charset)
-    : guess_(charset.empty()),
-      utf8_(NamesUtf8(charset)),
-      recoder_("UTF-8", guess_  ? "CP932"
-                        : utf8_ ? "UTF-8"
-                                : charset) {}
+    : utf8_(NamesUtf8(charset)), recoder_("UTF-8", utf8_ ? "UTF-8" : charset) {}
 
 std::optional<std::string> TextDecoder::Decode(std::string_view bytes) {
-    if (utf8_ || (guess_ && IsUtf8(bytes))) {
+    if (utf8_) {
         if (!IsUtf8(bytes)) return std::nullopt;
         return std::string(bytes);
     }

@@ -1,10 +1,6 @@
 #pragma once
 // Decodes the text of a source's attribute table (field names and values)
-// into UTF-8, in the encoding the table names. Where it names none, as in
-// much Japanese data, each text on its own is taken as UTF-8 when it is
-// valid UTF-8, and as Shift-JIS (CP932) otherwise. (A short run of
-// half-width katakana can happen to be valid UTF-8 too; the rule is the
-// usual one, and a .cpg settles any doubt.)
+// into UTF-8, from the one encoding decided for the table (TableEncoding).
 
 #include <optional>
 #include <string>
@@ -16,21 +12,22 @@ namespace kernmark::layer {
 
 bool IsUtf8(std::string_view text);
 
+// Whether an iconv name is UTF-8's ("UTF-8", "utf8", ...).
+bool NamesUtf8(const std::string& charset);
+
 class TextDecoder {
 public:
-    // `charset` as from CharsetOfCodePage: an iconv name, or "" when the
-    // table names none.
+    // `charset`: an iconv name.
     explicit TextDecoder(const std::string& charset);
 
-    // False when iconv does not know the named encoding.
+    // False when iconv does not know the encoding.
     bool usable() const { return utf8_ || recoder_.usable(); }
 
     // Null when `bytes` is not text of the encoding.
     std::optional<std::string> Decode(std::string_view bytes);
 
 private:
-    bool guess_;  // the table names no encoding
-    bool utf8_;   // it names UTF-8
+    bool utf8_;  // checked, not converted
     Recoder recoder_;
 };
 

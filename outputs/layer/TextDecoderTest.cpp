@@ -30,24 +30,23 @@ TEST(TextDecoder, IsUtf8) {
     for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
 }
 
-TEST(TextDecoder, DecodesAsTheTableSaysOrEachTextOnItsOwn) {
+TEST(TextDecoder, DecodesFromTheTablesEncoding) {
     const struct {
         std::string charset;
         std::string bytes;
         std::optional<std::string> text;
     } cases[] = {
-        // Nothing said: valid UTF-8 is UTF-8, anything else CP932.
-        {"", kTokyo, kTokyo},
-        {"", kTokyoSjis, kTokyo},
-        {"", kKanaSjis, "ｶﾅ"},
-        {"", "C:\\data", "C:\\data"},  // CP932 keeps the backslash (Shift_JIS would read ¥)
-        {"", "\x87\x40", "①"},         // an NEC special character of CP932
-        {"", "\x81", std::nullopt},    // a lead byte alone: neither
         {"CP932", kTokyoSjis, kTokyo},
+        {"CP932", kKanaSjis, "ｶﾅ"},
+        {"CP932", "C:\\data", "C:\\data"},  // CP932 keeps the backslash (Shift_JIS would read ¥)
+        {"CP932", "\x87\x40", "①"},         // an NEC special character of CP932
+        {"CP932", "\x81", std::nullopt},    // a lead byte alone
         {"CP932", "\xA0", std::nullopt},
         {"UTF-8", kTokyo, kTokyo},
+        {"utf8", kTokyo, kTokyo},
         {"UTF-8", kTokyoSjis, std::nullopt},  // said UTF-8, and not: refused, not guessed
         {"CP1252", "caf\xE9", "café"},
+        {"CP1252", "\x81", std::nullopt},  // one of the five bytes CP1252 leaves undefined
         {"ISO-8859-1", "\xB5", "µ"},
     };
     for (const auto& c : cases) {

@@ -6,12 +6,13 @@
 #include <memory>
 #include <string_view>
 
-#include "FieldNames.h"
+#include "CodePage.h"
+#include "DbaseLogicalFields.h"
 #include "GdalLayer.h"
 #include "GdalMessages.h"
 #include "LayerError.h"
 #include "LayerFormat.h"
-#include "Recoder.h"
+#include "LayerPlan.h"
 #include "SourceProjection.h"
 #include "SourceTable.h"
 #include "StagingFolder.h"
@@ -20,47 +21,6 @@
 namespace kernmark::layer {
 
 namespace {
-
-// dBase's limit for a text value, in bytes.
-constexpr std::size_t kMostTextBytes = 254;
-
-// Our own fields, after the source's.
-const SourceField kOwnFields[] = {
-    {"no", FieldKind::Integer, 0, 0},
-    {"iPart", FieldKind::Integer, 0, 0},
-    {"leng_a", FieldKind::Integer64, 0, 0},
-};
-
-// Checks that every text can be stored in a format's own encoding (a
-// shapefile's CP932) whole, before GDAL would replace what it cannot store.
-class StoredText {
-public:
-    explicit StoredText(const std::string& encoding) : encoding_(encoding) {
-        if (!encoding.empty()) recoder_ = std::make_unique<Recoder>(encoding, "UTF-8");
-    }
-
-    std::optional<std::string> Encode(const std::string& text) const {
-        if (!recoder_) return text;
-        return recoder_->Convert(text);
-    }
-
-    void Check(const std::vector<SourceValue>& values, const std::vector<std::string>& names, int shape) const {
-        if (!recoder_) return;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const auto* text = std::get_if<std::string>(&values[i]);
-            if (!text) continue;
-            const std::optional<std::string> stored = recoder_->Convert(*text);
-            const std::string where = "図形 " + std::to_string(shape) + " の属性「" + names[i] + "」";
-            if (!stored) throw LayerError(where + "は " + encoding_ + " で表せない文字を含みます");
-            if (stored->size() > kMostTextBytes)
-                throw LayerError(where + "は " + std::to_string(kMostTextBytes) + " バイトを超えます");
-        }
-    }
-
-private:
-    std::string encoding_;
-    std::unique_ptr<Recoder> recoder_;
-};
 
 // A file in GDAL's memory file system (/vsimem), removed with this object.
 class MemoryFile {
@@ -86,43 +46,36 @@ void RegisterDrivers() {
     (void)registered;
 }
 
-void NoteRecordCount(int records, std::size_t shapes, std::vector<std::string>& notes) {
-    if (records == static_cast<int>(shapes)) return;
+// One line when the table and the shapes do not pair up; true when they do not.
+bool NoteRecordCount(int records, std::size_t shapes, std::vector<std::string>& notes) {
+    if (records == static_cast<int>(shapes)) return false;
     const std::string counts = "属性表のレコードは " + std::to_string(records) + " 件、図形は " +
                                std::to_string(shapes) + " 個です";
     if (records < static_cast<int>(shapes))
         notes.push_back(counts + ": 図形 " + std::to_string(records) + " からは属性が空です");
     else
         notes.push_back(counts + ": 図形のないレコードはレイヤーに入りません");
+    return true;
 }
 
 // The layer's fields and features, into the new dataset at `path`.
 void WriteFeatures(const std::string& path, const LayerFormat& format, const std::string& layerName,
-                   const OGRSpatialReference* srs, SourceTable& table, const std::vector<outputs::PointRow>& rows,
-                   const GdalMessages& messages) {
-    std::vector<SourceField> fields = table.fields();
-    fields.insert(fields.end(), std::begin(kOwnFields), std::end(kOwnFields));
-    const StoredText storedText(format.textEncoding);
-    std::vector<std::string> wanted;
-    for (const SourceField& field : fields) wanted.push_back(field.name);
-    const std::vector<std::string> names = LayerFieldNames(
-        wanted, {format.reservedNames, format.nameBytes,
-                 [&storedText](const std::string& text) { return storedText.Encode(text); }, format.textEncoding});
-
-    GdalLayer layer(path, format, layerName, srs, messages);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        layer.AddField(names[i], fields[i].kind, fields[i].width, fields[i].precision);
-    for (const outputs::PointRow& row : rows) {
-        std::vector<SourceValue> values;
-        if (row.number < table.recordCount())
-            values = table.Record(row.number);
-        else
-            values.resize(table.fields().size());  // nulls
-        storedText.Check(values, names, row.number);
-        values.insert(values.end(), {std::int64_t{row.number}, std::int64_t{row.parts}, row.spanWidth});
-        layer.Write(values, row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
-    }
+                   const OGRSpatialReference* srs, SourceTable& table, const LayerPlan& plan,
+                   const std::vector<outputs::PointRow>& rows, const GdalMessages& messages) {
+    std::vector<std::string> options;
+    if (format.dBase) options.push_back("ENCODING=" + CpgTextOf(plan.textEncoding));
+    GdalLayer layer(path, format, layerName, srs, options, messages);
+    for (const LayerField& field : plan.fields) layer.AddField(field.name, field.kind, field.width, field.precision);
+    for (const outputs::PointRow& row : rows)
+        layer.Write(FeatureValues(table, row), row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
     layer.Close();
+}
+
+std::vector<int> LogicalFields(const LayerPlan& plan) {
+    std::vector<int> fields;
+    for (std::size_t i = 0; i < plan.fields.size(); ++i)
+        if (plan.fields[i].kind == FieldKind::Boolean) fields.push_back(static_cast<int>(i));
+    return fields;
 }
 
 // The names of the output's files, in the order they are moved into place:
@@ -147,26 +100,29 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
     GdalMessages messages;
     try {
         if (!format) throw LayerError("形式 " + request.format + " は書けません");
-        SourceTable table(request.shapePath);
+        SourceTable table(request.shapePath, request.encoding);
+        if (table.present() && table.encoding().guessed()) result.notes.push_back(GuessNote(table.encoding()));
         const SpatialReference srs = ReadProjection(request.shapePath, messages);
-        if (table.present()) NoteRecordCount(table.recordCount(), request.rows.size(), result.notes);
+        if (table.present())
+            result.incomplete = NoteRecordCount(table.recordCount(), request.rows.size(), result.notes);
         if (!srs && format->name == "geojson")
             result.notes.push_back("座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
 
         RegisterDrivers();
-        StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName);
+        const LayerPlan plan = PlanLayer(*format, table, request.rows);
+        StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName, request.unfinished);
         if (format->writtenInMemory) {
             const MemoryFile memory("/vsimem/" + staging.name() + "/" + fileName);
-            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, request.rows, messages);
+            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, plan, request.rows, messages);
             staging.Store(fileName, memory.bytes());
         } else {
-            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, request.rows, messages);
+            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, plan, request.rows, messages);
         }
+        if (format->dBase) MarkLogicalFields(staging.PathOf(layerName + ".dbf"), LogicalFields(plan));
         staging.MoveIntoPlace(FileNames(layerName, format->extensions), FileNames(layerName, format->staleExtensions));
     } catch (const LayerError& e) {
         result.error = "レイヤー " + fileName + " を書き込めません: " + e.what();
     }
-    for (const std::string& warning : messages.warnings()) result.notes.push_back("GDAL: " + warning);
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "ShapeDrawing.h"
 #include "conversion/ShapeFileReader.h"
+#include "outputs/UnfinishedFiles.h"
 
 namespace kernmark::picture {
 
@@ -47,6 +48,10 @@ std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, SHPHa
     {
         std::jthread second;
         try {
+            // The drawing thread takes no signal: kernmark-cli's handler,
+            // which removes what a picture leaves unfinished, runs in the
+            // thread that writes the picture, as in a program of one thread.
+            const outputs::SignalsHeldOff inheritedByTheThread;
             second = std::jthread([&] {
                 try {
                     secondProblem = DrawRange(layer, secondFile.get(), half, count, frame, style);

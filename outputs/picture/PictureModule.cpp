@@ -34,6 +34,7 @@ struct Picture {
     PictureFrame frame;
     PictureStyle style;
     const std::vector<outputs::PointRow>& rows;
+    outputs::UnfinishedFiles* unfinished;
 };
 
 // Worded as for a layer: the output's file name, then the reason.
@@ -60,7 +61,7 @@ std::string WritePng(const std::string& path, const Picture& picture) {
     if (!problem.empty()) return problem;
 
     const QImage stored = WithPaletteWhenFewColours(image);
-    ReplacingFile file(path);
+    ReplacingFile file(path, picture.unfinished);
     if (!file.Create()) return WriteProblem(path, file, "");
     QImageWriter writer(&file, "png");
     // Quality 80 is zlib's level 1: files as small as the default level's
@@ -72,7 +73,7 @@ std::string WritePng(const std::string& path, const Picture& picture) {
 }
 
 std::string WriteSvg(const std::string& path, const Picture& picture) {
-    ReplacingFile file(path);
+    ReplacingFile file(path, picture.unfinished);
     if (!file.Create()) return WriteProblem(path, file, "");
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
@@ -114,8 +115,12 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
         return result;
     }
     const bool longitudeLatitude = IsLongitudeLatitude(ReadProjectionText(request.shapePath), bounds);
-    const Picture picture{request.shapePath, shapes.get(), PictureFrame(bounds, longitudeLatitude, request.pictureSize),
-                          PictureStyle::ForLongSide(request.pictureSize), request.rows};
+    const Picture picture{request.shapePath,
+                          shapes.get(),
+                          PictureFrame(bounds, longitudeLatitude, request.pictureSize),
+                          PictureStyle::ForLongSide(request.pictureSize),
+                          request.rows,
+                          request.unfinished};
 
     const std::string path = outputs::PointsBase(request.shapePath) + "." + request.format;
     if (request.format == "png")

@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -144,6 +146,56 @@ TEST(PictureOutput, PngShowsShapesPointsAndFailures) {
     EXPECT_FALSE(ColourNear(image, Pixel(1020, 1000), kWarningColour)) << "the shapes with a point are not warned of";
 }
 
+// The warning colour, whole or blended with what is under it.
+bool Reddish(QRgb pixel) { return qRed(pixel) - qGreen(pixel) > 60 && qRed(pixel) - qBlue(pixel) > 60; }
+
+// The picture as a viewer shows it: a PNG as it is, an SVG drawn by Qt's renderer.
+QImage PictureImage(const std::string& path) {
+    if (!path.ends_with(".svg")) return QImage(QString::fromStdString(path));
+    QSvgRenderer svg(QString::fromStdString(path));
+    QImage image(svg.viewBox().size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    svg.render(&painter);
+    return image;
+}
+
+// Parts with no area, each far shorter than a pixel beside a large square,
+// as atolls are on a world map: the shape gets the notice, and in the
+// picture each part is red, a line of a pixel with the ring small shapes
+// get around it, in both formats.
+TEST(PictureOutput, EveryFailureShowsHoweverSmallOrFlat) {
+    ScratchDir dir;
+    const double x = 1095;
+    const std::vector<double> ys = {1020, 1050, 1080};
+    testing::TestShape atolls;
+    for (double y : ys) atolls.push_back({{x, y}, {x + 0.001, y}, {x + 0.0005, y}, {x, y}});
+    testing::WriteShapeFile(dir / "atolls", SHPT_POLYGON, {{Square(1000, 1000, 1090, 1100)}, atolls});
+    const double ring = 2 * PictureStyle::ForLongSide(400).dotRadius;
+    for (const std::string format : {"png", "svg"}) {
+        SCOPED_TRACE(format);
+        const Result r = RunCli(dir, {"--picture", format, "--picture-size", "400", dir / "atolls.shp"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(dir / "atolls.shp: 図形 1: "), std::string::npos) << r.err;
+        const QImage image = PictureImage(dir / "atolls_points." + format);
+        ASSERT_EQ(image.height(), 400);  // 95 units wide, 100 high
+        for (double y : ys) {
+            const QPointF centre = QPointF(Pixel(x, y)) + QPointF(0.5, 0.5);
+            bool onThePart = false, onTheRing = false;
+            for (int py = 0; py < image.height(); ++py)
+                for (int px = 0; px < image.width(); ++px) {
+                    if (!Reddish(image.pixel(px, py))) continue;
+                    const double distance = std::hypot(px + 0.5 - centre.x(), py + 0.5 - centre.y());
+                    onThePart |= distance < 1.5;
+                    onTheRing |= std::abs(distance - ring) < 1;
+                }
+            EXPECT_TRUE(onThePart) << y;
+            EXPECT_TRUE(onTheRing) << y;
+        }
+        EXPECT_FALSE(Reddish(image.pixel(Pixel(1045, 1050)))) << "the square, which has its point";
+    }
+}
+
 TEST(PictureOutput, SvgIsXmlWithOneDotPerPoint) {
     ScratchDir dir;
     WriteMap(dir / "map");
@@ -231,11 +283,8 @@ TEST(PictureOutput, APictureThatCannotBeWrittenLeavesNothingBehind) {
         << r.err;
     EXPECT_EQ(ReadFile(dir / "a.csv"), "no,X,Y,iPart,leng_a\r\n0,5.000,5.000,1,1000000000\r\n");
     EXPECT_FALSE(QImage(QString::fromStdString(dir / "b_points.png")).isNull());
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp", "b.shx", "b.csv",
-                                            "b_points.png"}));
+    EXPECT_EQ(testing::Listing(dir.path()), (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp",
+                                                                   "b.shx", "b.csv", "b_points.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "a_points.png"));
 }
 

@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+
+#include "outputs/Leftovers.h"
 
 namespace kernmark::picture {
 
@@ -12,11 +17,27 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// The temporary names of `finalName`: "FINAL.<pid>-<attempt>.tmp".
+bool IsTemporaryName(const std::string& candidate, const std::string& finalName) {
+    const std::string prefix = finalName + ".";
+    const std::string suffix = ".tmp";
+    if (candidate.size() <= prefix.size() + suffix.size() || candidate.rfind(prefix, 0) != 0 ||
+        !candidate.ends_with(suffix))
+        return false;
+    const std::string middle = candidate.substr(prefix.size(), candidate.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find('-');
+    auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    return dash != std::string::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1));
+}
+
 }  // namespace
 
 ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!temporaryPath_.empty() && !committed_) ::unlink(temporaryPath_.c_str());
+    if (unfinished_ && ticket_ >= 0) unfinished_->Forget(ticket_);
 }
 
 bool ReplacingFile::Fail(int errnoValue) {
@@ -26,12 +47,20 @@ bool ReplacingFile::Fail(int errnoValue) {
 
 bool ReplacingFile::Create() {
     // A name of our own beside the final file, so the rename stays within
-    // one file system; another process's leftover is stepped around.
+    // one file system; a leftover of a run that is gone is removed, one of
+    // a run still writing is stepped around.
+    const std::filesystem::path final(path_);
+    const std::string finalName = final.filename().string();
+    outputs::RemoveLeftovers(final.has_parent_path() ? final.parent_path().string() : ".",
+                             [&finalName](const std::string& name) { return IsTemporaryName(name, finalName); });
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = path_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const outputs::SignalsHeldOff untilListed;
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             temporaryPath_ = name;
+            outputs::HoldWhileWriting(fd_);
+            if (unfinished_) ticket_ = unfinished_->Remember(temporaryPath_, -1);
             buffer_.reserve(kBufferSize);
             return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         }

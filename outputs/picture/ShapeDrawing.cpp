@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -42,6 +43,31 @@ QPen RoundPen(QRgb colour, double width) {
     return pen;
 }
 
+QRectF BoundsOf(const QPointF* points, int count) {
+    QRectF box(points[0], points[0]);
+    for (int i = 1; i < count; ++i) {
+        box.setLeft(std::min(box.left(), points[i].x()));
+        box.setRight(std::max(box.right(), points[i].x()));
+        box.setTop(std::min(box.top(), points[i].y()));
+        box.setBottom(std::max(box.bottom(), points[i].y()));
+    }
+    return box;
+}
+
+// A part within one pixel, drawn as itself, is a path of no length, which
+// no painter shows (an atoll on a world map, a part with no area): it is
+// a line of one pixel through its middle instead, along its own
+// direction where it has one.
+void DrawPartWithinAPixel(QPainter& painter, const QPointF* points, int count, const QRectF& box) {
+    QPointF direction = points[count - 1] - points[0];
+    for (int i = 1; i < count && direction.isNull(); ++i) direction = points[i] - points[0];
+    const double length = std::hypot(direction.x(), direction.y());
+    direction = length > 0 ? direction / length : QPointF(1, 0);
+    painter.drawLine(box.center() - direction / 2, box.center() + direction / 2);
+}
+
+// Every shape that got the notice, in the warning colour, however small or
+// flat: the picture exists to show them.
 std::string DrawShapesWithoutPoint(QPainter& painter, SHPHandle file, const PictureFrame& frame,
                                    const PictureStyle& style, const std::vector<outputs::PointRow>& rows) {
     int shapeCount = 0;
@@ -50,24 +76,29 @@ std::string DrawShapesWithoutPoint(QPainter& painter, SHPHandle file, const Pict
     painter.setPen(RoundPen(kWarningColour, style.warningWidth));
     painter.setBrush(Qt::NoBrush);
     PixelOutline outline;
+    // A shape, or else a part, that fits in a ring of two dots' size gets
+    // the ring as well, or it would not be found at a glance.
+    const double ring = 2 * style.dotRadius;
+    auto small = [ring](const QRectF& box) { return box.width() < 2 * ring && box.height() < 2 * ring; };
     for (const outputs::PointRow& row : rows) {
         if (row.found || row.number < 0 || row.number >= shapeCount) continue;
         bool polygon = false;
         if (!ReadOutline(file, row.number, frame, outline, polygon)) return CannotRead(row.number);
         if (outline.empty()) continue;  // a null shape: nothing to show
+        const bool smallShape = small(outline.bounds());
         for (std::size_t part = 0, begin = 0; part < outline.partEnds().size(); begin = outline.partEnds()[part++]) {
             const QPointF* points = outline.points().data() + begin;
             const int count = outline.partEnds()[part] - static_cast<int>(begin);
-            if (polygon)
+            const QRectF box = BoundsOf(points, count);
+            if (box.width() < 1 && box.height() < 1)
+                DrawPartWithinAPixel(painter, points, count, box);
+            else if (polygon)
                 painter.drawPolygon(points, count);
             else
                 painter.drawPolyline(points, count);
+            if (!smallShape && small(box)) painter.drawEllipse(box.center(), ring, ring);
         }
-        // A shape that fits in a ring of two dots' size gets the ring as
-        // well, or it would not be found at a glance.
-        const QRectF box = outline.bounds();
-        const double ring = 2 * style.dotRadius;
-        if (box.width() < 2 * ring && box.height() < 2 * ring) painter.drawEllipse(box.center(), ring, ring);
+        if (smallShape) painter.drawEllipse(outline.bounds().center(), ring, ring);
     }
     return "";
 }

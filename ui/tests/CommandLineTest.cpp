@@ -41,9 +41,13 @@ TEST(CommandLine, OneFileOrNoneAndTheTwoOptions) {
 
 // Runs the real program with no display at all, or with `display` named
 // and unreachable: if it gets as far as the toolkit, the toolkit cannot start.
-kernmark::testing::ProgramResult RunProgram(const std::vector<std::string>& args, const char* display = nullptr) {
+using Stdout = kernmark::testing::ProgramOptions::Output;
+
+kernmark::testing::ProgramResult RunProgram(const std::vector<std::string>& args, const char* display = nullptr,
+                                            Stdout output = Stdout::Captured) {
     kernmark::testing::ScratchDir dir;
     kernmark::testing::ProgramOptions options;
+    options.output = output;
     options.environment = {{"DISPLAY", display ? std::optional<std::string>(display) : std::nullopt},
                            {"WAYLAND_DISPLAY", std::nullopt},
                            {"QT_QPA_PLATFORM", "xcb"}};
@@ -52,18 +56,24 @@ kernmark::testing::ProgramResult RunProgram(const std::vector<std::string>& args
 
 TEST(KernmarkProgram, AnswersItsCommandLineBeforeAnyWindow) {
     const std::string usage = kUsageLine;
+    const std::string full = "kernmark: 標準出力に書き込めません: I/O エラー (112)\n";
+    const std::string closed = "kernmark: 標準出力に書き込めません: I/O エラー (105)\n";
     const struct {
         std::vector<std::string> args;
         int status;
         std::string out, err;
+        Stdout output = Stdout::Captured;
     } cases[] = {
         {{"a.shp", "b.shp"}, 64, "", "kernmark: ファイル名は一つだけです\n" + usage},
         {{"--bogus"}, 64, "", "kernmark: 不明なオプションです: --bogus\n" + usage},
         {{"--help"}, 0, kHelpText, ""},
         {{"--version"}, 0, "kernmark " KERNMARK_VERSION "\n", ""},
+        // Text that does not arrive is an error, as in coreutils.
+        {{"--help"}, 74, "", full, Stdout::Full},
+        {{"--version"}, 74, "", closed, Stdout::Closed},
     };
     for (const auto& c : cases) {
-        const auto o = RunProgram(c.args);
+        const auto o = RunProgram(c.args, nullptr, c.output);
         EXPECT_EQ(o.status, c.status) << c.args.front();
         EXPECT_EQ(o.out, c.out) << c.args.front();
         EXPECT_EQ(o.err, c.err) << c.args.front();

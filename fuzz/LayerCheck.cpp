@@ -1,0 +1,157 @@
+#include "LayerCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "OpenDescriptors.h"
+#include "outputs/layer/GdalMessages.h"
+#include "outputs/layer/LayerError.h"
+#include "outputs/layer/Recoder.h"
+#include "outputs/layer/SourceProjection.h"
+#include "outputs/layer/TextDecoder.h"
+
+namespace kernmark::fuzz {
+
+namespace {
+
+using layer::FieldKind;
+using layer::SourceValue;
+
+void WriteOrRemove(const std::string& path, const std::optional<std::string>& bytes) {
+    if (!bytes) {
+        std::filesystem::remove(path);
+        return;
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+}
+
+std::string Folded(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+    });
+    return name;
+}
+
+// A value as dBase would need room for it, for the width checks.
+std::size_t DbaseWidth(const SourceValue& value, int precision, layer::Recoder* toStored) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (!toStored) return text->size();
+        const std::optional<std::string> stored = toStored->Convert(*text);
+        return stored ? stored->size() : 1000;  // beyond any field
+    }
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer).size();
+    if (const auto* real = std::get_if<double>(&value))
+        return static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", precision, *real));
+    return 0;
+}
+
+std::string Describe(const SourceValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return "'" + *text + "'";
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
+    if (const auto* real = std::get_if<double>(&value)) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", *real);
+        return buffer;
+    }
+    if (const auto* date = std::get_if<layer::Date>(&value))
+        return std::to_string(date->year) + "-" + std::to_string(date->month) + "-" + std::to_string(date->day);
+    if (const auto* logical = std::get_if<bool>(&value)) return *logical ? "true" : "false";
+    return "null";
+}
+
+}  // namespace
+
+std::string CheckPlan(const layer::LayerFormat& format, const layer::LayerPlan& plan, layer::SourceTable& table,
+                      const std::vector<outputs::PointRow>& rows) {
+    std::set<std::string> taken;
+    for (const std::string& reserved : format.reservedNames) taken.insert(Folded(reserved));
+    std::optional<layer::Recoder> toStored;
+    if (format.dBase && !layer::NamesUtf8(plan.textEncoding)) toStored.emplace(plan.textEncoding, "UTF-8");
+    for (const layer::LayerField& field : plan.fields) {
+        if (field.name.empty() || !layer::IsUtf8(field.name)) return format.name + ": a field name is not UTF-8";
+        if (!taken.insert(Folded(field.name)).second) return format.name + ": field name twice: " + field.name;
+        if (format.dBase && DbaseWidth(field.name, 0, toStored ? &*toStored : nullptr) >
+                                static_cast<std::size_t>(layer::kMostNameBytes))
+            return format.name + ": field name longer than dBase's: " + field.name;
+    }
+    if (!format.dBase) return "";
+    for (const outputs::PointRow& row : rows) {
+        const std::vector<SourceValue> values = layer::FeatureValues(table, row);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const layer::LayerField& field = plan.fields[i];
+            if (field.kind == FieldKind::Date || field.kind == FieldKind::Boolean) continue;
+            // Width 0 is GDAL's default, which the plan keeps where it fits.
+            const int width = field.width > 0 ? field.width : layer::DefaultDbaseWidth(field.kind);
+            if (DbaseWidth(values[i], field.precision, toStored ? &*toStored : nullptr) >
+                static_cast<std::size_t>(width))
+                return format.name + ": shape " + std::to_string(row.number) + " does not fit field " + field.name;
+        }
+    }
+    return "";
+}
+
+std::string ReadLayerFiles(const std::string& folder, const LayerInput& input, std::string& problem) {
+    WriteOrRemove(folder + "/t.dbf", input.dbf.empty() ? std::nullopt : std::optional(input.dbf));
+    WriteOrRemove(folder + "/t.cpg", input.cpg);
+    WriteOrRemove(folder + "/t.prj", input.prj);
+    const std::string shapePath = folder + "/t.shp";
+    std::vector<outputs::PointRow> rows;
+    for (int i = 0; i < input.shapes; ++i) rows.push_back({i, i % 3 != 2, 0, 0, 1 + i % 2, 1000 * i - 1});
+
+    std::ostringstream said;
+    try {
+        layer::SourceTable table(shapePath, input.encoding);
+        said << "encoding " << table.encoding().charset << " " << static_cast<int>(table.encoding().basis) << "\n";
+        for (const layer::SourceField& field : table.fields()) {
+            said << "field " << field.name << " " << static_cast<int>(field.kind) << " " << field.width << "\n";
+            if (!layer::IsUtf8(field.name)) problem = "a source field name is not UTF-8";
+        }
+        for (const outputs::PointRow& row : rows) {
+            const std::vector<SourceValue> values = layer::FeatureValues(table, row);
+            if (values.size() != table.fields().size() + 3) problem = "a feature has not one value per field";
+            for (std::size_t i = 0; i < table.fields().size() && i < values.size(); ++i) {
+                const auto* text = std::get_if<std::string>(&values[i]);
+                if (text && !layer::IsUtf8(*text)) problem = "a text is not UTF-8";
+                if (row.number >= table.recordCount() && values[i].index() != 0)
+                    problem = "shape " + std::to_string(row.number) + " past the table's end has attributes";
+                said << Describe(values[i]) << ",";
+            }
+            said << "\n";
+        }
+        for (const char* name : {"gpkg", "geojson", "shp"}) {
+            const layer::LayerFormat& format = *layer::FindLayerFormat(name);
+            const layer::LayerPlan plan = layer::PlanLayer(format, table, rows);
+            said << name << " " << plan.textEncoding;
+            for (const layer::LayerField& field : plan.fields) said << " " << field.name << ":" << field.width;
+            said << "\n";
+            if (problem.empty()) problem = CheckPlan(format, plan, table, rows);
+        }
+        const layer::GdalMessages messages;
+        const layer::SpatialReference srs = layer::ReadProjection(shapePath, messages);
+        said << "projection " << (srs ? "read" : "none") << "\n";
+    } catch (const layer::LayerError& e) {
+        said << "error " << e.what() << "\n";
+    }
+    return said.str();
+}
+
+std::string CheckLayerInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
+    const LayerInput input = DecodeLayerInput(data, size);
+    std::string problem;
+    const std::string first = ReadLayerFiles(folder, input, problem);
+    if (!problem.empty()) return problem + "\n" + first;
+    // Counted around the second reading: on its first use PROJ opens its
+    // database and keeps it open for the process.
+    const int descriptors = OpenDescriptors();
+    const std::string second = ReadLayerFiles(folder, input, problem);
+    if (OpenDescriptors() != descriptors) return "the reading left a descriptor open\n" + first;
+    if (second != first) return "a second reading differs:\n" + first + "\n" + second;
+    return problem;
+}
+
+}  // namespace kernmark::fuzz

@@ -1,0 +1,128 @@
+// kernmark-cli --layer where a layer's fields could lose a value: a
+// shapefile's fixed widths, and a table whose records and shapes do not
+// pair up. Each layer is read back through GDAL.
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "LayerTestRuns.h"
+#include "testsupport/AttributeTableWriter.h"
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+
+namespace kernmark::layer {
+namespace {
+
+using kernmark::testing::ReadFile;
+using kernmark::testing::ScratchDir;
+using testing::Features;
+using testing::OpenLayer;
+using testing::RunCli;
+
+void WriteSquares(const std::string& base, int count) {
+    std::vector<kernmark::testing::TestShape> shapes;
+    for (int i = 0; i < count; ++i) shapes.push_back({testing::Square(i, 0, i + 0.5, 0.5)});
+    kernmark::testing::WriteShapeFile(base, SHPT_POLYGON, shapes);
+}
+
+// A shapefile's field is as wide as its widest value needs: a real of two
+// decimals in a field of 6 holds 123.45 but needs 7 for 1234.50, the
+// world's populations need 26 for 15 decimals, and the UTF-8 of a UTF-8
+// source stays UTF-8. Nothing is cut, and GDAL has nothing to say.
+TEST(LayerFields, AShapefilesFieldsHoldEveryValue) {
+    ScratchDir dir;
+    WriteSquares(dir / "t", 3);
+    kernmark::testing::WriteAttributeTable(
+        dir / "t", {{"AREA", 'N', 6, 2}, {"CODE", 'N', 4}, {"pop", 'N', 24, 15}, {"NAME", 'C', 17}},
+        {{"123.45", "9999", "1.36427e+09", "Peña Señora €"},
+         {"1234.5", "-999", "1", "Alto da Nação"},
+         {"", "", "", ""}},
+        "UTF-8");
+    const auto r = RunCli({"--layer", "shp", dir / "t.shp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, dir / "t.shp: ゲタ100000000\n") << "no line but the caption";
+    EXPECT_EQ(ReadFile(dir / "t_points.cpg"), "UTF-8");
+
+    const GDALDatasetUniquePtr dataset = OpenLayer(dir / "t_points.shp");
+    ASSERT_TRUE(dataset);
+    OGRLayer& layer = *dataset->GetLayer(0);
+    const OGRFeatureDefn& definition = *layer.GetLayerDefn();
+    EXPECT_EQ(definition.GetFieldDefn(0)->GetWidth(), 7);
+    EXPECT_EQ(definition.GetFieldDefn(0)->GetPrecision(), 2);
+    EXPECT_EQ(definition.GetFieldDefn(1)->GetWidth(), 4) << "at its width, as the source";
+    EXPECT_EQ(definition.GetFieldDefn(2)->GetWidth(), 26);
+    const auto features = Features(layer);
+    ASSERT_EQ(features.size(), 3u);
+    EXPECT_EQ(features[0]->GetFieldAsDouble(0), 123.45);
+    EXPECT_EQ(features[1]->GetFieldAsDouble(0), 1234.5);
+    EXPECT_EQ(features[0]->GetFieldAsInteger(1), 9999);
+    EXPECT_EQ(features[1]->GetFieldAsInteger(1), -999);
+    EXPECT_EQ(features[0]->GetFieldAsDouble(2), 1364270000);
+    EXPECT_STREQ(features[0]->GetFieldAsString(3), "Peña Señora €");
+    EXPECT_STREQ(features[1]->GetFieldAsString(3), "Alto da Nação");
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(features[2]->IsFieldSetAndNotNull(i)) << i;
+}
+
+// A null shape right after a shape with a point: the table's row repeats
+// the leng_a before it, the layer's feature has none, nor a point, and
+// keeps its own iPart.
+TEST(LayerFields, AShapeWithoutAPointHasNoLengA) {
+    ScratchDir dir;
+    kernmark::testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {{testing::Square(0, 0, 1, 1)}, {}});
+    const auto r = RunCli({"--layer", "gpkg", dir / "t.shp"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir / "t.csv"),
+              "no,X,Y,iPart,leng_a\r\n0,0.500,0.500,1,1000000000\r\n1,0.500,0.500,1,1000000000\r\n");
+    const GDALDatasetUniquePtr dataset = OpenLayer(dir / "t_points.gpkg");
+    ASSERT_TRUE(dataset);
+    const auto features = Features(*dataset->GetLayer(0));
+    ASSERT_EQ(features.size(), 2u);
+    EXPECT_EQ(features[0]->GetFieldAsInteger64("leng_a"), 1000000000);
+    EXPECT_TRUE(features[1]->IsFieldNull(features[1]->GetFieldIndex("leng_a")));
+    EXPECT_EQ(features[1]->GetFieldAsInteger("iPart"), 1);
+    EXPECT_EQ(features[1]->GetGeometryRef(), nullptr);
+}
+
+// A table with fewer records than shapes leaves the last shapes without
+// attributes, one with more has records no shape stands for: either way
+// one line names both counts, the layer is written with what there is,
+// and the status says it is not whole. Two formats say it once.
+TEST(LayerFields, RecordsAndShapesThatDoNotPairUpAreAnIncompleteLayer) {
+    const struct {
+        int records;
+        const char* line;
+    } cases[] = {
+        {2, "属性表のレコードは 2 件、図形は 3 個です: 図形 2 からは属性が空です\n"},
+        {4, "属性表のレコードは 4 件、図形は 3 個です: 図形のないレコードはレイヤーに入りません\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        ScratchDir dir;
+        WriteSquares(dir / "t", 3);
+        std::vector<kernmark::testing::AttributeRecord> records;
+        for (int i = 0; i < c.records; ++i) records.push_back({"name " + std::to_string(i)});
+        kernmark::testing::WriteAttributeTable(dir / "t", {{"NAME", 'C', 10}}, records);
+        const auto r = RunCli({"--layer", "gpkg", "--layer", "shp", dir / "t.shp"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, dir / "t.shp: ゲタ100000000\n" + dir / "t.shp: " + c.line);
+        for (const char* format : {"gpkg", "shp"}) {
+            const GDALDatasetUniquePtr dataset = OpenLayer(dir / "t_points." + format);
+            ASSERT_TRUE(dataset) << format;
+            const auto features = Features(*dataset->GetLayer(0));
+            ASSERT_EQ(features.size(), 3u) << format;
+            for (int i = 0; i < 3; ++i) {
+                if (i < c.records)
+                    EXPECT_EQ(features[i]->GetFieldAsString(0), "name " + std::to_string(i));
+                else
+                    EXPECT_FALSE(features[i]->IsFieldSetAndNotNull(0)) << format;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kernmark::layer

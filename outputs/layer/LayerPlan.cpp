@@ -1,0 +1,169 @@
+#include "LayerPlan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "FieldNames.h"
+#include "LayerError.h"
+#include "Recoder.h"
+#include "TextDecoder.h"
+
+namespace kernmark::layer {
+
+namespace {
+
+// Our own fields, after the source's.
+const SourceField kOwnFields[] = {
+    {"no", FieldKind::Integer, 0, 0},
+    {"iPart", FieldKind::Integer, 0, 0},
+    {"leng_a", FieldKind::Integer64, 0, 0},
+};
+
+std::size_t Utf8Characters(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The characters a number takes as dBase stores it: an integer in full, a
+// real with the field's decimals (the writer's "%W.Pf", padded to W).
+std::size_t NumberWidth(const SourceValue& value, int precision) {
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer).size();
+    if (const auto* real = std::get_if<double>(&value))
+        return static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", precision, *real));
+    return 0;
+}
+
+// The most any value of one field needs, and the first shape that needs it.
+struct Need {
+    std::size_t size = 0;
+    int shape = -1;
+    void Take(std::size_t candidate, int atShape) {
+        if (candidate > size) {
+            size = candidate;
+            shape = atShape;
+        }
+    }
+};
+
+struct FieldNeeds {
+    Need characters;   // text, in UTF-8 characters
+    Need utf8Bytes;    // text, in bytes of UTF-8
+    Need sourceBytes;  // text, in bytes of the source's encoding
+    Need digits;       // a number, as dBase stores it
+};
+
+std::string Place(int shape, const std::string& field) {
+    return "図形 " + std::to_string(shape) + " の属性「" + field + "」";
+}
+
+}  // namespace
+
+int DefaultDbaseWidth(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Integer: return 9;
+        case FieldKind::Integer64: return 18;
+        case FieldKind::Real: return 24;
+        default: return 0;
+    }
+}
+
+std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row) {
+    std::vector<SourceValue> values;
+    if (row.number >= 0 && row.number < table.recordCount())
+        values = table.Record(row.number);
+    else
+        values.resize(table.fields().size());  // nulls
+    // In place: GCC 12 warns (-Wmaybe-uninitialized, a false alarm) when a
+    // variant holding a string is moved in from a temporary.
+    values.emplace_back(std::in_place_type<std::int64_t>, row.number);
+    values.emplace_back(std::in_place_type<std::int64_t>, row.parts);
+    // Without a point, the table's leng_a is what the last line tried left
+    // (or the shape before's): it describes no stretch of this shape.
+    if (row.found)
+        values.emplace_back(std::in_place_type<std::int64_t>, row.spanWidth);
+    else
+        values.emplace_back();
+    return values;
+}
+
+LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows) {
+    std::vector<SourceField> fields = table.fields();
+    fields.insert(fields.end(), std::begin(kOwnFields), std::end(kOwnFields));
+    const std::size_t sourceFields = table.fields().size();
+
+    // A dBase table keeps the source's encoding while it holds every name
+    // and value, and the encoding writes ASCII as ASCII, as dBase's own
+    // bytes are.
+    const std::string& sourceCharset = table.encoding().charset;
+    std::optional<Recoder> toSource;
+    if (format.dBase && table.present() && !NamesUtf8(sourceCharset)) {
+        toSource.emplace(sourceCharset, "UTF-8");
+        if (!toSource->usable() || toSource->Convert("no_iPart-leng_a 09") != "no_iPart-leng_a 09") toSource.reset();
+    }
+    for (std::size_t i = 0; toSource && i < sourceFields; ++i)
+        if (!toSource->Convert(fields[i].name)) toSource.reset();
+
+    std::vector<FieldNeeds> needs(fields.size());
+    for (const outputs::PointRow& row : rows) {
+        const std::vector<SourceValue> values = FeatureValues(table, row);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (const auto* text = std::get_if<std::string>(&values[i])) {
+                needs[i].characters.Take(Utf8Characters(*text), row.number);
+                needs[i].utf8Bytes.Take(text->size(), row.number);
+                if (toSource) {
+                    const std::optional<std::string> stored = toSource->Convert(*text);
+                    if (stored)
+                        needs[i].sourceBytes.Take(stored->size(), row.number);
+                    else
+                        toSource.reset();
+                }
+            } else {
+                needs[i].digits.Take(NumberWidth(values[i], fields[i].precision), row.number);
+            }
+        }
+    }
+
+    LayerPlan plan;
+    plan.textEncoding = toSource ? sourceCharset : "UTF-8";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SourceField& field = fields[i];
+        const bool own = i >= sourceFields;
+        int width = field.width;
+        if (format.dBase) {
+            if (field.kind == FieldKind::Text) {
+                const Need& bytes = toSource ? needs[i].sourceBytes : needs[i].utf8Bytes;
+                if (bytes.size > static_cast<std::size_t>(kMostTextBytes))
+                    throw LayerError(Place(bytes.shape, field.name) + "は " + plan.textEncoding + " で " +
+                                     std::to_string(kMostTextBytes) + " バイトを超えます");
+                width = std::max(std::min(width, kMostTextBytes), static_cast<int>(bytes.size));
+            } else if (field.kind != FieldKind::Date && field.kind != FieldKind::Boolean) {
+                const Need& digits = needs[i].digits;
+                if (digits.size > static_cast<std::size_t>(kMostNumberWidth))
+                    throw LayerError(Place(digits.shape, field.name) + "の値は " + std::to_string(kMostNumberWidth) +
+                                     " 桁に収まりません");
+                const int base = own ? DefaultDbaseWidth(field.kind) : width;
+                width = std::max(base, static_cast<int>(digits.size));
+                if (own && width == base) width = 0;
+            }
+        } else if (format.textLengthInCharacters && field.kind == FieldKind::Text) {
+            width = std::max(width, static_cast<int>(needs[i].characters.size));
+        }
+        plan.fields.push_back({field.name, field.kind, width, field.precision});
+    }
+
+    // Names last: a dBase name's 10 bytes are counted in the stored encoding.
+    std::optional<Recoder> toStored;
+    if (format.dBase && !NamesUtf8(plan.textEncoding)) toStored.emplace(plan.textEncoding, "UTF-8");
+    std::vector<std::string> wanted;
+    for (const LayerField& field : plan.fields) wanted.push_back(field.name);
+    const FieldNameRules rules{
+        format.reservedNames, format.dBase ? static_cast<std::size_t>(kMostNameBytes) : 0,
+        [&toStored](const std::string& text) { return toStored ? toStored->Convert(text) : std::optional(text); },
+        plan.textEncoding};
+    const std::vector<std::string> names = LayerFieldNames(wanted, rules);
+    for (std::size_t i = 0; i < names.size(); ++i) plan.fields[i].name = names[i];
+    return plan;
+}
+
+}  // namespace kernmark::layer
