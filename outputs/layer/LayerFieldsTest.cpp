@@ -85,6 +85,30 @@ TEST(LayerFields, AShapeWithoutAPointHasNoLengA) {
     EXPECT_TRUE(features[1]->IsFieldNull(features[1]->GetFieldIndex("leng_a")));
     EXPECT_EQ(features[1]->GetFieldAsInteger("iPart"), 1);
     EXPECT_EQ(features[1]->GetGeometryRef(), nullptr);
+    EXPECT_EQ(features[0]->GetFieldIndex("clearance"), -1) << "only the label placement has it";
+}
+
+// Under the label placement the layer's last field is the circle's radius,
+// a real, in every format: empty for a shape without a point.
+TEST(LayerFields, TheLabelPlacementAddsTheClearance) {
+    ScratchDir dir;
+    kernmark::testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {{testing::Square(0, 0, 1, 1)}, {}});
+    const auto r = RunCli(
+        {"--place", "label", "--layer", "gpkg", "--layer", "shp", "--layer", "geojson", dir / "t.shp"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* format : {"gpkg", "shp", "geojson"}) {
+        SCOPED_TRACE(format);
+        const GDALDatasetUniquePtr dataset = OpenLayer(dir / "t_points." + format);
+        ASSERT_TRUE(dataset);
+        OGRLayer& layer = *dataset->GetLayer(0);
+        const int field = layer.GetLayerDefn()->GetFieldIndex("clearance");
+        ASSERT_EQ(field, layer.GetLayerDefn()->GetFieldCount() - 1);
+        EXPECT_EQ(layer.GetLayerDefn()->GetFieldDefn(field)->GetType(), OFTReal);
+        const auto features = Features(layer);
+        ASSERT_EQ(features.size(), 2u);
+        EXPECT_EQ(features[0]->GetFieldAsDouble(field), 0.5);
+        EXPECT_FALSE(features[1]->IsFieldSetAndNotNull(field));
+    }
 }
 
 // A table with fewer records than shapes leaves the last shapes without

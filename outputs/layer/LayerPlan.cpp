@@ -1,6 +1,7 @@
 #include "LayerPlan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -19,6 +20,8 @@ const SourceField kOwnFields[] = {
     {"iPart", FieldKind::Integer, 0, 0},
     {"leng_a", FieldKind::Integer64, 0, 0},
 };
+// The label placement's, last: the decimals are a dBase real's default.
+const SourceField kClearanceField = {"clearance", FieldKind::Real, 0, 15};
 
 std::size_t Utf8Characters(const std::string& text) {
     return static_cast<std::size_t>(
@@ -68,7 +71,7 @@ int DefaultDbaseWidth(FieldKind kind) {
     }
 }
 
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row) {
+std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, bool clearance) {
     std::vector<SourceValue> values;
     if (row.number >= 0 && row.number < table.recordCount())
         values = table.Record(row.number);
@@ -84,12 +87,21 @@ std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointR
         values.emplace_back(std::in_place_type<std::int64_t>, row.spanWidth);
     else
         values.emplace_back();
+    // A line's label point has no circle.
+    if (clearance) {
+        if (row.found && !std::isnan(row.clearance))
+            values.emplace_back(std::in_place_type<double>, row.clearance);
+        else
+            values.emplace_back();
+    }
     return values;
 }
 
-LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows) {
+LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+                    bool clearance) {
     std::vector<SourceField> fields = table.fields();
     fields.insert(fields.end(), std::begin(kOwnFields), std::end(kOwnFields));
+    if (clearance) fields.push_back(kClearanceField);
     const std::size_t sourceFields = table.fields().size();
 
     // A dBase table keeps the source's encoding while it holds every name
@@ -106,7 +118,7 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
 
     std::vector<FieldNeeds> needs(fields.size());
     for (const outputs::PointRow& row : rows) {
-        const std::vector<SourceValue> values = FeatureValues(table, row);
+        const std::vector<SourceValue> values = FeatureValues(table, row, clearance);
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (const auto* text = std::get_if<std::string>(&values[i])) {
                 needs[i].characters.Take(Utf8Characters(*text), row.number);

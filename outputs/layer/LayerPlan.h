@@ -25,7 +25,7 @@ struct LayerPlan {
     // The encoding the layer's text is stored in (an iconv name): UTF-8,
     // or for a dBase table the source's own where it holds every value.
     std::string textEncoding;
-    std::vector<LayerField> fields;  // the source's, then no, iPart and leng_a
+    std::vector<LayerField> fields;  // the source's, then no, iPart and leng_a (and clearance)
 };
 
 // The width GDAL gives a dBase field declared without one (0 for text,
@@ -34,12 +34,16 @@ int DefaultDbaseWidth(FieldKind kind);
 
 // The values of one feature, in the order of the plan's fields: the
 // source's record (nulls for a shape past the end of the table), then the
-// shape's number, its parts and, when it has a point, leng_a.
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row);
+// shape's number, its parts and, when it has a point, leng_a; with
+// `clearance` (the label placement's table), the circle's radius where the
+// point has one.
+std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, bool clearance = false);
 
 // Reads every feature's values once. LayerError, naming the shape and the
 // field, for a value the format cannot hold at all (text longer than a
-// dBase field can be, a number wider than 255 digits).
-LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows);
+// dBase field can be, a number wider than 255 digits). With `clearance`,
+// the layer gets the label placement's field of that name after leng_a.
+LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+                    bool clearance = false);
 
 }  // namespace kernmark::layer

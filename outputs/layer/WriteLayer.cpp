@@ -61,13 +61,14 @@ bool NoteRecordCount(int records, std::size_t shapes, std::vector<std::string>& 
 // The layer's fields and features, into the new dataset at `path`.
 void WriteFeatures(const std::string& path, const LayerFormat& format, const std::string& layerName,
                    const OGRSpatialReference* srs, SourceTable& table, const LayerPlan& plan,
-                   const std::vector<outputs::PointRow>& rows, const GdalMessages& messages) {
+                   const outputs::OutputRequest& request, const GdalMessages& messages) {
     std::vector<std::string> options;
     if (format.dBase) options.push_back("ENCODING=" + CpgTextOf(plan.textEncoding));
     GdalLayer layer(path, format, layerName, srs, options, messages);
     for (const LayerField& field : plan.fields) layer.AddField(field.name, field.kind, field.width, field.precision);
-    for (const outputs::PointRow& row : rows)
-        layer.Write(FeatureValues(table, row), row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
+    for (const outputs::PointRow& row : request.rows)
+        layer.Write(FeatureValues(table, row, request.labelPlacement),
+                    row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
     layer.Close();
 }
 
@@ -109,14 +110,14 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
             result.notes.push_back("座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
 
         RegisterDrivers();
-        const LayerPlan plan = PlanLayer(*format, table, request.rows);
+        const LayerPlan plan = PlanLayer(*format, table, request.rows, request.labelPlacement);
         StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName, request.unfinished);
         if (format->writtenInMemory) {
             const MemoryFile memory("/vsimem/" + staging.name() + "/" + fileName);
-            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, plan, request.rows, messages);
+            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, plan, request, messages);
             staging.Store(fileName, memory.bytes());
         } else {
-            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, plan, request.rows, messages);
+            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, plan, request, messages);
         }
         if (format->dBase) MarkLogicalFields(staging.PathOf(layerName + ".dbf"), LogicalFields(plan));
         staging.MoveIntoPlace(FileNames(layerName, format->extensions), FileNames(layerName, format->staleExtensions));

@@ -22,6 +22,8 @@ public:
     int height() const { return height_; }
     // Pixels per map unit along y (along x when the x axis is not shortened).
     double scale() const { return yScale_; }
+    // Pixels per map unit along x.
+    double xScale() const { return xScale_; }
 
     // The position in the picture, in pixels from its top left corner: the
     // pixel (i, j) covers [i, i+1) x [j, j+1).

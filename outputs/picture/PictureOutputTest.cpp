@@ -146,6 +146,34 @@ TEST(PictureOutput, PngShowsShapesPointsAndFailures) {
     EXPECT_FALSE(ColourNear(image, Pixel(1020, 1000), kWarningColour)) << "the shapes with a point are not warned of";
 }
 
+// The clearance's ring colour, whole or blended with the land under it.
+bool RingBlue(QRgb pixel) { return qBlue(pixel) - qRed(pixel) > 40 && qBlue(pixel) - qGreen(pixel) > 25; }
+
+// Under the label placement each point's circle is a thin ring of its
+// clearance around the dot: the square's is 20 units, 76 pixels. The table
+// placement has none.
+TEST(PictureOutput, LabelCirclesAreThinRings) {
+    ScratchDir dir;
+    WriteMap(dir / "map");
+    const double diagonal = 20 / std::sqrt(2.0);
+    const QPoint onTheRing = Pixel(1080 + diagonal, 1080 + diagonal);
+    const QPoint withinIt = Pixel(1080 + diagonal / 2, 1080 + diagonal / 2);
+    for (const bool label : {false, true}) {
+        SCOPED_TRACE(label ? "label" : "table");
+        std::vector<std::string> args = {"--picture", "png", "--picture-size", "400", dir / "map.shp"};
+        if (label) args.insert(args.begin(), {"--place", "label"});
+        ASSERT_EQ(RunCli(dir, args).status, 0);
+        const QImage image(QString::fromStdString(dir / "map_points.png"));
+        ASSERT_FALSE(image.isNull());
+        bool ring = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) ring = ring || RingBlue(image.pixel(onTheRing + QPoint(dx, dy)));
+        EXPECT_EQ(ring, label);
+        EXPECT_EQ(image.pixel(withinIt), kFillColour) << "a ring, not a disc";
+        EXPECT_TRUE(ColourNear(image, Pixel(1080, 1080), kDotColour)) << "the dot is drawn over its ring";
+    }
+}
+
 // The warning colour, whole or blended with what is under it.
 bool Reddish(QRgb pixel) { return qRed(pixel) - qGreen(pixel) > 60 && qRed(pixel) - qBlue(pixel) > 60; }
 

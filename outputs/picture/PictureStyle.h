@@ -1,6 +1,7 @@
 #pragma once
 // How a picture looks: a light tone for the land, thin grey outlines, a dark
-// dot for each inside point and a warning red for each shape that has none.
+// dot for each inside point, a thin blue ring for a label point's circle and
+// a warning red for each shape that has none.
 // Sizes grow with the picture, so a large one still shows its dots.
 
 #include <QColor>
@@ -16,6 +17,7 @@ inline constexpr QRgb kLineColour = qRgb(50, 90, 140);
 inline constexpr QRgb kDotColour = qRgb(24, 52, 120);
 inline constexpr QRgb kDotRimColour = qRgb(255, 255, 255);
 inline constexpr QRgb kWarningColour = qRgb(230, 40, 20);
+inline constexpr QRgb kClearanceColour = qRgb(40, 110, 200);
 
 struct PictureStyle {
     double dotRadius;     // the dot's fill, inside its one-pixel white rim

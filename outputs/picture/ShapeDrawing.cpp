@@ -103,6 +103,24 @@ std::string DrawShapesWithoutPoint(QPainter& painter, SHPHandle file, const Pict
     return "";
 }
 
+// The label placement's circles, thin rings under the dots: the room each
+// label has. A circle of the map's units is drawn as the frame draws the
+// map, so on a shortened longitude axis it is an ellipse, as the land is.
+void DrawClearances(QPainter& painter, const PictureFrame& frame, const PictureStyle& style,
+                    const std::vector<outputs::PointRow>& rows) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(RoundPen(kClearanceColour, style.lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    for (const outputs::PointRow& row : rows) {
+        if (!row.found || !(row.clearance > 0)) continue;
+        const QPointF p = frame.ToPixel(row.x, row.y);
+        const double rx = row.clearance * frame.xScale();
+        const double ry = row.clearance * frame.scale();
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(rx) || !std::isfinite(ry)) continue;
+        painter.drawEllipse(p, rx, ry);
+    }
+}
+
 // On an image every dot is the same few pixels, drawn once and stamped
 // where each point's pixel is (the dot's middle is that pixel's middle): an
 // ellipse per point costs several times the conversion on a large file.
@@ -153,7 +171,9 @@ std::string DrawShapes(QPainter& painter, SHPHandle file, int first, int last, c
 std::string DrawMarks(QPainter& painter, SHPHandle file, const PictureFrame& frame, const PictureStyle& style,
                       const std::vector<outputs::PointRow>& rows) {
     std::string problem = DrawShapesWithoutPoint(painter, file, frame, style, rows);
-    if (problem.empty()) DrawDots(painter, frame, style, rows);
+    if (!problem.empty()) return problem;
+    DrawClearances(painter, frame, style, rows);
+    DrawDots(painter, frame, style, rows);
     return problem;
 }
 

@@ -22,8 +22,9 @@ std::string DrawShapes(QPainter& painter, SHPHandle file, int first, int last, c
                        const PictureStyle& style);
 
 // Over the shapes: the outline of each shape without an inside point in the
-// warning colour, then a dot on every inside point of `rows`, so that no
-// shape hides a failure or a point. Returns the problem when a shape cannot
+// warning colour, the label placement's circle around each point that has
+// one, as a thin ring, then a dot on every inside point of `rows`, so that
+// no shape hides a failure or a point. Returns the problem when a shape cannot
 // be read, else "".
 std::string DrawMarks(QPainter& painter, SHPHandle file, const PictureFrame& frame, const PictureStyle& style,
                       const std::vector<outputs::PointRow>& rows);
