@@ -206,23 +206,23 @@ void TimeGeos(const std::string& shp, int shapes, int rounds) {
 
 void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, const std::string& shp) {
     std::printf("\nPeak resident memory: VmHWM of a fresh process per job, kB\n");
-    std::printf("  shapes    idle process   SHPOpen+SHPClose   baseline read   conversion\n");
+    std::printf("  shapes    idle process   SHPOpen+SHPClose   baseline read   conversion   label run\n");
     struct Row {
-        long idle, open, read, convert;
+        long idle, open, read, convert, label;
     };
     auto measure = [](const std::string& file) {
         return Row{MeasurePeakKb("idle", file), MeasurePeakKb("open", file), MeasurePeakKb("read", file),
-                   MeasurePeakKb("convert", file)};
+                   MeasurePeakKb("convert", file), MeasurePeakKb("label", file)};
     };
     const Row small = measure(smallShp);
     const Row large = measure(shp);
     for (const auto& [n, r] : {std::pair{smallShapes, small}, std::pair{shapes, large}})
-        std::printf("  %7d   %12ld   %16ld   %13ld   %10ld\n", n, r.idle, r.open, r.read, r.convert);
+        std::printf("  %7d   %12ld   %16ld   %13ld   %10ld   %9ld\n", n, r.idle, r.open, r.read, r.convert, r.label);
     const double added = shapes - smallShapes;
     auto perShape = [&](long a, long b) { return (b - a) * 1024.0 / added; };
-    std::printf("  growth    %9.1f B   %14.1f B   %11.1f B   %8.1f B  per added shape\n",
+    std::printf("  growth    %9.1f B   %14.1f B   %11.1f B   %8.1f B   %7.1f B  per added shape\n",
                 perShape(small.idle, large.idle), perShape(small.open, large.open), perShape(small.read, large.read),
-                perShape(small.convert, large.convert));
+                perShape(small.convert, large.convert), perShape(small.label, large.label));
     std::printf("  conversion above the baseline read: %ld kB with %d shapes, %ld kB with %d shapes\n",
                 small.convert - small.read, smallShapes, large.convert - large.read, shapes);
     std::printf(

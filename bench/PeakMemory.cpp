@@ -35,6 +35,8 @@ int RunPeakChild(const std::string& job, const std::string& shpPath) {
         ReadEveryShape(shpPath);
     else if (job == "convert")
         ConvertQuietly(shpPath);
+    else if (job == "label")
+        ConvertQuietly(shpPath, Placement::Label);
     else if (job != "idle")
         return 64;
     std::printf("%ld\n", OwnPeakKb());

@@ -22,7 +22,7 @@ double Least(const Linear* f, int k, double u, double v) {
 
 double CellBound(const EdgeBound* edges, int k, double h) {
     constexpr int kMost = 4;
-    Linear f[kMost];
+    Linear f[kMost]{};
     k = std::min(k, kMost);
     for (int i = 0; i < k; ++i) {
         const EdgeBound& b = edges[i];
