@@ -211,8 +211,10 @@ void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, con
         long idle, open, read, convert, label;
     };
     auto measure = [](const std::string& file) {
+        // The label run before the conversion: the table left beside the file is the conversion's.
+        const long label = MeasurePeakKb("label", file);
         return Row{MeasurePeakKb("idle", file), MeasurePeakKb("open", file), MeasurePeakKb("read", file),
-                   MeasurePeakKb("convert", file), MeasurePeakKb("label", file)};
+                   MeasurePeakKb("convert", file), label};
     };
     const Row small = measure(smallShp);
     const Row large = measure(shp);

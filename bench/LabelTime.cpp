@@ -144,6 +144,9 @@ void TimeLabel(const std::string& shpPath, RunLimits limits, int rounds) {
     }
     std::printf("  whole run: table %.3f s, label %.3f s; ratio label/conversion (medians): wall %.2f\n",
                 Median(tableRun), Median(labelRun), Median(labelRun) / Median(tableRun));
+    // The table left beside the file (--keep) is the table placement's, as
+    // every other figure leaves it, so that its sha256 can be compared.
+    ConvertQuietly(shpPath, Placement::Table, limits);
 }
 
 }  // namespace kernmark::bench
