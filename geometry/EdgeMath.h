@@ -12,19 +12,25 @@ namespace kernmark {
 // edge uses: the edge from a to b is (dx, dy) = b - a, exact on the grid.
 inline double InverseSquaredLength(double dx, double dy) { return 1 / (dx * dx + dy * dy); }
 
-// The squared distance from p to the segment from a to a + (dx, dy), whose
-// InverseSquaredLength is `inverse`. The nearest point's parameter is
-// clamped to the segment; at either end it is the end exactly, as a + (dx,
-// dy) is b exactly on the grid.
+// Where p projects onto the line of the segment from a to a + (dx, dy),
+// whose InverseSquaredLength is `inverse`: 0 at a, 1 at its other end.
+inline double ProjectionOnEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py) {
+    return ((px - ax) * dx + (py - ay) * dy) * inverse;
+}
+
+// The point of that segment nearest p: the projection clamped to the
+// segment; at either end it is the end exactly, as a + (dx, dy) is b
+// exactly on the grid.
 inline void NearestPointOnEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py,
                                double& qx, double& qy) {
-    double t = ((px - ax) * dx + (py - ay) * dy) * inverse;
+    double t = ProjectionOnEdge(ax, ay, dx, dy, inverse, px, py);
     t = t > 0 ? t : 0;  // as SSE2's maxpd and minpd take them (NearEdges)
     t = t < 1 ? t : 1;
     qx = ax + t * dx;
     qy = ay + t * dy;
 }
 
+// The squared distance from p to that segment.
 inline double DistanceSquaredToEdge(double ax, double ay, double dx, double dy, double inverse, double px, double py) {
     double qx = 0;
     double qy = 0;

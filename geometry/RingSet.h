@@ -88,13 +88,6 @@ public:
     // The edge from vertex i to i + 1.
     const Edge& EdgeFrom(std::uint32_t i) const { return edges_[i]; }
 
-    // The point of the edge from vertex i to i + 1 nearest p, as
-    // DistanceSquaredToEdge finds it.
-    void NearestPointOnEdge(std::uint32_t i, double px, double py, double& qx, double& qy) const {
-        const Edge& e = edges_[i];
-        kernmark::NearestPointOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, px, py, qx, qy);
-    }
-
     // The squared distance from p to the edge from vertex i to i + 1.
     double DistanceSquaredToEdge(std::uint32_t i, double px, double py) const {
         const Edge& e = edges_[i];
