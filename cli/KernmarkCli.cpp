@@ -219,11 +219,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
-            return kernmark::PrintInformation("kernmark-cli", kUsage) ? 0 : kernmark::kInformationNotWrittenStatus;
+            return kernmark::PrintInformation("kernmark-cli", kUsage);
         } else if (arg == "--version") {
-            return kernmark::PrintInformation("kernmark-cli", "kernmark-cli " KERNMARK_VERSION "\n")
-                       ? 0
-                       : kernmark::kInformationNotWrittenStatus;
+            return kernmark::PrintInformation("kernmark-cli", "kernmark-cli " KERNMARK_VERSION "\n");
         } else if (arg == "--no-limits") {
             options.limits = kernmark::RunLimits::Lifted;
         } else if (OptionValue("--digits", i, argc, argv, value, missing)) {

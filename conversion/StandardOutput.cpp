@@ -32,15 +32,15 @@ void WriteStandardOutputLine(const std::string& text) {
     if (WriteWhole(text + "\n") != 0) RaiseFileError(kStandardOutputErrorCode);
 }
 
-bool PrintInformation(const std::string& program, const std::string& text) {
+int PrintInformation(const std::string& program, const std::string& text) {
     const int error = WriteWhole(text);
-    if (error == 0) return true;
+    if (error == 0) return 0;
     // A closed output is held by a read-only /dev/null: "no standard output".
     const int code = error == EBADF ? kStandardOutputErrorCode : FileErrorCode(error);
     const std::string line = program + ": 標準出力に書き込めません: " + MessageForDisplay(FileErrorMessage(code)) +
                              "\n";
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-    return false;
+    return kInformationNotWrittenStatus;
 }
 
 void PrepareProcessStreams() {

@@ -31,11 +31,11 @@ void WriteStandardOutputLine(const std::string& text);
 // (EX_IOERR): the text was asked for and did not arrive, as coreutils hold.
 inline constexpr int kInformationNotWrittenStatus = 74;
 
-// For --help and --version: writes `text` to file descriptor 1 whole. When
-// a write fails (a full disk, a closed output), says so in one line on
-// standard error, "PROGRAM: 標準出力に書き込めません: I/O エラー (N)", and
-// returns false.
-bool PrintInformation(const std::string& program, const std::string& text);
+// For --help and --version: writes `text` to file descriptor 1 whole and
+// returns the program's exit status: 0, or, when a write fails (a full
+// disk, a closed output), kInformationNotWrittenStatus after one line on
+// standard error, "PROGRAM: 標準出力に書き込めません: I/O エラー (N)".
+int PrintInformation(const std::string& program, const std::string& text);
 
 // For entry points: a closed descriptor 0, 1 or 2 is held by a read-only
 // /dev/null, so a later open cannot land on it and receive our output, and

@@ -25,14 +25,9 @@ int main(int argc, char** argv) {
     using kernmark::ui::TCommandLine;
     const TCommandLine line = kernmark::ui::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
-        case TCommandLine::Action::ShowHelp:
-            return kernmark::PrintInformation("kernmark", kernmark::ui::kHelpText)
-                       ? 0
-                       : kernmark::kInformationNotWrittenStatus;
+        case TCommandLine::Action::ShowHelp: return kernmark::PrintInformation("kernmark", kernmark::ui::kHelpText);
         case TCommandLine::Action::ShowVersion:
-            return kernmark::PrintInformation("kernmark", "kernmark " KERNMARK_VERSION "\n")
-                       ? 0
-                       : kernmark::kInformationNotWrittenStatus;
+            return kernmark::PrintInformation("kernmark", "kernmark " KERNMARK_VERSION "\n");
         case TCommandLine::Action::UsageError:
             std::cerr << "kernmark: " << line.problem << "\n" << kernmark::ui::kUsageLine;
             return kernmark::ui::kUsageStatus;
