@@ -30,8 +30,6 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-fre
 constexpr int kSlotCount = 8;
 Slot slots[kSlotCount];
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 // Removes every entry of the folder open as `fd`. Only system calls that
 // take no lock and allocate nothing: lseek, getdents64 (a plain system
 // call, as readdir's buffer is not) and unlinkat.
@@ -75,8 +73,8 @@ InterruptCleanup::InterruptCleanup() {
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);  // one handler at a time
-    for (const int signal : kSignals) {
+    for (const int signal : outputs::kCleanupSignals) sigaddset(&action.sa_mask, signal);  // one handler at a time
+    for (const int signal : outputs::kCleanupSignals) {
         struct sigaction before = {};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &action, nullptr);

@@ -25,6 +25,9 @@ public:
     virtual void Forget(int ticket) = 0;
 };
 
+// The signals whose handler removes the unfinished files.
+inline constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // Holds off the signals the program answers while a file or folder is made
 // and put on the list, so that no signal finds it made and not yet listed;
 // one that comes meanwhile is answered when this ends.
@@ -33,7 +36,7 @@ public:
     SignalsHeldOff() {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+        for (const int signal : kCleanupSignals) sigaddset(&held, signal);
         pthread_sigmask(SIG_BLOCK, &held, &before_);
     }
     ~SignalsHeldOff() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
