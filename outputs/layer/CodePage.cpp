@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "TextDecoder.h"
+
 namespace kernmark::layer {
 
 namespace {
@@ -74,7 +76,7 @@ std::string CharsetOfCodePage(const char* codePage) {
 std::string CpgTextOf(const std::string& charset) {
     std::string upper = charset;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (upper == "UTF-8" || upper == "UTF8") return "UTF-8";
+    if (NamesUtf8(charset)) return "UTF-8";
     // GDAL reads a number as a Windows code page only in these ranges.
     if (upper.rfind("CP", 0) == 0 && AllDigits(std::string_view(upper).substr(2))) {
         const int number = std::atoi(upper.c_str() + 2);

@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "LayerError.h"
-#include "conversion/FileError.h"
 
 namespace kernmark::layer {
 
@@ -48,10 +46,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(int errnoValue) const {
-        const std::string name = std::filesystem::path(path_).filename().string();
-        throw LayerError(FileErrorMessage(FileErrorCode(errnoValue)) + " (" + name + ")");
-    }
+    [[noreturn]] void Fail(int errnoValue) const { RaiseFileError(path_, errnoValue); }
 
     std::string path_;
     int fd_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace kernmark::layer {
 
@@ -9,5 +10,8 @@ class LayerError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Throws the project's words for a file error, with the name of the file.
+[[noreturn]] void RaiseFileError(const std::string& path, int errnoValue);
 
 }  // namespace kernmark::layer

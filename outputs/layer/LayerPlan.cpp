@@ -56,10 +56,6 @@ struct FieldNeeds {
     Need digits;       // a number, as dBase stores it
 };
 
-std::string Place(int shape, const std::string& field) {
-    return "図形 " + std::to_string(shape) + " の属性「" + field + "」";
-}
-
 }  // namespace
 
 int DefaultDbaseWidth(FieldKind kind) {
@@ -146,14 +142,14 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
             if (field.kind == FieldKind::Text) {
                 const Need& bytes = toSource ? needs[i].sourceBytes : needs[i].utf8Bytes;
                 if (bytes.size > static_cast<std::size_t>(kMostTextBytes))
-                    throw LayerError(Place(bytes.shape, field.name) + "は " + plan.textEncoding + " で " +
+                    throw LayerError(AttributePlace(bytes.shape, field.name) + "は " + plan.textEncoding + " で " +
                                      std::to_string(kMostTextBytes) + " バイトを超えます");
                 width = std::max(std::min(width, kMostTextBytes), static_cast<int>(bytes.size));
             } else if (field.kind != FieldKind::Date && field.kind != FieldKind::Boolean) {
                 const Need& digits = needs[i].digits;
                 if (digits.size > static_cast<std::size_t>(kMostNumberWidth))
-                    throw LayerError(Place(digits.shape, field.name) + "の値は " + std::to_string(kMostNumberWidth) +
-                                     " 桁に収まりません");
+                    throw LayerError(AttributePlace(digits.shape, field.name) + "の値は " +
+                                     std::to_string(kMostNumberWidth) + " 桁に収まりません");
                 const int base = own ? DefaultDbaseWidth(field.kind) : width;
                 width = std::max(base, static_cast<int>(digits.size));
                 if (own && width == base) width = 0;
@@ -164,14 +160,13 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
         plan.fields.push_back({field.name, field.kind, width, field.precision});
     }
 
-    // Names last: a dBase name's 10 bytes are counted in the stored encoding.
-    std::optional<Recoder> toStored;
-    if (format.dBase && !NamesUtf8(plan.textEncoding)) toStored.emplace(plan.textEncoding, "UTF-8");
+    // Names last: a dBase name's 10 bytes are counted in the stored
+    // encoding, the source's where toSource is left, else UTF-8.
     std::vector<std::string> wanted;
     for (const LayerField& field : plan.fields) wanted.push_back(field.name);
     const FieldNameRules rules{
         format.reservedNames, format.dBase ? static_cast<std::size_t>(kMostNameBytes) : 0,
-        [&toStored](const std::string& text) { return toStored ? toStored->Convert(text) : std::optional(text); },
+        [&toSource](const std::string& text) { return toSource ? toSource->Convert(text) : std::optional(text); },
         plan.textEncoding};
     const std::vector<std::string> names = LayerFieldNames(wanted, rules);
     for (std::size_t i = 0; i < names.size(); ++i) plan.fields[i].name = names[i];

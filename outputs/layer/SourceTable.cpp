@@ -74,11 +74,11 @@ std::optional<bool> ParseLogical(std::string_view text) {
     }
 }
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
+
+std::string AttributePlace(int shape, const std::string& field) {
+    return "図形 " + std::to_string(shape) + " の属性「" + field + "」";
+}
 
 SourceTable::SourceTable(const std::string& shapePath, const std::string& encodingOption) {
     const std::string path = outputs::SidecarFile(shapePath, "dbf");
@@ -102,17 +102,17 @@ SourceTable::SourceTable(const std::string& shapePath, const std::string& encodi
     if (held < recordCount_)
         throw LayerError("属性表 " + path + " は途中で切れています (レコード " + std::to_string(recordCount_) +
                          " 件のうち " + std::to_string(held) + " 件)");
+    // The fields, named once the encoding is known.
     const int count = DBFGetFieldCount(dbf_.get());
-    std::vector<int> widths, decimals;
     for (int i = 0; i < count; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
         int places = 0;
         DBFGetFieldInfo(dbf_.get(), i, name, &width, &places);
         rawNames_.push_back(name);
-        widths.push_back(width);
-        decimals.push_back(places);
-        nativeTypes_.push_back(DBFGetNativeFieldType(dbf_.get(), i));
+        const FieldKind kind = KindOf(DBFGetNativeFieldType(dbf_.get(), i), width, places);
+        const bool widthless = kind == FieldKind::Date || kind == FieldKind::Boolean;
+        fields_.push_back({"", kind, widthless ? 0 : width, kind == FieldKind::Real ? places : 0});
     }
 
     // shapelib reports the .cpg's first line, or "LDID/n" without a .cpg.
@@ -125,9 +125,7 @@ SourceTable::SourceTable(const std::string& shapePath, const std::string& encodi
     for (int i = 0; i < count; ++i) {
         const std::optional<std::string> decoded = decoder_->Decode(rawNames_[i]);
         if (!decoded) throw LayerError(NotInEncoding(PlaceOfField(i) + " の名前"));
-        const FieldKind kind = KindOf(nativeTypes_[i], widths[i], decimals[i]);
-        const bool widthless = kind == FieldKind::Date || kind == FieldKind::Boolean;
-        fields_.push_back({*decoded, kind, widthless ? 0 : widths[i], kind == FieldKind::Real ? decimals[i] : 0});
+        fields_[i].name = *decoded;
     }
 }
 
@@ -157,8 +155,7 @@ std::vector<TableText> SourceTable::NonAsciiTexts() const {
     for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i) add(rawNames_[i].c_str(), -1, i);
     for (int record = 0; record < recordCount_; ++record)
         for (int i = 0; i < static_cast<int>(rawNames_.size()); ++i)
-            if (KindOf(nativeTypes_[i], 0, 0) == FieldKind::Text)
-                add(DBFReadStringAttribute(dbf_.get(), record, i), record, i);
+            if (fields_[i].kind == FieldKind::Text) add(DBFReadStringAttribute(dbf_.get(), record, i), record, i);
     return texts;
 }
 
@@ -177,7 +174,6 @@ SourceValue SourceTable::Value(int record, int field) {
     // Blank is dBase's null for every type; shapelib says so only for some.
     if (text.empty()) return {};
     const SourceField& f = fields_[field];
-    const std::string where = "図形 " + std::to_string(record) + " の属性「" + f.name + "」";
     switch (f.kind) {
         case FieldKind::Integer:
         case FieldKind::Integer64:
@@ -195,13 +191,14 @@ SourceValue SourceTable::Value(int record, int field) {
         case FieldKind::Text: {
             std::optional<std::string> decoded = decoder_->Decode(text);
             if (decoded) return std::move(*decoded);
-            throw LayerError(NotInEncoding(where));
+            throw LayerError(NotInEncoding(AttributePlace(record, f.name)));
         }
     }
     // A value that does not read as its field's type: the field's bytes, for the message.
     const std::optional<std::string> shown = decoder_->Decode(text);
     const char* kind = f.kind == FieldKind::Date ? "日付" : f.kind == FieldKind::Boolean ? "論理値" : "数値";
-    throw LayerError(where + "の値「" + (shown ? *shown : "?") + "」は" + kind + "として読めません");
+    throw LayerError(AttributePlace(record, f.name) + "の値「" + (shown ? *shown : "?") + "」は" + kind +
+                     "として読めません");
 }
 
 }  // namespace kernmark::layer

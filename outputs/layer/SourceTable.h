@@ -34,6 +34,9 @@ struct Date {
 // Null (monostate), text (UTF-8), an integer, a real, a date or a boolean.
 using SourceValue = std::variant<std::monostate, std::string, std::int64_t, double, Date, bool>;
 
+// A value as a message names it: "図形 N の属性「FIELD」".
+std::string AttributePlace(int shape, const std::string& field);
+
 class SourceTable {
 public:
     // The .dbf beside `shapePath`, its text in `encodingOption` (--encoding)
@@ -71,7 +74,6 @@ private:
     TableEncoding encoding_{"UTF-8", EncodingBasis::PlainAscii};
     std::optional<TextDecoder> decoder_;
     std::vector<SourceField> fields_;
-    std::vector<char> nativeTypes_;
     std::vector<std::string> rawNames_;  // as stored
     int recordCount_ = 0;
 };

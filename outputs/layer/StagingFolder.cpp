@@ -11,18 +11,11 @@
 #include <system_error>
 
 #include "LayerError.h"
-#include "conversion/FileError.h"
 #include "outputs/Leftovers.h"
 
 namespace kernmark::layer {
 
 namespace {
-
-// The project's words for a file error, with the name of the file.
-[[noreturn]] void RaiseFileError(const std::string& path, int errnoValue) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    throw LayerError(FileErrorMessage(FileErrorCode(errnoValue)) + " (" + name + ")");
-}
 
 void SyncToDisk(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -29,9 +29,7 @@ bool HasLongSequence(const std::string& text) {
 // text does not hold, while in CP932 or EUC-JP a pair is ordinary kana or
 // kanji and only a longer sequence tells.
 bool ShowsUtf8(const std::string& text, const std::string& charset) {
-    const bool beyondAscii = std::any_of(text.begin(), text.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (!beyondAscii || !IsUtf8(text)) return false;
+    if (IsAscii(text) || !IsUtf8(text)) return false;
     return charset == "CP1252" || HasLongSequence(text);
 }
 
@@ -80,10 +78,11 @@ void CheckKnown(const std::string& charset) {
 TableEncoding DecideTableEncoding(const DeclaredEncoding& declared,
                                   const std::function<std::vector<TableText>()>& texts) {
     TableEncoding encoding{"", EncodingBasis::Option};
+    const std::string cpg = declared.cpg ? CharsetOfCodePage(declared.cpg->c_str()) : "";
     if (!declared.option.empty()) {
         encoding = {declared.option, EncodingBasis::Option};
-    } else if (declared.cpg && !CharsetOfCodePage(declared.cpg->c_str()).empty()) {
-        encoding = {CharsetOfCodePage(declared.cpg->c_str()), EncodingBasis::CpgFile};
+    } else if (!cpg.empty()) {
+        encoding = {cpg, EncodingBasis::CpgFile};
     } else {
         const std::string byte = CharsetOfCodePage(("LDID/" + std::to_string(declared.languageDriver)).c_str());
         if (!byte.empty())

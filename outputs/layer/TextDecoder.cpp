@@ -11,6 +11,10 @@ bool NamesUtf8(const std::string& charset) {
     return upper == "UTF-8" || upper == "UTF8";
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {

@@ -11,6 +11,7 @@
 namespace kernmark::layer {
 
 bool IsUtf8(std::string_view text);
+bool IsAscii(std::string_view text);
 
 // Whether an iconv name is UTF-8's ("UTF-8", "utf8", ...).
 bool NamesUtf8(const std::string& charset);

@@ -3,7 +3,6 @@
 #include <cpl_vsi.h>
 
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "CodePage.h"
