@@ -31,10 +31,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_CORPUS ?= fuzz-corpus
 FUZZ_FINDINGS ?= fuzz-findings
 # Seconds one input may take before it counts as a hang. Each input runs
-# three times (twice with the fixed limits, once lifted), and a .shx header
-# that claims millions of records makes shapelib allocate an index that
-# AddressSanitizer's allocator takes seconds to hand out (the same input
-# takes milliseconds without it), so this is generous.
+# six times (under each placement twice with the fixed limits, once
+# lifted), and a .shx header that claims millions of records makes shapelib
+# allocate an index that AddressSanitizer's allocator takes seconds to hand
+# out (the same input takes milliseconds without it), so this is generous.
 FUZZ_TIMEOUT ?= 30
 
 # Sanitizer reports go to files as well as ending the process, so a report

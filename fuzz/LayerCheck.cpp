@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -13,6 +12,7 @@
 #include "outputs/layer/Recoder.h"
 #include "outputs/layer/SourceProjection.h"
 #include "outputs/layer/TextDecoder.h"
+#include "testsupport/ShapeFileWriter.h"
 
 namespace kernmark::fuzz {
 
@@ -22,12 +22,10 @@ using layer::FieldKind;
 using layer::SourceValue;
 
 void WriteOrRemove(const std::string& path, const std::optional<std::string>& bytes) {
-    if (!bytes) {
+    if (bytes)
+        testing::WriteFile(path, *bytes);
+    else
         std::filesystem::remove(path);
-        return;
-    }
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
 }
 
 std::string Folded(std::string name) {

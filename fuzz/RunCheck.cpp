@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "OpenDescriptors.h"
@@ -14,15 +12,11 @@
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
 #include "testsupport/InsideOnGrid.h"
+#include "testsupport/ShapeFileWriter.h"
 
 namespace kernmark::fuzz {
 
 namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void IgnoreLibraryMessage(const char*) {}
 
@@ -177,7 +171,7 @@ std::string CheckLabelsInside(const std::string& shpPath, const std::vector<Shap
     SASetupDefaultHooks(&hooks);
     hooks.Error = IgnoreLibraryMessage;
     SHPHandle h = SHPOpenLL(shpPath.c_str(), "rb", &hooks);
-    if (!h) return rows.empty() ? "" : "rows from a file that cannot be opened";
+    if (!h) return "rows from a file that cannot be opened";
     int count = 0;
     int type = 0;
     double minBound[4];
@@ -218,14 +212,15 @@ std::string CheckLabelsInside(const std::string& shpPath, const std::vector<Shap
 RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits, Placement placement,
                      std::vector<ShapeResult>* rows) {
     const std::string base = folder + "/in";
-    WriteBytes(base + ".shp", input.shp);
-    WriteBytes(base + ".shx", input.shx);
+    testing::WriteFile(base + ".shp", input.shp);
+    testing::WriteFile(base + ".shx", input.shx);
     return testing::RecordRun(base + ".shp", input.digits, limits, placement, rows);
 }
 
-std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placement) {
+std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placement, int* tableRows) {
     int rows = 0;
     const std::string tableProblem = CheckTable(outcome.table, digits, placement, rows);
+    if (tableRows) *tableRows = rows;
     if (!tableProblem.empty()) return tableProblem;
     if (outcome.error.empty()) {
         if (outcome.table.empty()) return "completed run left no header";
@@ -246,56 +241,54 @@ std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placeme
     return "";
 }
 
+namespace {
+
+// A second run of the same files gives the same outcome and table; a run
+// with the limits lifted changes nothing but where the fixed ones stop the
+// run: there the same rows come first.
+std::string CheckAgainAndLifted(const std::string& folder, const ShapeInput& input, Placement placement,
+                                const RunRecord& first) {
+    const std::string which = placement == Placement::Label ? "label placement: " : "";
+    const RunRecord second = RunOnFiles(folder, input, RunLimits::Fixed, placement);
+    if (!(second == first))
+        return which + "a second run differs:\n" + testing::Describe(first) + "\n" + testing::Describe(second);
+    const RunRecord lifted = RunOnFiles(folder, input, RunLimits::Lifted, placement);
+    std::string problem = CheckOutcome(lifted, input.digits, placement);
+    if (!problem.empty()) return which + "with the limits lifted: " + problem + "\n" + testing::Describe(lifted);
+    problem = testing::CompareLimits(first, lifted);
+    return problem.empty() ? "" : which + "with the limits lifted: " + problem;
+}
+
+}  // namespace
+
 std::string CheckInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
     const ShapeInput input = DecodeShapeInput(data, size);
     const int descriptors = OpenDescriptors();
     const RunRecord first = RunOnFiles(folder, input);
     if (OpenDescriptors() != descriptors) return "the run left a descriptor open\n" + testing::Describe(first);
     const int records = ShapeCensus(folder + "/in.shp");
-    std::string problem = CheckOutcome(first, input.digits);
-    if (problem.empty() && first.error.empty()) {
-        int rows = 0;
-        CheckTable(first.table, input.digits, Placement::Table, rows);
-        if (rows != records)
-            problem = "completed with " + std::to_string(rows) + " rows for " + std::to_string(records) + " shapes";
-    }
+    int tableRows = 0;
+    std::string problem = CheckOutcome(first, input.digits, Placement::Table, &tableRows);
+    if (problem.empty() && first.error.empty() && tableRows != records)
+        problem = "completed with " + std::to_string(tableRows) + " rows for " + std::to_string(records) + " shapes";
     if (!problem.empty()) return problem + "\n" + testing::Describe(first);
-    const RunRecord second = RunOnFiles(folder, input);
-    if (!(second == first))
-        return "a second run differs:\n" + testing::Describe(first) + "\n" + testing::Describe(second);
-
-    // Lifting the limits changes nothing but where the fixed ones stop the
-    // run: there the same rows come first.
-    const RunRecord lifted = RunOnFiles(folder, input, RunLimits::Lifted);
-    problem = CheckOutcome(lifted, input.digits);
-    if (!problem.empty()) return "with the limits lifted: " + problem + "\n" + testing::Describe(lifted);
-    problem = testing::CompareLimits(first, lifted);
-    if (!problem.empty()) return "with the limits lifted: " + problem;
+    problem = CheckAgainAndLifted(folder, input, Placement::Table, first);
+    if (!problem.empty()) return problem;
 
     // The label placement: the table's ending and as many rows, points
     // strictly inside, the same twice and under the lifted limits.
     std::vector<ShapeResult> labelRows;
     const RunRecord label = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label, &labelRows);
-    problem = CheckOutcome(label, input.digits, Placement::Label);
-    if (!problem.empty()) return "label placement: " + problem + "\n" + testing::Describe(label);
-    int tableRows = 0;
     int labelTableRows = 0;
-    CheckTable(first.table, input.digits, Placement::Table, tableRows);
-    CheckTable(label.table, input.digits, Placement::Label, labelTableRows);
+    problem = CheckOutcome(label, input.digits, Placement::Label, &labelTableRows);
+    if (!problem.empty()) return "label placement: " + problem + "\n" + testing::Describe(label);
     if (label.error != first.error || label.tableExists != first.tableExists || label.captions != first.captions ||
         labelTableRows != tableRows)
         return "the label placement ends otherwise than the table's:\n" + testing::Describe(first) + "\n" +
                testing::Describe(label);
     problem = CheckLabelsInside(folder + "/in.shp", labelRows);
     if (!problem.empty()) return "label placement: " + problem;
-    const RunRecord labelAgain = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label);
-    if (!(labelAgain == label))
-        return "a second label run differs:\n" + testing::Describe(label) + "\n" + testing::Describe(labelAgain);
-    const RunRecord labelLifted = RunOnFiles(folder, input, RunLimits::Lifted, Placement::Label);
-    problem = CheckOutcome(labelLifted, input.digits, Placement::Label);
-    if (problem.empty()) problem = testing::CompareLimits(label, labelLifted);
-    if (!problem.empty()) return "label placement with the limits lifted: " + problem;
-    return "";
+    return CheckAgainAndLifted(folder, input, Placement::Label, label);
 }
 
 }  // namespace kernmark::fuzz

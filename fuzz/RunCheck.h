@@ -28,7 +28,9 @@ RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimi
                      Placement placement = Placement::Table, std::vector<ShapeResult>* rows = nullptr);
 
 // Empty when the outcome is sound for this input, otherwise what is wrong.
-std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placement = Placement::Table);
+// With `tableRows`, the number of whole rows its table holds.
+std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placement = Placement::Table,
+                         int* tableRows = nullptr);
 
 // Decodes, runs twice, checks both outcomes and compares them. Empty when
 // all is well.
