@@ -20,6 +20,7 @@
 #include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark {
 namespace {
@@ -34,7 +35,7 @@ void WriteSquares(const std::string& base, int count) {
     std::vector<testing::AttributeRecord> records;
     for (int i = 0; i < count; ++i) {
         const double x = i % 300, y = i / 300;
-        shapes.push_back({{{x, y}, {x, y + 0.5}, {x + 0.5, y + 0.5}, {x + 0.5, y}, {x, y}}});
+        shapes.push_back({testing::Square(x, y, x + 0.5, y + 0.5)});
         records.push_back({"square " + std::to_string(i)});
     }
     testing::WriteShapeFile(base, SHPT_POLYGON, shapes);

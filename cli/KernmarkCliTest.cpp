@@ -12,12 +12,14 @@
 #include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark {
 namespace {
 
 using testing::ReadFile;
 using testing::ScratchDir;
+using testing::Square;
 
 using Stdout = testing::ProgramOptions::Output;
 using Result = testing::ProgramResult;
@@ -27,10 +29,6 @@ Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args, Stdou
     testing::ProgramOptions options;
     options.output = output;
     return testing::RunProgram(program, args, dir.path(), options);
-}
-
-testing::Ring Square(double x0, double y0, double x1, double y1) {
-    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
 }
 
 const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";

@@ -74,10 +74,11 @@ TEST(LabelRows, PolygonsAndShapesWithoutAPoint) {
         SCOPED_TRACE("digits " + std::to_string(c.digits));
         RecordingUi ui(c.digits);
         std::string table = Convert(base + ".shp", ui, Placement::Label);
-        // The islands' row is judged below; the rest must be exactly so.
-        const std::size_t islands = table.find("\r\n1,") + 2;
+        // The islands' row is judged by TheLargestPieceNotTheMiddleLine; the rest must be exactly so.
+        const std::size_t before = table.find("\r\n1,");
+        ASSERT_NE(before, std::string::npos);
+        const std::size_t islands = before + 2;
         const std::size_t islandsEnd = table.find("\r\n", islands) + 2;
-        ASSERT_NE(islands, std::string::npos);
         table.replace(islands, islandsEnd - islands, "ISLANDS");
         EXPECT_EQ(table, c.table);
         EXPECT_EQ(ui.noticeShapes, (std::vector<int>{2, 3}));

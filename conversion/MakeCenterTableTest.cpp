@@ -13,6 +13,7 @@
 #include "testsupport/RecordingUi.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark {
 namespace {
@@ -22,13 +23,12 @@ using testing::ReadFile;
 using testing::RecordingUi;
 using testing::Ring;
 using testing::ScratchDir;
+using testing::Square;
 using testing::TestShape;
 using testing::Vertex;
 using testing::WriteShapeFile;
 
 const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
-
-Ring Square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}; }
 
 // The path the run walks for the first shape of a file: the shape read back
 // and fed as the run feeds it, on the grid of `scaleFactor`.

@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "geometry/ExactPredicates.h"
 #include "geometry/LabelFinder.h"
+#include "testsupport/InsideOnGrid.h"
 
 namespace kernmark {
 namespace {
 
-struct P {
-    std::int64_t x, y;
-};
-using Ring = std::vector<P>;  // closed: the last vertex repeats the first
+using P = testing::GridVertex;
+using Ring = testing::GridRing;  // closed: the last vertex repeats the first
 using Rings = std::vector<Ring>;
 
 struct NamedShape {
@@ -133,16 +131,12 @@ std::vector<NamedShape> Shapes() {
     return shapes;
 }
 
-// Strictly inside the rings by the even-odd rule, by a test of this file's own.
+// Strictly inside those of the rings, by the tests' own even-odd judge,
+// which shares no code with the finder.
 bool StrictlyInsideRings(const Rings& rings, const std::vector<std::size_t>& which, std::int64_t x, std::int64_t y) {
-    bool inside = false;
-    for (const std::size_t r : which)
-        for (std::size_t i = 0; i + 1 < rings[r].size(); ++i) {
-            const GridEdge e{rings[r][i].x, rings[r][i].y, rings[r][i + 1].x, rings[r][i + 1].y};
-            if (OnEdge(e, x, y)) return false;
-            if (CrossesRayRight(e, x, y)) inside = !inside;
-        }
-    return inside;
+    Rings chosen;
+    for (const std::size_t r : which) chosen.push_back(rings[r]);
+    return testing::InsideOnGrid(chosen, {x, y});
 }
 
 class Geos {

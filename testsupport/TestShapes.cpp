@@ -2,6 +2,8 @@
 
 namespace kernmark::testing {
 
+Ring Square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}; }
+
 Ring Comb(int teeth) {
     Ring r{{0, 0}};
     for (int i = 0; i < teeth; ++i) {

@@ -29,29 +29,17 @@
 #include "conversion/ShapeParts.h"
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
+#include "testsupport/RecordingUi.h"
 
 namespace {
 
 using namespace kernmark;
 
-class KeepRows : public RunUserInterface {
-public:
-    void SetScaleCaption(const std::string&) override {}
-    void ShowFailureNotice(const std::string&, int) override {}
-    int DigitsSetting() override { return 6; }
-    void RowWritten(const ShapeResult& row, double scaleFactor) override {
-        rows.push_back(row);
-        factor = scaleFactor;
-    }
-    std::vector<ShapeResult> rows;
-    double factor = 1;
-};
-
 std::vector<ShapeResult> Rows(const std::string& shp, RunLimits limits, Placement placement, double& factor) {
-    KeepRows ui;
+    testing::RecordingUi ui(6);
     MakeCenterTable(shp, ui, limits, placement);
     std::remove(CentreTable::PathFor(shp).c_str());
-    factor = ui.factor;
+    factor = ui.rowScaleFactors.empty() ? 1 : ui.rowScaleFactors.back();
     return ui.rows;
 }
 

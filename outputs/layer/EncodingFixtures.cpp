@@ -57,4 +57,9 @@ std::vector<std::string> Encoded(const std::vector<std::string>& texts, const st
     return encoded;
 }
 
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 }  // namespace kernmark::layer::testing

@@ -19,4 +19,7 @@ std::vector<std::string> WesternNames();
 std::string Encoded(const std::string& text, const std::string& charset);
 std::vector<std::string> Encoded(const std::vector<std::string>& texts, const std::string& charset);
 
+// a's texts, then b's.
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b);
+
 }  // namespace kernmark::layer::testing

@@ -15,6 +15,7 @@
 #include "testsupport/AttributeTableWriter.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark::layer {
 namespace {
@@ -25,18 +26,16 @@ using kernmark::testing::ScratchDir;
 using testing::Encoded;
 using testing::Features;
 using testing::JapaneseNames;
+using testing::Joined;
 using testing::OpenLayer;
 using testing::RunCli;
 using testing::WesternNames;
+using testing::WriteSquares;
 
-// base.shp with one square per record (and `extraShapes` more), and
-// base.dbf with the records as given, in a field NAME wide enough for each.
-void WriteNamedSquares(const std::string& base, const std::vector<std::string>& names, const std::string& codePage,
-                       int extraShapes = 0) {
-    std::vector<kernmark::testing::TestShape> shapes;
-    for (std::size_t i = 0; i < names.size() + static_cast<std::size_t>(extraShapes); ++i)
-        shapes.push_back({testing::Square(i, 0, i + 0.5, 0.5)});
-    kernmark::testing::WriteShapeFile(base, SHPT_POLYGON, shapes);
+// base.shp with one square per record, and base.dbf with the records as
+// given, in a field NAME wide enough for each.
+void WriteNamedSquares(const std::string& base, const std::vector<std::string>& names, const std::string& codePage) {
+    WriteSquares(base, static_cast<int>(names.size()));
     std::size_t width = 1;
     std::vector<kernmark::testing::AttributeRecord> records;
     for (const std::string& name : names) {
@@ -54,11 +53,6 @@ std::vector<std::string> FirstFieldTexts(const std::string& path, const std::vec
     for (const OGRFeatureUniquePtr& feature : Features(*dataset->GetLayer(0)))
         texts.push_back(feature->IsFieldSetAndNotNull(0) ? feature->GetFieldAsString(0) : "(null)");
     return texts;
-}
-
-std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 std::string GuessLine(const std::string& shp, const std::string& charset) {

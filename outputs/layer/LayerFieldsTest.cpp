@@ -13,6 +13,7 @@
 #include "testsupport/AttributeTableWriter.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark::layer {
 namespace {
@@ -22,12 +23,7 @@ using kernmark::testing::ScratchDir;
 using testing::Features;
 using testing::OpenLayer;
 using testing::RunCli;
-
-void WriteSquares(const std::string& base, int count) {
-    std::vector<kernmark::testing::TestShape> shapes;
-    for (int i = 0; i < count; ++i) shapes.push_back({testing::Square(i, 0, i + 0.5, 0.5)});
-    kernmark::testing::WriteShapeFile(base, SHPT_POLYGON, shapes);
-}
+using testing::WriteSquares;
 
 // A shapefile's field is as wide as its widest value needs: a real of two
 // decimals in a field of 6 holds 123.45 but needs 7 for 1234.50, the
@@ -72,7 +68,7 @@ TEST(LayerFields, AShapefilesFieldsHoldEveryValue) {
 // keeps its own iPart.
 TEST(LayerFields, AShapeWithoutAPointHasNoLengA) {
     ScratchDir dir;
-    kernmark::testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {{testing::Square(0, 0, 1, 1)}, {}});
+    kernmark::testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {{kernmark::testing::Square(0, 0, 1, 1)}, {}});
     const auto r = RunCli({"--layer", "gpkg", dir / "t.shp"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(dir / "t.csv"),
@@ -92,7 +88,7 @@ TEST(LayerFields, AShapeWithoutAPointHasNoLengA) {
 // a real, in every format: empty for a shape without a point.
 TEST(LayerFields, TheLabelPlacementAddsTheClearance) {
     ScratchDir dir;
-    kernmark::testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {{testing::Square(0, 0, 1, 1)}, {}});
+    kernmark::testing::WriteShapeFile(dir / "t", SHPT_POLYGON, {{kernmark::testing::Square(0, 0, 1, 1)}, {}});
     const auto r = RunCli(
         {"--place", "label", "--layer", "gpkg", "--layer", "shp", "--layer", "geojson", dir / "t.shp"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "testsupport/AttributeTableWriter.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark {
 namespace {
@@ -26,11 +26,11 @@ namespace {
 using layer::testing::Features;
 using layer::testing::OpenLayer;
 using layer::testing::RunCli;
-using layer::testing::Square;
 using layer::testing::TableRows;
 using testing::Listing;
 using testing::ReadFile;
 using testing::ScratchDir;
+using testing::Square;
 
 // JGD2011 / Japan Plane Rectangular CS IX (EPSG:6677) as ESRI writes it.
 const char* const kZone9Prj =

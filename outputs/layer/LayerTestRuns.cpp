@@ -1,8 +1,11 @@
 #include "LayerTestRuns.h"
 
+#include <shapefil.h>
+
 #include <sstream>
 
 #include "testsupport/ScratchDir.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark::layer::testing {
 
@@ -13,8 +16,10 @@ kernmark::testing::ProgramResult RunCli(const std::vector<std::string>& args, lo
     return kernmark::testing::RunProgram(KERNMARK_CLI, args, capture.path(), options);
 }
 
-kernmark::testing::Ring Square(double x0, double y0, double x1, double y1) {
-    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+void WriteSquares(const std::string& base, int count) {
+    std::vector<kernmark::testing::TestShape> shapes;
+    for (int i = 0; i < count; ++i) shapes.push_back({kernmark::testing::Square(i, 0, i + 0.5, 0.5)});
+    kernmark::testing::WriteShapeFile(base, SHPT_POLYGON, shapes);
 }
 
 std::vector<std::vector<std::string>> TableRows(const std::string& path) {

@@ -17,7 +17,8 @@ namespace kernmark::layer::testing {
 // `fileSizeLimit` bytes when that is above 0.
 kernmark::testing::ProgramResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0);
 
-kernmark::testing::Ring Square(double x0, double y0, double x1, double y1);
+// base.shp with `count` small squares in a row, no .dbf.
+void WriteSquares(const std::string& base, int count);
 
 // The rows of a table written with --digits 6: no, X, Y, iPart, leng_a.
 std::vector<std::vector<std::string>> TableRows(const std::string& path);

@@ -2,35 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "EncodingFixtures.h"
 #include "LayerError.h"
+#include "TextDecoder.h"
 
 namespace kernmark::layer {
 namespace {
 
 using testing::Encoded;
 using testing::JapaneseNames;
+using testing::Joined;
 using testing::WesternNames;
 
 // As a table gives them: the texts beyond ASCII, each named by its place.
 std::vector<TableText> Texts(const std::vector<std::string>& bytes) {
     std::vector<TableText> texts;
     for (const std::string& b : bytes)
-        if (std::any_of(b.begin(), b.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            texts.push_back({b, "値 " + std::to_string(texts.size())});
+        if (!IsAscii(b)) texts.push_back({b, "値 " + std::to_string(texts.size())});
     return texts;
 }
 
 std::string MixedMessage(std::size_t utf8Place) {
     return "属性表の文字は UTF-8 (値 " + std::to_string(utf8Place) +
            ") とほかの符号化方式 (値 0) が混ざっていて、一つの方式では読めません (--encoding で指定できます)";
-}
-
-std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // Whatever declares an encoding wins, in order; only then the text decides.

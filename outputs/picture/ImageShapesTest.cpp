@@ -14,13 +14,10 @@
 #include "conversion/ShapeFileReader.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 namespace kernmark::picture {
 namespace {
-
-testing::Ring Square(double x0, double y0, double x1, double y1) {
-    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
-}
 
 TEST(ImageShapes, TwoHalvesAtOnceDrawWhatOneAfterTheOtherDraws) {
     testing::ScratchDir dir;
@@ -30,8 +27,8 @@ TEST(ImageShapes, TwoHalvesAtOnceDrawWhatOneAfterTheOtherDraws) {
     // small ones (a few pixels at 300) are not.
     std::vector<testing::TestShape> shapes;
     for (int k = 0; k < 8; ++k) {
-        shapes.push_back({Square(k * 11.5, k * 10.5, k * 11.5 + 20, k * 10.5 + 20.3)});
-        shapes.push_back({Square(k * 11.5 + 19, k * 10.5 + 5, k * 11.5 + 21.2, k * 10.5 + 7)});
+        shapes.push_back({testing::Square(k * 11.5, k * 10.5, k * 11.5 + 20, k * 10.5 + 20.3)});
+        shapes.push_back({testing::Square(k * 11.5 + 19, k * 10.5 + 5, k * 11.5 + 21.2, k * 10.5 + 7)});
     }
     testing::WriteShapeFile(dir / "overlaps", SHPT_POLYGON, shapes);
     const ShapeFile file = OpenShapeFile(dir / "overlaps.shp");

@@ -23,6 +23,7 @@
 #include "PictureStyle.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 
 extern char** environ;
 
@@ -32,6 +33,7 @@ namespace {
 using testing::ReadFile;
 using testing::Ring;
 using testing::ScratchDir;
+using testing::Square;
 
 struct Result {
     int status = -1;
@@ -59,8 +61,6 @@ Result RunCli(const ScratchDir& dir, const std::vector<std::string>& args) {
     std::filesystem::remove(errPath);
     return r;
 }
-
-Ring Square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}}; }
 
 // A map in 1000..1100 (not degrees, so no shortening): at 400 pixels the
 // margin is 10 and a unit 3.8 pixels, north up.
