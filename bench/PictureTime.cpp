@@ -30,9 +30,7 @@ public:
     void SetScaleCaption(const std::string&) override {}
     void ShowFailureNotice(const std::string&, int) override {}
     int DigitsSetting() override { return 3; }
-    void RowWritten(const ShapeResult& row, double scaleFactor) override {
-        rows.push_back(PointRowOf(row, scaleFactor));
-    }
+    void RowWritten(const ShapeRow& row, double scaleFactor) override { rows.push_back(PointRowOf(row, scaleFactor)); }
     std::vector<outputs::PointRow> rows;
 };
 

@@ -73,8 +73,8 @@ InterruptCleanup::InterruptCleanup() {
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (const int signal : outputs::kCleanupSignals) sigaddset(&action.sa_mask, signal);  // one handler at a time
-    for (const int signal : outputs::kCleanupSignals) {
+    for (const int signal : kCleanupSignals) sigaddset(&action.sa_mask, signal);  // one handler at a time
+    for (const int signal : kCleanupSignals) {
         struct sigaction before = {};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &action, nullptr);

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "outputs/UnfinishedFiles.h"
+#include "conversion/UnfinishedFiles.h"
 
 namespace kernmark {
 
-class InterruptCleanup final : public outputs::UnfinishedFiles {
+class InterruptCleanup final : public UnfinishedFiles {
 public:
     // Installs the handler. One object, living until the program ends.
     InterruptCleanup();

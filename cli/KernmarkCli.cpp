@@ -1,7 +1,7 @@
 // kernmark-cli: the conversion run without the window, for scripts.
 //
 //   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
-//                [--layer gpkg|geojson|shp]... [--encoding NAME]
+//                [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding NAME]
 //                [--picture png|svg]... [--picture-size N] FILE.shp...
 //
 // Every file is tried in turn, whatever became of the ones before it, as
@@ -15,6 +15,8 @@
 // written.
 
 #include <iconv.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,7 @@
 
 #include "InterruptCleanup.h"
 #include "OutputModules.h"
+#include "ProgressLine.h"
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
@@ -40,7 +43,7 @@ constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
-    "                     [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
+    "                     [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
     "                     [--picture png|svg]... [--picture-size N] ファイル.shp...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  --digits N     座標の小数点以下桁数 (0〜6、既定 3)\n"
@@ -54,6 +57,10 @@ const char* const kUsage =
     "  --place table  表の点: 走査線で見つけた内部の区間の中点 (既定)\n"
     "  --place label  ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の\n"
     "                 部分の長さの半分の点。表に円の半径の列 clearance が加わります。\n"
+    "  --jobs N       ラベル位置を N 個のスレッドで求めます (既定: 使える CPU の数)。\n"
+    "                 表も通知も N によらず同じです。\n"
+    "  --progress     進み具合を GDAL の形 (0...10...20 ... 100 - done.) で標準エラーに\n"
+    "                 書きます。端末では、指定がなくても長い変換の進み具合を表示します。\n"
     "  --layer 形式   内部点を GIS のレイヤーとしても書きます (名前_points.形式):\n"
     "                 gpkg (GeoPackage)、geojson、shp。元の属性と座標系を引き継ぎます。\n"
     "                 何度でも指定でき、形式ごとに書きます。\n"
@@ -87,6 +94,8 @@ struct Options {
     int digits = 3;
     kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
     kernmark::Placement placement = kernmark::Placement::Table;
+    int jobs = 0;  // 0: the cores the process may run on
+    bool gdalProgress = false;
     std::vector<RequestedOutput> outputs;
     int pictureSize = 1600;
     bool pictureSizeGiven = false;
@@ -107,24 +116,41 @@ bool IconvKnows(const std::string& name) {
     return true;
 }
 
+// The cores this process may run on.
+int AvailableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
 class ConsoleUi : public kernmark::RunUserInterface {
 public:
     // With `rows`, every row's point is kept there for the outputs.
-    ConsoleUi(std::string file, int digits, std::vector<kernmark::outputs::PointRow>* rows)
-        : file_(std::move(file)), digits_(digits), rows_(rows) {}
+    ConsoleUi(std::string file, int digits, std::vector<kernmark::outputs::PointRow>* rows,
+              kernmark::ProgressLine& progress)
+        : file_(std::move(file)), digits_(digits), rows_(rows), progress_(progress) {}
     void SetScaleCaption(const std::string& caption) override { std::cerr << file_ << ": " << caption << '\n'; }
     void ShowFailureNotice(const std::string& text, int shapeNumber) override {
+        progress_.Interrupt();
         std::cerr << file_ << ": 図形 " << shapeNumber << ": " << text << '\n';
     }
     int DigitsSetting() override { return digits_; }
-    void RowWritten(const kernmark::ShapeResult& row, double scaleFactor) override {
+    void RowWritten(const kernmark::ShapeRow& row, double scaleFactor) override {
         if (rows_) rows_->push_back(kernmark::PointRowOf(row, scaleFactor));
+    }
+    void Progress(int done, int total) override {
+        if (done == 0)
+            progress_.Start(file_, total);
+        else
+            progress_.Update(done);
     }
 
 private:
     std::string file_;
     int digits_;
     std::vector<kernmark::outputs::PointRow>* rows_;
+    kernmark::ProgressLine& progress_;
 };
 
 int UsageError(const std::string& problem) {
@@ -153,16 +179,24 @@ bool OptionValue(const std::string& name, int& i, int argc, char** argv, std::st
 }
 
 // Converts one file; its exit status.
-int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows) {
-    ConsoleUi ui(file, options.digits, rows);
+int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows,
+                kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress) {
+    ConsoleUi ui(file, options.digits, rows, progress);
+    const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
     try {
-        kernmark::MakeCenterTable(file, ui, options.limits, options.placement);
+        kernmark::MakeCenterTable(file, ui, settings);
+        progress.Finish(true);
         return 0;
     } catch (const kernmark::FatalInputExit& e) {
+        progress.Finish(false);
         return e.status();
     } catch (const kernmark::RunError& e) {
-        std::cerr << file << ": " << kernmark::MessageForDisplay(e.what()) << '\n';
+        progress.Finish(false);
+        // Where the run stopped at a shape, the user learns which.
+        const std::string shape = e.ShapeNumber() >= 0 ? "図形 " + std::to_string(e.ShapeNumber()) + ": " : "";
+        std::cerr << file << ": " << shape << kernmark::MessageForDisplay(e.what()) << '\n';
     } catch (const std::bad_alloc&) {
+        progress.Finish(false);
         std::cerr << file << ": " << kernmark::MessageForDisplay(kOutOfMemoryMessage) << '\n';
     }
     return kRunStoppedStatus;
@@ -170,7 +204,7 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 
 // Writes the outputs beside a table that has just been written; the status.
 int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
-                 kernmark::outputs::UnfinishedFiles* unfinished) {
+                 kernmark::UnfinishedFiles* unfinished) {
     kernmark::outputs::OutputRequest request;
     request.unfinished = unfinished;
     request.shapePath = file;
@@ -240,6 +274,16 @@ int main(int argc, char** argv) {
                 options.placement = kernmark::Placement::Label;
             else
                 return UsageError("--place は table または label です: " + value);
+        } else if (arg == "--progress") {
+            options.gdalProgress = true;
+        } else if (OptionValue("--jobs", i, argc, argv, value, missing)) {
+            if (missing) return UsageError("--jobs に値がありません");
+            const bool digitsOnly = !value.empty() && value.size() <= 4 &&
+                                    std::all_of(value.begin(), value.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
+            const int jobs = digitsOnly ? std::stoi(value) : 0;
+            if (jobs < 1 || jobs > 1024) return UsageError("--jobs は 1〜1024 です: " + value);
+            options.jobs = jobs;
         } else if (OptionValue("--picture-size", i, argc, argv, value, missing)) {
             if (missing) return UsageError("--picture-size に値がありません");
             const bool digitsOnly = !value.empty() && value.size() <= 5 &&
@@ -282,11 +326,15 @@ int main(int argc, char** argv) {
     if (!options.encoding.empty() && !Requests(options, "--layer"))
         return UsageError("--encoding は --layer とともに指定します");
 
-    // While an output is written, a signal removes what it has on disk
-    // before it ends the program. Only then: the table alone stays as it
-    // always was.
-    std::optional<kernmark::InterruptCleanup> cleanup;
-    if (!options.outputs.empty()) cleanup.emplace();
+    if (options.jobs == 0) options.jobs = AvailableCores();
+    // A signal removes what the run has on disk before it is whole (the
+    // table's temporary file, an output's staging files) before it ends the
+    // program.
+    kernmark::InterruptCleanup cleanup;
+    kernmark::ProgressLine progress(options.gdalProgress           ? kernmark::ProgressLine::Form::Gdal
+                                    : ::isatty(STDERR_FILENO) == 1 ? kernmark::ProgressLine::Form::Terminal
+                                                                   : kernmark::ProgressLine::Form::None,
+                                    std::cerr);
     // Every module is loaded before the first file, so a missing one costs
     // no run; one that is not asked for is never loaded.
     for (RequestedOutput& output : options.outputs) {
@@ -302,9 +350,9 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const std::string& file : options.files) {
         std::vector<kernmark::outputs::PointRow> rows;
-        int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows);
+        int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress);
         if (fileStatus == 0 && !options.outputs.empty())
-            fileStatus = WriteOutputs(file, options, std::move(rows), &*cleanup);
+            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup);
         status = std::max(status, fileStatus);
     }
     return status;

@@ -78,8 +78,9 @@ TEST(KernmarkCli, NoLimitsOption) {
 
     Result r = RunCli(dir, {dir / "wide.shp"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, dir / "wide.shp: ゲタ10000000\n" + dir / "wide.shp: 整数のオーバーフロー.\n");
-    EXPECT_EQ(ReadFile(dir / "wide.csv"), kHeader);
+    // The error names the shape the run stopped at, and the table is not made.
+    EXPECT_EQ(r.err, dir / "wide.shp: ゲタ10000000\n" + dir / "wide.shp: 図形 0: 整数のオーバーフロー.\n");
+    EXPECT_FALSE(testing::FileExists(dir / "wide.csv"));
 
     // The option applies to every file, wherever it stands.
     const std::string wideRow = "0,-145.0,0.0,2,100000000\r\n";

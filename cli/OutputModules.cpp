@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "geometry/GridScaling.h"
@@ -44,17 +45,23 @@ std::unique_ptr<OutputModule> OutputModule::Load(const std::string& name, std::s
     return std::unique_ptr<OutputModule>(new OutputModule(write));
 }
 
-outputs::PointRow PointRowOf(const ShapeResult& row, double scaleFactor) {
+outputs::PointRow PointRowOf(const ShapeRow& row, double scaleFactor) {
     double x = 0.0;
     double y = 0.0;
-    if (row.found && !std::isnan(row.mapX)) {
-        x = row.mapX;
-        y = row.mapY;
-    } else if (row.found) {
-        x = UnscaledCoordinate(row.x, scaleFactor);
-        y = UnscaledCoordinate(row.y, scaleFactor);
+    if (row.found && row.map) {
+        x = row.map->x;
+        y = row.map->y;
+    } else if (row.found && row.grid) {
+        x = UnscaledCoordinate(row.grid->x, scaleFactor);
+        y = UnscaledCoordinate(row.grid->y, scaleFactor);
     }
-    return {row.number, row.found, x, y, row.parts, row.spanWidth, row.clearance};
+    return {row.number,
+            row.found,
+            x,
+            y,
+            row.parts,
+            row.spanWidth.value_or(0),
+            row.clearance.value_or(std::numeric_limits<double>::quiet_NaN())};
 }
 
 }  // namespace kernmark

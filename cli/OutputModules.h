@@ -36,6 +36,6 @@ std::string ModuleFolder();
 // A row as a module gets it: the point in map units, the double the
 // table's X and Y are the text of (the grid point over the scale factor, or
 // a line's middle as it is); 0, 0 for a shape without a point.
-outputs::PointRow PointRowOf(const ShapeResult& row, double scaleFactor);
+outputs::PointRow PointRowOf(const ShapeRow& row, double scaleFactor);
 
 }  // namespace kernmark

@@ -1,35 +1,90 @@
 #include "CentreTable.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 
 #include "FileError.h"
+#include "Leftovers.h"
 #include "PathWithoutExtension.h"
+#include "TemporaryBeside.h"
 #include "geometry/DecimalText.h"
 #include "geometry/GridScaling.h"
 
 namespace kernmark {
 
 namespace {
+
 constexpr std::size_t kFlushThreshold = 64 * 1024;
+
+// Why a temporary file could not be made that still lets the table be
+// written where it stands: a folder the user may not add to (or whose file
+// system is read-only, where writing in place fails with its own words), a
+// name with no room for the temporary's longer one, an owner a new file
+// cannot be given.
+bool WritableOnlyInPlace(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
 }
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : ".";
+}
+
+}  // namespace
 
 std::string CentreTable::PathFor(const std::string& shapePath) { return PathWithoutExtension(shapePath) + ".csv"; }
 
-CentreTable::CentreTable(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) RaiseFileErrorFromErrno(errno);
+CentreTable::CentreTable(const std::string& path, Placement placement, UnfinishedFiles* unfinished)
+    : columns_(TableColumns(placement)), unfinished_(unfinished), finalPath_(LinkTarget(path)) {
     buffer_.reserve(kFlushThreshold + 256);
+    struct stat existing;
+    const bool exists = ::stat(finalPath_.c_str(), &existing) == 0;
+    // Only a plain file is replaced: a device or a pipe in the table's place
+    // (/dev/null, say) is written to as it always was.
+    if (!exists || S_ISREG(existing.st_mode)) {
+        // The rename asks only the folder; a table the user may not write is
+        // refused as it always was, with the error writing it gives.
+        if (exists && ::faccessat(AT_FDCWD, finalPath_.c_str(), W_OK, AT_EACCESS) != 0) {
+            const int error = errno;
+            const int fd = ::open(finalPath_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            RaiseFileErrorFromErrno(fd >= 0 ? error : errno);
+        }
+        // A run killed outright left its temporary file; one still running
+        // holds its own, which stays.
+        const std::string finalName = std::filesystem::path(finalPath_).filename().string();
+        RemoveLeftovers(FolderOf(finalPath_),
+                        [&finalName](const std::string& name) { return IsTemporaryNameOf(name, finalName); });
+        const SignalsHeldOff untilListed;
+        std::string temporary;
+        fd_ = CreateTemporaryBeside(finalPath_, exists ? &existing : nullptr, temporary);
+        if (fd_ >= 0) {
+            temporaryPath_ = temporary;
+            HoldWhileWriting(fd_);
+            if (unfinished_) ticket_ = unfinished_->Remember(temporaryPath_, -1);
+            return;
+        }
+        if (!WritableOnlyInPlace(errno)) RaiseFileErrorFromErrno(errno);
+    }
+    fd_ = ::open(finalPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) RaiseFileErrorFromErrno(errno);
 }
 
 CentreTable::~CentreTable() {
     if (fd_ < 0) return;
-    // A stopped run: keep the whole rows written so far; the error that
-    // stopped the run is the one to report, so a failure here stays quiet.
+    if (!WrittenInPlace()) {
+        Discard();
+        return;
+    }
+    // A stopped run writing in place keeps the whole rows written so far;
+    // the error that stopped the run is the one to report, so a failure
+    // here stays quiet.
     try {
         Flush();
     } catch (...) {
@@ -37,51 +92,47 @@ CentreTable::~CentreTable() {
     ::close(fd_);
 }
 
-void CentreTable::WriteHeader() { AppendLine(std::string("no,") + "X,Y" + ",iPart,leng_a"); }
+void CentreTable::Discard() {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporaryPath_.c_str());
+    if (unfinished_ && ticket_ >= 0) unfinished_->Forget(ticket_);
+    ticket_ = -1;
+}
 
-void CentreTable::WriteRow(int no, std::string_view x, std::string_view y, int iPart, std::int64_t lengA) {
-    // Written in place at the end of the buffer: two numbers of at most 11
-    // characters and one of at most 20, the two texts, four commas and CR LF.
+void CentreTable::WriteHeader() {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (i > 0) buffer_ += ',';
+        buffer_ += ColumnName(columns_[i]);
+    }
+    buffer_ += "\r\n";
+}
+
+void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance) {
+    // Written in place at the end of the buffer: three numbers of at most 11
+    // characters and one of at most 20, the texts, the commas and CR LF.
     const std::size_t start = buffer_.size();
-    buffer_.resize(start + x.size() + y.size() + 2 * 11 + 20 + 6);
+    buffer_.resize(start + x.size() + y.size() + clearance.size() + 2 * 11 + 20 + 2 * columns_.size() + 2);
     char* at = buffer_.data() + start;
     char* const end = buffer_.data() + buffer_.size();
-    at = std::to_chars(at, end, no).ptr;
-    *at++ = ',';
-    at = std::copy(x.begin(), x.end(), at);
-    *at++ = ',';
-    at = std::copy(y.begin(), y.end(), at);
-    *at++ = ',';
-    at = std::to_chars(at, end, iPart).ptr;
-    *at++ = ',';
-    at = std::to_chars(at, end, lengA).ptr;
+    bool first = true;
+    for (const Column column : columns_) {
+        if (!first) *at++ = ',';
+        first = false;
+        switch (column) {
+            case Column::No: at = std::to_chars(at, end, row.number).ptr; break;
+            case Column::X: at = std::copy(x.begin(), x.end(), at); break;
+            case Column::Y: at = std::copy(y.begin(), y.end(), at); break;
+            case Column::IPart: at = std::to_chars(at, end, row.parts).ptr; break;
+            case Column::LengA:
+                if (row.spanWidth) at = std::to_chars(at, end, *row.spanWidth).ptr;
+                break;
+            case Column::Clearance: at = std::copy(clearance.begin(), clearance.end(), at); break;
+        }
+    }
     *at++ = '\r';
     *at++ = '\n';
     buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
-    if (buffer_.size() >= kFlushThreshold) Flush();
-}
-
-void CentreTable::WriteLabelHeader() { AppendLine("no,X,Y,iPart,leng_a,clearance"); }
-
-void CentreTable::WriteLabelRow(int no, std::string_view x, std::string_view y, int iPart, const std::int64_t* lengA,
-                                std::string_view clearance) {
-    std::string line = std::to_string(no);
-    line += ',';
-    line += x;
-    line += ',';
-    line += y;
-    line += ',';
-    line += std::to_string(iPart);
-    line += ',';
-    if (lengA) line += std::to_string(*lengA);
-    line += ',';
-    line += clearance;
-    AppendLine(line);
-}
-
-void CentreTable::AppendLine(const std::string& line) {
-    buffer_ += line;
-    buffer_ += "\r\n";
     if (buffer_.size() >= kFlushThreshold) Flush();
 }
 
@@ -107,7 +158,16 @@ void CentreTable::Close() {
     Flush();
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) RaiseFileErrorFromErrno(errno);
+    const int closed = ::close(fd);
+    if (WrittenInPlace()) {
+        if (closed != 0) RaiseFileErrorFromErrno(errno);
+        return;
+    }
+    const int error = closed != 0 ? errno : ::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0 ? errno : 0;
+    if (error != 0) ::unlink(temporaryPath_.c_str());
+    if (unfinished_ && ticket_ >= 0) unfinished_->Forget(ticket_);
+    ticket_ = -1;
+    if (error != 0) RaiseFileErrorFromErrno(error);
 }
 
 void FormatCoord(std::int32_t scaled, double scaleFactor, int digitsSetting, std::string& text) {

@@ -1,18 +1,29 @@
 #pragma once
 // The centre table: "no,X,Y,iPart,leng_a" and one row per shape, ASCII with
 // CR LF line ends, beside the shapefile. Under the label placement it has a
-// sixth column, "clearance".
+// sixth column, "clearance" (TableColumns).
 //
-// Rows are buffered and reach the file only whole. If the run stops, the
-// table keeps exactly the rows written before the error: the destructor
-// writes what is buffered, and a write that fails part-way is cut back to
-// the last whole row.
+// The table is written under a temporary name beside its final place and
+// renamed over it by Close, so a run that stops (an error, a signal, a
+// cancel, a full disk) leaves the table that was there before byte for
+// byte, or none, and two runs at once leave one whole table or the other.
+// The new table keeps the old one's owner, group and mode; a symbolic link
+// stays a link, and its target is replaced. Where the folder cannot take a
+// new file but the table may be written, it is written in place as it
+// always was: rows reach the file only whole, and a stopped run leaves the
+// rows written before the error.
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "Placement.h"
+#include "ShapeRow.h"
+#include "TableColumns.h"
+#include "UnfinishedFiles.h"
 
 namespace kernmark {
 
@@ -22,30 +33,38 @@ public:
     // by ".csv" (appended when that component has no ".").
     static std::string PathFor(const std::string& shapePath);
 
-    // Creates or empties the file; failure is a file error.
-    explicit CentreTable(const std::string& path);
+    // Starts the table at `path`; failure is a file error, and leaves any
+    // table there as it was. `unfinished` (may be null) lists the temporary
+    // file while it exists.
+    explicit CentreTable(const std::string& path, Placement placement = Placement::Table,
+                         UnfinishedFiles* unfinished = nullptr);
     ~CentreTable();
     CentreTable(const CentreTable&) = delete;
     CentreTable& operator=(const CentreTable&) = delete;
 
     void WriteHeader();
-    // lengA is 64-bit for runs with the limits lifted; a 32-bit value gives the same text.
-    void WriteRow(int no, std::string_view x, std::string_view y, int iPart, std::int64_t lengA);
+    // The row's texts: its coordinates and its clearance, already formatted
+    // (empty where the row has none). leng_a is 64-bit for runs with the
+    // limits lifted; a 32-bit value gives the same text.
+    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {});
 
-    // The header and rows of the label placement: leng_a may be empty (a
-    // shape without a point), and the clearance follows.
-    void WriteLabelHeader();
-    void WriteLabelRow(int no, std::string_view x, std::string_view y, int iPart, const std::int64_t* lengA,
-                       std::string_view clearance);
-
-    // Writes what is buffered and closes; failure is a file error.
+    // Writes what is buffered, closes and puts the table in its place;
+    // failure is a file error, and the old table stays.
     void Close();
 
-private:
-    void AppendLine(const std::string& line);
-    void Flush();
+    // Whether the table is written in place (a folder that takes no new file).
+    bool WrittenInPlace() const { return temporaryPath_.empty(); }
 
-    int fd_;
+private:
+    void Flush();
+    void Discard();
+
+    std::span<const Column> columns_;
+    UnfinishedFiles* unfinished_;
+    int ticket_ = -1;
+    std::string finalPath_;      // the file the rename replaces (a link's target)
+    std::string temporaryPath_;  // "" when written in place
+    int fd_ = -1;
     std::string buffer_;
     off_t committed_ = 0;  // bytes of whole rows known to be in the file
 };

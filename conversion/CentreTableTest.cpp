@@ -1,8 +1,14 @@
 #include "conversion/CentreTable.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
 
 #include "testsupport/ErrorOf.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -25,6 +31,14 @@ TEST(CentreTable, PathReplacesTheExtensionOfTheLastComponent) {
     for (const auto& c : cases) EXPECT_EQ(CentreTable::PathFor(c.shape), c.table);
 }
 
+ShapeRow Row(int no, int parts, std::optional<std::int64_t> lengA) {
+    ShapeRow row;
+    row.number = no;
+    row.parts = parts;
+    row.spanWidth = lengA;
+    return row;
+}
+
 TEST(CentreTable, WritesAsciiRowsWithCrLf) {
     ScratchDir dir;
     const std::string path = dir / "t.csv";
@@ -32,23 +46,108 @@ TEST(CentreTable, WritesAsciiRowsWithCrLf) {
     {
         CentreTable table(path);
         table.WriteHeader();
-        table.WriteRow(0, "139.730", "35.675", 1, 600000);
-        table.WriteRow(1, "", "", 2, -1);
+        table.WriteRow(Row(0, 1, 600000), "139.730", "35.675");
+        table.WriteRow(Row(1, 2, -1), "", "");
         table.Close();
     }
     EXPECT_EQ(ReadFile(path), "no,X,Y,iPart,leng_a\r\n0,139.730,35.675,1,600000\r\n1,,,2,-1\r\n");
+
+    CentreTable label(path, Placement::Label);
+    label.WriteHeader();
+    label.WriteRow(Row(0, 1, 7), "1.0", "2.0", "0.5");
+    label.WriteRow(Row(1, 3, std::nullopt), "", "");
+    label.Close();
+    EXPECT_EQ(ReadFile(path), "no,X,Y,iPart,leng_a,clearance\r\n0,1.0,2.0,1,7,0.5\r\n1,,,3,,\r\n");
+    EXPECT_EQ(testing::Listing(dir.path()), std::set<std::string>{"t.csv"});
 }
 
-TEST(CentreTable, AnAbandonedTableKeepsItsWholeRows) {
+// A table abandoned before Close (an error, a signal, a cancel stopped the
+// run) leaves what was there before, and nothing of its own.
+TEST(CentreTable, AnAbandonedTableLeavesTheOldOne) {
     ScratchDir dir;
-    const std::string path = dir / "t.csv";
-    {
-        CentreTable table(path);
-        table.WriteHeader();
-        table.WriteRow(0, "1", "2", 1, 3);
-        // destroyed without Close, as when an error stops the run
+    for (const bool old : {true, false}) {
+        const std::string path = dir / "t.csv";
+        if (old) testing::WriteFile(path, "the old table\r\n");
+        {
+            CentreTable table(path);
+            table.WriteHeader();
+            for (int k = 0; k < 20000; ++k) table.WriteRow(Row(k, 1, 3), "1", "2");  // past the first flush
+        }
+        EXPECT_EQ(testing::Listing(dir.path()), old ? std::set<std::string>{"t.csv"} : std::set<std::string>{});
+        if (old) {
+            EXPECT_EQ(ReadFile(path), "the old table\r\n");
+        }
+        std::filesystem::remove(path);
     }
-    EXPECT_EQ(ReadFile(path), "no,X,Y,iPart,leng_a\r\n0,1,2,1,3\r\n");
+}
+
+// The new table takes the old one's place as the user set it up: its mode,
+// and a link stays a link to the file it names.
+TEST(CentreTable, KeepsTheModeAndTheLink) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "data");
+    testing::WriteFile(dir / "data/real.csv", "old");
+    ::chmod((dir / "data/real.csv").c_str(), 0640);
+    std::filesystem::create_symlink("data/real.csv", dir / "t.csv");
+    CentreTable table(dir / "t.csv");
+    table.WriteHeader();
+    table.Close();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "t.csv"));
+    EXPECT_EQ(ReadFile(dir / "data/real.csv"), "no,X,Y,iPart,leng_a\r\n");
+    struct stat st {};
+    ::stat((dir / "data/real.csv").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(testing::Listing(dir / "data"), std::set<std::string>{"real.csv"});
+}
+
+// A temporary file left by a run killed outright goes with the next run on
+// the same table; one that a living run holds stays, as does any other name.
+TEST(CentreTable, TheNextRunRemovesALeftover) {
+    ScratchDir dir;
+    testing::WriteFile(dir / ".t.csv.99999.0.tmp", "left by a killed run");
+    testing::WriteFile(dir / ".t.csv.notours.tmp", "the user's");
+    CentreTable held(dir / "t.csv");  // still being written, by "another run"
+    const std::set<std::string> afterFirst = testing::Listing(dir.path());
+    EXPECT_FALSE(afterFirst.contains(".t.csv.99999.0.tmp"));
+    EXPECT_TRUE(afterFirst.contains(".t.csv.notours.tmp"));
+    ASSERT_EQ(afterFirst.size(), 2u);
+    {
+        CentreTable second(dir / "t.csv");
+        second.WriteHeader();
+        second.Close();
+    }
+    EXPECT_EQ(testing::Listing(dir.path()).size(), 3u) << "the held temporary file was removed";
+}
+
+// A folder that takes no new file: a table the user may write there is
+// written in place, as it always was, and keeps its whole rows when the run
+// stops; one the user may not write is refused and left as it was.
+TEST(CentreTable, InAFolderThatTakesNoNewFileTheTableIsWrittenInPlace) {
+    const std::string why = testing::OrdinaryUserUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    std::filesystem::create_directory(dir / "maps");
+    for (const char* name : {"open.csv", "closed.csv"}) {
+        testing::WriteFile(dir / ("maps/" + std::string(name)), "old\r\n");
+        testing::GiveToOrdinaryUser(dir / ("maps/" + std::string(name)));
+    }
+    ::chmod((dir / "maps/closed.csv").c_str(), 0444);
+    testing::GiveToOrdinaryUser(dir / "maps");
+    ::chmod((dir / "maps").c_str(), 0555);
+    const std::string outcome = testing::AsOrdinaryUser([&]() -> std::string {
+        {
+            CentreTable table(dir / "maps/open.csv");
+            table.WriteHeader();
+            table.WriteRow(Row(0, 1, 3), "1", "2");
+        }
+        return testing::ErrorOf([&] { CentreTable table(dir / "maps/closed.csv"); });
+    });
+    ::chmod((dir / "maps").c_str(), 0755);
+    EXPECT_EQ(outcome, "ファイルへのアクセスが拒否されました");
+    EXPECT_EQ(ReadFile(dir / "maps/open.csv"), "no,X,Y,iPart,leng_a\r\n0,1,2,1,3\r\n");
+    EXPECT_EQ(ReadFile(dir / "maps/closed.csv"), "old\r\n");
+    EXPECT_EQ(testing::Listing(dir / "maps"), (std::set<std::string>{"closed.csv", "open.csv"}));
 }
 
 TEST(CentreTable, CreateFailureIsAFileError) {

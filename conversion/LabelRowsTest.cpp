@@ -86,7 +86,7 @@ TEST(LabelRows, PolygonsAndShapesWithoutAPoint) {
         ASSERT_EQ(ui.rows.size(), 5u);
         EXPECT_FALSE(ui.rows[2].found);
         EXPECT_FALSE(ui.rows[3].found);
-        EXPECT_DOUBLE_EQ(ui.rows[0].clearance, 5.0);
+        EXPECT_DOUBLE_EQ(ui.rows[0].clearance.value_or(0), 5.0);
     }
 }
 
@@ -101,17 +101,17 @@ TEST(LabelRows, TheLargestPieceNotTheMiddleLine) {
     RecordingUi table;
     Convert(base + ".shp", table, Placement::Table);
     ASSERT_EQ(table.rows.size(), 1u);
-    const double tableX = table.rows[0].x / factor, tableY = table.rows[0].y / factor;
+    const double tableX = table.rows[0].grid->x / factor, tableY = table.rows[0].grid->y / factor;
     EXPECT_TRUE(testing::InsideOnGrid({kSmallIsland}, factor, tableX, tableY));
 
     RecordingUi label;
     const std::string text = Convert(base + ".shp", label, Placement::Label);
     ASSERT_EQ(label.rows.size(), 1u);
-    const ShapeResult& row = label.rows[0];
+    const ShapeRow& row = label.rows[0];
     EXPECT_TRUE(row.found);
-    EXPECT_TRUE(testing::InsideOnGrid({kLargeIsland}, factor, row.x / factor, row.y / factor));
-    EXPECT_NEAR(row.clearance, 1.95, 1.95 / 1000);
-    EXPECT_NEAR(row.y / factor, 1.95, 1.95 / 1000);
+    EXPECT_TRUE(testing::InsideOnGrid({kLargeIsland}, factor, row.grid->x / factor, row.grid->y / factor));
+    EXPECT_NEAR(row.clearance.value_or(0), 1.95, 1.95 / 1000);
+    EXPECT_NEAR(row.grid->y / factor, 1.95, 1.95 / 1000);
     // The stretch through the point spans the island from side to side, and
     // of the points along the island's middle line, the middle one is taken.
     EXPECT_EQ(row.spanWidth, 800000000);
@@ -135,8 +135,9 @@ TEST(LabelRows, LinesGetTheMiddleOfTheirLongestPart) {
               "3,,,1,,\r\n");
     EXPECT_EQ(ui.noticeShapes, std::vector<int>{3});
     ASSERT_EQ(ui.rows.size(), 4u);
-    EXPECT_EQ(ui.rows[0].mapX, 3.5);
-    EXPECT_EQ(ui.rows[0].mapY, 0.0);
+    ASSERT_TRUE(ui.rows[0].map);
+    EXPECT_EQ(ui.rows[0].map->x, 3.5);
+    EXPECT_EQ(ui.rows[0].map->y, 0.0);
 }
 
 }  // namespace

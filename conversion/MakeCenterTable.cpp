@@ -2,17 +2,15 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "CentreTable.h"
-#include "FeedShape.h"
-#include "InsidePoint.h"
-#include "LabelRows.h"
+#include "RowPipeline.h"
 #include "ShapeFileReader.h"
-#include "ShapeObject.h"
 #include "StandardOutput.h"
-#include "geometry/Finder.h"
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
 
@@ -32,38 +30,30 @@ bool IsAcceptedShapeType(int type) {
     }
 }
 
-// The rows, shape by shape, under one set of limits.
-template <typename Limits>
-void WriteRows(SHPHandle shp, int shapeCount, double scaleFactor, RunUserInterface& ui, CentreTable& table) {
-    // A run starts from a clean slate, so a shape without a point reads the
-    // same whichever run came before it in this process. The finder's lists
-    // serve every shape of the run (68 kB under the fixed limits, so not on
-    // the stack; the lifted ones grow to the largest shape and stay).
-    const auto finder = std::make_unique<Finder<Limits>>();
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    std::string xText;
-    std::string yText;
-    for (int k = 0; k < shapeCount; ++k) {
-        int parts;
-        {
-            const Shape shape = ReadShape(shp, k);
-            parts = FeedShape(*finder, *shape, scaleFactor);
+// Each row's texts, formatted as the row is written.
+class RowTexts {
+public:
+    void Format(const ShapeRow& row, double scaleFactor, int digits) {
+        // A setting outside 0..6 leaves the texts empty.
+        x.clear();
+        y.clear();
+        clearance.clear();
+        if (row.grid) {
+            FormatCoord(row.grid->x, scaleFactor, digits, x);
+            FormatCoord(row.grid->y, scaleFactor, digits, y);
+        } else if (row.map) {
+            FormatMapValue(row.map->x, digits, x);
+            FormatMapValue(row.map->y, digits, y);
         }
-        const bool found = FindInsidePoint(*finder, X, Y);
-        if (!found) ui.ShowFailureNotice(kNoCenterNotice, k);
-
-        const int digits = ui.DigitsSetting();
-        FormatCoord(X, scaleFactor, digits, xText);
-        FormatCoord(Y, scaleFactor, digits, yText);
-        table.WriteRow(k, xText, yText, parts, finder->SpanWidth());
-        ui.RowWritten({k, found, X, Y, parts, finder->SpanWidth()}, scaleFactor);
+        if (row.clearance) FormatMapValue(*row.clearance, digits, clearance);
     }
-}
+
+    std::string x, y, clearance;
+};
 
 }  // namespace
 
-void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits, Placement placement) {
+void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSettings& settings) {
     ShapeFile shp = OpenShapeFile(path);
     if (!shp) {
         const std::string line = "..cannot open " + path;
@@ -92,23 +82,28 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits li
     const double scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xyBounds, 4));
     const std::string caption = "ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor));
 
-    CentreTable table(CentreTable::PathFor(path));
+    CentreTable table(CentreTable::PathFor(path), settings.placement, settings.unfinished);
     ui.SetScaleCaption(caption);
+    table.WriteHeader();
 
-    if (placement == Placement::Label) {
-        table.WriteLabelHeader();
-        const bool polygons = shapeType == SHPT_POLYGON || shapeType == SHPT_POLYGONZ || shapeType == SHPT_POLYGONM;
-        if (limits == RunLimits::Lifted)
-            WriteLabelRows<LiftedLimits>(shp.get(), shapeCount, polygons, scaleFactor, ui, table);
-        else
-            WriteLabelRows<FixedLimits>(shp.get(), shapeCount, polygons, scaleFactor, ui, table);
-    } else {
-        table.WriteHeader();
-        if (limits == RunLimits::Lifted)
-            WriteRows<LiftedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
-        else
-            WriteRows<FixedLimits>(shp.get(), shapeCount, scaleFactor, ui, table);
-    }
+    const bool polygons = shapeType == SHPT_POLYGON || shapeType == SHPT_POLYGONZ || shapeType == SHPT_POLYGONM;
+    const int jobs = settings.placement == Placement::Table ? 1 : std::max(1, settings.jobs);
+    std::vector<std::unique_ptr<Placer>> placers;
+    for (int j = 0; j < jobs; ++j)
+        placers.push_back(MakePlacer(settings.placement, settings.limits, polygons, scaleFactor));
+
+    const int digits = ui.DigitsSetting();
+    RowTexts texts;
+    int done = 0;
+    ui.Progress(0, shapeCount);
+    PlaceShapes(shp.get(), shapeCount, placers, [&](const ShapeRow& row) {
+        if (ui.CancelRequested()) throw RunCancelled();
+        if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
+        texts.Format(row, scaleFactor, digits);
+        table.WriteRow(row, texts.x, texts.y, texts.clearance);
+        ui.RowWritten(row, scaleFactor);
+        ui.Progress(++done, shapeCount);
+    });
 
     shp.reset();
     table.Close();

@@ -92,8 +92,9 @@ TEST(MakeCenterTable, EachRowIsHandedOnAfterItIsWritten) {
         SCOPED_TRACE(k);
         EXPECT_EQ(run.ui.rows[k].number, k);
         EXPECT_EQ(run.ui.rows[k].found, want[k].found);
-        EXPECT_EQ(run.ui.rows[k].x, want[k].x);
-        EXPECT_EQ(run.ui.rows[k].y, want[k].y);
+        ASSERT_TRUE(run.ui.rows[k].grid);
+        EXPECT_EQ(run.ui.rows[k].grid->x, want[k].x);
+        EXPECT_EQ(run.ui.rows[k].grid->y, want[k].y);
         EXPECT_EQ(run.ui.rows[k].parts, 1);
         EXPECT_EQ(run.ui.rows[k].spanWidth, want[k].span);
         EXPECT_EQ(run.ui.rowScaleFactors[k], 1e8);
@@ -274,7 +275,7 @@ TEST(MakeCenterTable, VertexOutsideTheHeaderBoundsCannotWrap) {
     run.Write(SHPT_POLYGON, {{Square(0, 0, 10, 10)}, {Square(0, 0, 100, 100)}});
     testing::PatchHeaderBounds(run.base, {0, 0, 10, 10});  // factor 1e8: 100 scales past 32 bits
     EXPECT_EQ(testing::ErrorOf([&] { run.Convert(); }), "範囲チェックエラー");
-    EXPECT_EQ(ReadFile(run.base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+    EXPECT_FALSE(testing::FileExists(run.base + ".csv"));
 }
 
 TEST(MakeCenterTable, UnopenableFileWritesItsLineAndLeavesTheTableAlone) {

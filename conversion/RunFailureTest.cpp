@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
@@ -84,22 +85,14 @@ std::string ReadOnlySystemFile() {
     return "";
 }
 
-enum class After {
-    NotTouched,  // whatever was at the table's path is still there, unchanged
-    Exactly,     // the table holds exactly `table`
-    WholeRows,   // the table is empty or a prefix of `table` ending with a whole row
-};
-
 struct FailureCase {
     const char* name;
     // Writes areas.shp/.shx (and whatever stands in the table's place) into
     // the folder; returns a reason to skip the case, or "".
     std::function<std::string(ScratchDir& dir, const std::string& base)> prepare;
-    std::string error;      // the RunError message; empty when the run ends with the fatal exit
-    std::string fatalLine;  // the line on standard output, before the path
-    bool scaleShown;        // the run got as far as showing the scale factor
-    After after;
-    std::string table;
+    std::string error;                     // the RunError message; empty when the run ends with the fatal exit
+    std::string fatalLine;                 // the line on standard output, before the path
+    bool scaleShown;                       // the run got as far as showing the scale factor
     rlim_t fileSizeLimit = RLIM_INFINITY;  // for the table filling up part-way
 };
 
@@ -107,29 +100,25 @@ void Write(const std::string& base, int type, const std::vector<TestShape>& shap
     WriteShapeFile(base, type, shapes);
 }
 
-// Square first, so "rows so far" is one row, then the failing shape; the
-// bounds are patched to 0..10 (factor 1e8) where the shape would move them.
-std::string SquareThen(const std::string& base, const TestShape& failing, bool patchBounds = true) {
-    Write(base, SHPT_POLYGON, {kSquare, failing});
-    if (patchBounds) PatchHeaderBounds(base, {0, 0, 10, 10});
-    return "";
-}
-
-// A table of the user's where ours would go. A run refused on what the
-// header says must leave it as it was.
+// A table of the user's where ours would go. A run that stops, wherever
+// it stops, must leave it as it was.
 std::string OldTableBeside(const std::string& base) {
     WriteFile(base + ".csv", "no,name\r\n0,an attribute table of the user's\r\n");
     return "";
 }
 
+// Square first, so a row has been written when the failing shape stops the
+// run; the bounds are patched to 0..10 (factor 1e8) where the shape would
+// move them.
+std::string SquareThen(const std::string& base, const TestShape& failing, bool patchBounds = true) {
+    Write(base, SHPT_POLYGON, {kSquare, failing});
+    if (patchBounds) PatchHeaderBounds(base, {0, 0, 10, 10});
+    return OldTableBeside(base);
+}
+
 // Null shapes give short rows ("k,0.000,0.000,1,0"); enough of them make a
 // table of well over 100 kB from a small shapefile.
 constexpr int kManyRows = 6000;
-std::string ManyRows() {
-    std::string rows;
-    for (int k = 0; k < kManyRows; ++k) rows += std::to_string(k) + ",0.000,0.000,1,0\r\n";
-    return rows;
-}
 
 const FailureCase kCases[] = {
     {"TableNameIsAFolder",
@@ -138,7 +127,7 @@ const FailureCase kCases[] = {
          std::filesystem::create_directory(base + ".csv");
          return std::string();
      },
-     "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
+     "ファイルへのアクセスが拒否されました", "", false},
     {"FolderIsReadOnly",
      [](ScratchDir&, const std::string& base) {
          if (::geteuid() == 0)
@@ -147,7 +136,7 @@ const FailureCase kCases[] = {
          ::chmod(std::filesystem::path(base).parent_path().c_str(), 0555);
          return std::string();
      },
-     "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
+     "ファイルへのアクセスが拒否されました", "", false},
     {"TableNameIsAReadOnlySystemFile",
      [](ScratchDir&, const std::string& base) {
          const std::string target = ReadOnlySystemFile();
@@ -156,7 +145,7 @@ const FailureCase kCases[] = {
          std::filesystem::create_symlink(target, base + ".csv");
          return std::string();
      },
-     "ファイルへのアクセスが拒否されました", "", false, After::NotTouched, ""},
+     "ファイルへのアクセスが拒否されました", "", false},
     {"DiskIsFull",
      [](ScratchDir&, const std::string& base) {
          // More rows than the writer holds back: the first write fails in mid-run.
@@ -165,85 +154,85 @@ const FailureCase kCases[] = {
          std::filesystem::create_symlink("/dev/full", base + ".csv");
          return std::string();
      },
-     "I/O エラー (112)", "", true, After::NotTouched, ""},
+     "I/O エラー (112)", "", true},
     {"TableFillsUpPartWay",
      [](ScratchDir&, const std::string& base) {
          // The limit falls inside a write: part of a row reaches the file
          // and must be taken back.
          Write(base, SHPT_POLYGON, std::vector<TestShape>(kManyRows));
          PatchHeaderBounds(base, {0, 0, 10, 10});
-         return std::string();
+         return OldTableBeside(base);
      },
-     "I/O エラー (1027)", "", true, After::WholeRows, kHeader + ManyRows(), 100000},
+     "I/O エラー (1027)", "", true, 100000},
     {"HeaderBoundIsNotANumber",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, kNaN, 10, 10});
          return OldTableBeside(base);
      },
-     kInvalidFloatOperationMessage, "", false, After::NotTouched, ""},
+     kInvalidFloatOperationMessage, "", false},
     {"AllBoundsZero",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 0, 0, 5, 5, 7, 7});  // Z and M play no part
          return OldTableBeside(base);
      },
-     kFloatOverflowMessage, "", false, After::NotTouched, ""},
+     kFloatOverflowMessage, "", false},
     {"FileWithoutShapes",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {});
          return OldTableBeside(base);
      },
-     kFloatOverflowMessage, "", false, After::NotTouched, ""},
+     kFloatOverflowMessage, "", false},
     {"BoundsSoTinyTheFactorLeavesTheDoubleRange",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 1e-300, 1e-300});
          return OldTableBeside(base);
      },
-     kFloatOverflowMessage, "", false, After::NotTouched, ""},
+     kFloatOverflowMessage, "", false},
     {"BoundsSoTinyTheFactorIsTooLargeToShow",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare});
          PatchHeaderBounds(base, {0, 0, 1e-12, 1e-12});  // factor 1e21
          return OldTableBeside(base);
      },
-     kInvalidFloatOperationMessage, "", false, After::NotTouched, ""},
+     kInvalidFloatOperationMessage, "", false},
     {"VertexIsNotANumber",
      [](ScratchDir&, const std::string& base) {
          return SquareThen(base, {{{0, 0}, {10, 0}, {kNaN, 10}, {0, 0}}});
      },
-     kInvalidFloatOperationMessage, "", true, After::Exactly, kHeader + kSquareRow},
+     kInvalidFloatOperationMessage, "", true},
     {"VertexBeyondTheInt64Range",
      [](ScratchDir&, const std::string& base) {
          return SquareThen(base, {{{0, 0}, {10, 0}, {1e300, 10}, {0, 0}}});
      },
-     kInvalidFloatOperationMessage, "", true, After::Exactly, kHeader + kSquareRow},
+     kInvalidFloatOperationMessage, "", true},
     {"VertexBeyondThe32BitGrid",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {Rectangle(0, 0, 30, 10)}); },
-     kRangeCheckMessage, "", true, After::Exactly, kHeader + kSquareRow},
+     kRangeCheckMessage, "", true},
     {"Point8001", [](ScratchDir&, const std::string& base) { return SquareThen(base, RingOfPoints(8001), false); },
-     kRangeCheckMessage, "", true, After::Exactly, kHeader + kSquareRow},
+     kRangeCheckMessage, "", true},
     {"Crossing1001", [](ScratchDir&, const std::string& base) { return SquareThen(base, Comb(501), false); },
-     kRangeCheckMessage, "", true, After::Exactly, kHeader + "0,5.000,5.000,1,10000000\r\n"},
+     kRangeCheckMessage, "", true},
     {"ShapeWiderThanTheGrid",
      [](ScratchDir&, const std::string& base) { return SquareThen(base, {Rectangle(-180, -10, 180, 10)}, false); },
-     kIntegerOverflowMessage, "", true, After::Exactly, kHeader + "0,5.000,5.000,1,100000000\r\n"},
+     kIntegerOverflowMessage, "", true},
     {"RecordCannotBeRead",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POLYGON, {kSquare, kSquare});
          std::filesystem::resize_file(base + ".shp", std::filesystem::file_size(base + ".shp") - 20);
-         return std::string();
+         return OldTableBeside(base);
      },
-     "図形 1 を読み込めません", "", true, After::Exactly, kHeader + kSquareRow},
+     "図形 1 を読み込めません", "", true},
     {"PointFile",
      [](ScratchDir&, const std::string& base) {
          Write(base, SHPT_POINT, {{{{1, 2}}}});
          return OldTableBeside(base);
      },
-     "", "..cannot polygon data ", false, After::NotTouched, ""},
+     "", "..cannot polygon data ", false},
     {"FileCannotBeOpened", [](ScratchDir&, const std::string& base) { return OldTableBeside(base); }, "",
-     "..cannot open ", false, After::NotTouched, ""},
+     "..cannot open ", false},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -260,6 +249,7 @@ TEST_P(RunFailure, StopsWithItsMessageAndLeavesTheTableAsExpected) {
     const std::string shp = base + ".shp";
     const std::string csv = base + ".csv";
     const std::string before = Snapshot(csv);
+    const std::set<std::string> filesBefore = testing::Listing(dir / "maps");
 
     RecordingUi ui;
     std::string error = "(no error)";
@@ -297,22 +287,10 @@ TEST_P(RunFailure, StopsWithItsMessageAndLeavesTheTableAsExpected) {
 
     EXPECT_EQ(ui.captions.size(), c.scaleShown ? 1u : 0u);
 
-    const std::string after = Snapshot(csv);
-    switch (c.after) {
-        case After::NotTouched: EXPECT_EQ(after, before); break;
-        case After::Exactly: EXPECT_EQ(after, "file: " + c.table); break;
-        case After::WholeRows: {
-            const std::string table = ReadFile(csv);
-            EXPECT_EQ(c.table.compare(0, table.size(), table), 0) << "not a prefix of the whole table";
-            EXPECT_LT(table.size(), c.table.size());
-            break;
-        }
-    }
-    // However the run ended, a table it wrote never stops inside a row.
-    const std::string table = after != before && after.rfind("file: ", 0) == 0 ? after.substr(6) : "";
-    if (!table.empty()) {
-        EXPECT_EQ(table.substr(table.size() - 2), "\r\n");
-    }
+    // Wherever the run stopped, whatever was at the table's path is still
+    // there, unchanged, and no temporary file is left beside it.
+    EXPECT_EQ(Snapshot(csv), before);
+    EXPECT_EQ(testing::Listing(dir / "maps"), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFailure, RunFailure, ::testing::ValuesIn(kCases),
@@ -405,13 +383,14 @@ TEST(RunResources, ASecondRunOnTheSameFileWorks) {
     const std::string base = dir / "areas";
     RecordingUi ui;
 
-    // Stopped part-way, then run again: the same error and the same table,
-    // not a table still held by the first run.
+    // Stopped part-way, then run again: the same error, and the old table
+    // still there, not a table held by the first run.
     SquareThen(base, {Rectangle(0, 0, 30, 10)});
+    const std::string old = ReadFile(base + ".csv");
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         EXPECT_EQ(testing::ErrorOf([&] { MakeCenterTable(base + ".shp", ui); }), kRangeCheckMessage);
-        EXPECT_EQ(ReadFile(base + ".csv"), kHeader + kSquareRow);
+        EXPECT_EQ(ReadFile(base + ".csv"), old);
     }
 
     // Stopped before the table existed, then the obstacle is gone.

@@ -183,13 +183,15 @@ TEST(LiftedLimits, ShapesPastEachLimitGetAPointInside) {
 
             const RunRecord fixed = testing::RecordRun(base + ".shp", 6, RunLimits::Fixed, placement);
             EXPECT_EQ(fixed.error, c.fixedError);
-            EXPECT_EQ(Rows(fixed.table).size(), 1u);
+            EXPECT_EQ(fixed.stoppedAt, 1);
+            EXPECT_FALSE(fixed.tableExists);
+            EXPECT_EQ(fixed.rows.size(), 1u);
 
             const RunRecord lifted = testing::RecordRun(base + ".shp", 6, RunLimits::Lifted, placement);
             EXPECT_EQ(lifted.error, "");
             EXPECT_TRUE(lifted.noticeShapes.empty());
             ASSERT_EQ(lifted.captions, std::vector<std::string>{c.caption});
-            EXPECT_EQ(lifted.table.compare(0, fixed.table.size(), fixed.table), 0);
+            EXPECT_EQ(lifted.rows.front(), fixed.rows.front());
             const std::vector<Row> rows = Rows(lifted.table);
             ASSERT_EQ(rows.size(), 2u);
             const double factor = std::strtod(c.caption.c_str() + std::string("ゲタ").size(), nullptr);

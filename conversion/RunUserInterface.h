@@ -1,27 +1,14 @@
 #pragma once
 // What a conversion run needs from whoever started it. The window, the
-// command-line tool and the tests each provide their own.
+// command-line tool and the tests each provide their own. Every call comes
+// from the thread that started the run, in shape order, whatever number of
+// threads place the shapes.
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
-namespace kernmark {
+#include "ShapeRow.h"
 
-// What one row of the table says, before its text is formatted.
-struct ShapeResult {
-    int number;              // the shape's number, from 0
-    bool found;              // false when no scan line found an inside point
-    std::int32_t x, y;       // the point on the integer grid (whatever the last attempt left when not found)
-    int parts;               // iPart
-    std::int64_t spanWidth;  // leng_a
-    // Under the label placement only (NaN otherwise): a point that is not on
-    // the grid (the middle of a line) in map units, and the radius of the
-    // largest circle around a polygon's point, in map units.
-    double mapX = std::numeric_limits<double>::quiet_NaN();
-    double mapY = std::numeric_limits<double>::quiet_NaN();
-    double clearance = std::numeric_limits<double>::quiet_NaN();
-};
+namespace kernmark {
 
 class RunUserInterface {
 public:
@@ -35,11 +22,20 @@ public:
     virtual void ShowFailureNotice(const std::string& text, int shapeNumber) = 0;
 
     // Decimals for coordinates: 0..6, anything else means "none chosen".
+    // Asked once, when the run starts.
     virtual int DigitsSetting() = 0;
 
     // After each row has been written, for a caller that keeps the points
     // (a layer, a picture). Keeping nothing costs a run nothing more.
-    virtual void RowWritten(const ShapeResult& /*row*/, double /*scaleFactor*/) {}
+    virtual void RowWritten(const ShapeRow& /*row*/, double /*scaleFactor*/) {}
+
+    // Once with 0 done when the rows start, then after each row: `done` of
+    // `total` shapes are in the table.
+    virtual void Progress(int /*done*/, int /*total*/) {}
+
+    // Asked before each shape's row; true stops the run (RunCancelled) and
+    // leaves the table as it was before the run.
+    virtual bool CancelRequested() { return false; }
 };
 
 }  // namespace kernmark

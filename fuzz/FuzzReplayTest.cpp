@@ -75,11 +75,14 @@ TEST(FuzzInput, DecodesBothModes) {
 
 // The checks must reject what a faulty run could leave behind, or fuzzing
 // would only ever find crashes.
-RunRecord Outcome(const std::string& error, const std::string& table, bool tableExists) {
+RunRecord Outcome(const std::string& error, const std::string& table, bool tableExists, int rowsGiven = 0,
+                  int stoppedAt = -1) {
     RunRecord r;
     r.error = error;
     r.table = table;
     r.tableExists = tableExists;
+    r.rows.resize(static_cast<std::size_t>(rowsGiven));
+    r.stoppedAt = stoppedAt;
     return r;
 }
 
@@ -91,28 +94,32 @@ TEST(FuzzCheck, TellsSoundOutcomesFromUnsoundOnes) {
         int digits;
         bool sound;
     } cases[] = {
-        {"complete table", Outcome("", header + "0,5.000,5.000,1,1000\r\n1,-0.500,2.000,2,-1\r\n", true), 3, true},
-        {"no decimals chosen", Outcome("", header + "0,,,1,1000\r\n", true), 7, true},
-        {"stopped at an unreadable record", Outcome("図形 1 を読み込めません", header + "0,5,5,1,10\r\n", true), 0,
-         true},
+        // clang-format off
+        {"complete table", Outcome("", header + "0,5.000,5.000,1,1000\r\n1,-0.500,2.000,2,-1\r\n", true, 2), 3, true},
+        {"no decimals chosen", Outcome("", header + "0,,,1,1000\r\n", true, 1), 7, true},
+        {"stopped at an unreadable record", Outcome("図形 1 を読み込めません", "", false, 1), 0, true},
+        {"stopped at the first record", Outcome("図形 0 を読み込めません", "", false), 3, true},
+        {"stopped on a limit at its shape", Outcome("範囲チェックエラー", "", false, 2, 2), 3, true},
         {"fatal exit, no table", Outcome("exit 1", "", false), 3, true},
         {"stopped on the header, no table", Outcome("浮動小数点数のオーバーフロー", "", false), 3, true},
-        {"half a row", Outcome("範囲チェックエラー", header + "0,5.000,5.0", true), 3, false},
-        {"row without its line end", Outcome("", header + "0,5.000,5.000,1,1000", true), 3, false},
-        {"rows out of order", Outcome("", header + "1,5.000,5.000,1,1000\r\n", true), 3, false},
-        {"wrong number of decimals", Outcome("", header + "0,5.00,5.000,1,1000\r\n", true), 3, false},
-        {"negative zero", Outcome("", header + "0,-0.000,5.000,1,1000\r\n", true), 3, false},
-        {"part count 0", Outcome("", header + "0,5.000,5.000,0,1000\r\n", true), 3, false},
-        {"span below -1", Outcome("", header + "0,5.000,5.000,1,-2\r\n", true), 3, false},
-        {"missing header", Outcome("", "0,5.000,5.000,1,1000\r\n", true), 3, false},
+        {"stopped run left its rows", Outcome("範囲チェックエラー", header + "0,5.000,5.000,1,1000\r\n", true, 1, 1), 3, false},
+        {"stopped run left half a row", Outcome("範囲チェックエラー", header + "0,5.000,5.0", true, 1, 1), 3, false},
+        {"stopped at another shape", Outcome("範囲チェックエラー", "", false, 1, 3), 3, false},
+        {"row without its line end", Outcome("", header + "0,5.000,5.000,1,1000", true, 1), 3, false},
+        {"rows out of order", Outcome("", header + "1,5.000,5.000,1,1000\r\n", true, 1), 3, false},
+        {"fewer rows than the run gave", Outcome("", header + "0,5.000,5.000,1,1000\r\n", true, 2), 3, false},
+        {"wrong number of decimals", Outcome("", header + "0,5.00,5.000,1,1000\r\n", true, 1), 3, false},
+        {"negative zero", Outcome("", header + "0,-0.000,5.000,1,1000\r\n", true, 1), 3, false},
+        {"part count 0", Outcome("", header + "0,5.000,5.000,0,1000\r\n", true, 1), 3, false},
+        {"span below -1", Outcome("", header + "0,5.000,5.000,1,-2\r\n", true, 1), 3, false},
+        {"missing header", Outcome("", "0,5.000,5.000,1,1000\r\n", true, 1), 3, false},
         {"completed without a table", Outcome("", "", false), 3, false},
-        {"an error that is not ours", Outcome("std::bad_alloc", "", true), 3, false},
-        {"unreadable record after the wrong rows", Outcome("図形 2 を読み込めません", header + "0,5,5,1,10\r\n", true),
-         0, false},
+        {"an error that is not ours", Outcome("std::bad_alloc", "", false), 3, false},
+        {"unreadable record after other rows", Outcome("図形 2 を読み込めません", "", false, 1), 0, false},
         {"fatal exit with rows", Outcome("exit 1", header + "0,5,5,1,10\r\n", true), 0, false},
         {"fatal exit, empty table", Outcome("exit 1", "", true), 3, false},
-        {"stopped on a record, no table", Outcome("図形 0 を読み込めません", "", false), 3, false},
         {"fatal exit with another status", Outcome("exit 2", "", false), 3, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -164,7 +164,7 @@ bool IsOurMessage(const std::string& m, int rows) {
 
 // Every polygon's label point lies strictly inside its shape, by the
 // test's own even-odd judge over the shape's parts on the grid.
-std::string CheckLabelsInside(const std::string& shpPath, const std::vector<ShapeResult>& rows) {
+std::string CheckLabelsInside(const std::string& shpPath, const std::vector<ShapeRow>& rows) {
     // Rows come only after the run chose its factor from the same header.
     if (rows.empty()) return "";
     SAHooks hooks;
@@ -182,7 +182,7 @@ std::string CheckLabelsInside(const std::string& shpPath, const std::vector<Shap
     const bool polygons = type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM;
     std::string problem;
     std::vector<std::pair<int, int>> parts;
-    for (const ShapeResult& row : rows) {
+    for (const ShapeRow& row : rows) {
         if (!polygons || !row.found) continue;
         SHPObject* o = SHPReadObject(h, row.number);
         if (!o) {
@@ -197,9 +197,10 @@ std::string CheckLabelsInside(const std::string& shpPath, const std::vector<Shap
                 ring.push_back({ScaleCoordinate(o->padfX[j], factor), ScaleCoordinate(o->padfY[j], factor)});
         }
         SHPDestroyObject(o);
-        if (!testing::InsideOnGrid(rings, {row.x, row.y})) {
-            problem = "label point " + std::to_string(row.x) + "," + std::to_string(row.y) + " of shape " +
-                      std::to_string(row.number) + " is not strictly inside";
+        if (!row.grid || !testing::InsideOnGrid(rings, {row.grid->x, row.grid->y})) {
+            problem = "label point " +
+                      (row.grid ? std::to_string(row.grid->x) + "," + std::to_string(row.grid->y) : "(none)") +
+                      " of shape " + std::to_string(row.number) + " is not strictly inside";
             break;
         }
     }
@@ -210,20 +211,21 @@ std::string CheckLabelsInside(const std::string& shpPath, const std::vector<Shap
 }  // namespace
 
 RunRecord RunOnFiles(const std::string& folder, const ShapeInput& input, RunLimits limits, Placement placement,
-                     std::vector<ShapeResult>* rows) {
+                     int jobs) {
     const std::string base = folder + "/in";
     testing::WriteFile(base + ".shp", input.shp);
     testing::WriteFile(base + ".shx", input.shx);
-    return testing::RecordRun(base + ".shp", input.digits, limits, placement, rows);
+    return testing::RecordRun(base + ".shp", input.digits, limits, placement, jobs);
 }
 
 std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placement, int* tableRows) {
     int rows = 0;
     const std::string tableProblem = CheckTable(outcome.table, digits, placement, rows);
-    if (tableRows) *tableRows = rows;
+    if (tableRows) *tableRows = outcome.error.empty() ? rows : static_cast<int>(outcome.rows.size());
     if (!tableProblem.empty()) return tableProblem;
     if (outcome.error.empty()) {
         if (outcome.table.empty()) return "completed run left no header";
+        if (rows != static_cast<int>(outcome.rows.size())) return "the table holds other rows than the run gave";
         return "";
     }
     if (outcome.error.rfind("exit ", 0) == 0) {
@@ -232,12 +234,13 @@ std::string CheckOutcome(const RunRecord& outcome, int digits, Placement placeme
         if (outcome.tableExists) return "fatal exit left a table";
         return "";
     }
-    // Only the scale factor, chosen from the header, stops a run before its
-    // table is created.
-    if (!outcome.tableExists && outcome.error != kFloatOverflowMessage &&
-        outcome.error != kInvalidFloatOperationMessage)
-        return "stopped run left no table";
-    if (!IsOurMessage(outcome.error, rows)) return "unexpected error \"" + outcome.error + "\"";
+    // A stopped run leaves what was there before: here, no table.
+    if (outcome.tableExists) return "stopped run left a table";
+    const int given = static_cast<int>(outcome.rows.size());
+    if (!IsOurMessage(outcome.error, given)) return "unexpected error \"" + outcome.error + "\"";
+    // An error met while placing a shape names the shape after the rows given.
+    if (outcome.stoppedAt >= 0 && outcome.stoppedAt != given)
+        return "stopped at shape " + std::to_string(outcome.stoppedAt) + " after " + std::to_string(given) + " rows";
     return "";
 }
 
@@ -276,9 +279,9 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
     if (!problem.empty()) return problem;
 
     // The label placement: the table's ending and as many rows, points
-    // strictly inside, the same twice and under the lifted limits.
-    std::vector<ShapeResult> labelRows;
-    const RunRecord label = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label, &labelRows);
+    // strictly inside, the same twice, with three threads placing shapes
+    // and under the lifted limits.
+    const RunRecord label = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label);
     int labelTableRows = 0;
     problem = CheckOutcome(label, input.digits, Placement::Label, &labelTableRows);
     if (!problem.empty()) return "label placement: " + problem + "\n" + testing::Describe(label);
@@ -286,8 +289,12 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
         labelTableRows != tableRows)
         return "the label placement ends otherwise than the table's:\n" + testing::Describe(first) + "\n" +
                testing::Describe(label);
-    problem = CheckLabelsInside(folder + "/in.shp", labelRows);
+    problem = CheckLabelsInside(folder + "/in.shp", label.rows);
     if (!problem.empty()) return "label placement: " + problem;
+    const RunRecord threads = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label, 3);
+    if (!(threads == label))
+        return "label placement: three threads differ from one:\n" + testing::Describe(label) + "\n" +
+               testing::Describe(threads);
     return CheckAgainAndLifted(folder, input, Placement::Label, label);
 }
 

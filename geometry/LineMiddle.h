@@ -12,6 +12,7 @@ namespace kernmark {
 
 struct MapPoint {
     double x, y;
+    bool operator==(const MapPoint&) const = default;
 };
 
 // `parts` are the vertex ranges [begin, end) of the shape's parts in x and y.

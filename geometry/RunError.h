@@ -10,6 +10,16 @@ namespace kernmark {
 class RunError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // An error met while a shape was placed, so that the user learns where
+    // the run stopped: the message stays the one users know, the shape is
+    // said beside it.
+    RunError(const std::string& message, int shapeNumber) : std::runtime_error(message), shape_(shapeNumber) {}
+
+    // The shape the run stopped at, -1 where the error names none.
+    int ShapeNumber() const { return shape_; }
+
+private:
+    int shape_ = -1;
 };
 
 // The messages are the ones users of the original tool know; keep them verbatim.

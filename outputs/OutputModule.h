@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "UnfinishedFiles.h"
+#include "conversion/UnfinishedFiles.h"
 
 namespace kernmark::outputs {
 

@@ -18,10 +18,6 @@ namespace {
 
 bool IsLimitError(const std::string& error) { return error == kRangeCheckMessage || error == kIntegerOverflowMessage; }
 
-bool StartsWith(const std::string& whole, const std::string& start) {
-    return whole.compare(0, start.size(), start) == 0;
-}
-
 }  // namespace
 
 std::string Describe(const RunRecord& r) {
@@ -29,17 +25,19 @@ std::string Describe(const RunRecord& r) {
     for (const std::string& c : r.captions) text += " " + c;
     text += ", notices at";
     for (int k : r.noticeShapes) text += " " + std::to_string(k);
+    if (r.stoppedAt >= 0) text += ", at shape " + std::to_string(r.stoppedAt);
+    text += ", " + std::to_string(r.rows.size()) + " rows";
     return text + (r.tableExists ? ", table:\n" + r.table : ", no table");
 }
 
-RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement,
-                    std::vector<ShapeResult>* rows) {
+RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Placement placement, int jobs) {
     RecordingUi ui(digits);
     RunRecord r;
     try {
-        MakeCenterTable(shpPath, ui, limits, placement);
+        MakeCenterTable(shpPath, ui, RunSettings{limits, placement, jobs});
     } catch (const RunError& e) {
         r.error = e.what();
+        r.stoppedAt = e.ShapeNumber();
     } catch (const FatalInputExit& e) {
         r.error = "exit " + std::to_string(e.status());
     }
@@ -50,7 +48,7 @@ RunRecord RecordRun(const std::string& shpPath, int digits, RunLimits limits, Pl
     r.captions = ui.captions;
     r.noticeText = ui.noticeText;
     r.noticeShapes = ui.noticeShapes;
-    if (rows) *rows = ui.rows;
+    r.rows = ui.rows;
     return r;
 }
 
@@ -58,9 +56,12 @@ std::string CompareLimits(const RunRecord& fixed, const RunRecord& lifted) {
     if (fixed == lifted) return "";
     const std::string both = "\nfixed:  " + Describe(fixed) + "\nlifted: " + Describe(lifted);
     if (!IsLimitError(fixed.error)) return "the runs differ" + both;
-    // Stopped on a limit: the rows written before it are whole rows, and
-    // the lifted run must have written the same ones first.
-    const bool prefix = StartsWith(lifted.table, fixed.table) && fixed.captions == lifted.captions &&
+    // Stopped on a limit, at the shape after the rows it gave: the lifted
+    // run must have given the same ones first.
+    const bool prefix = fixed.stoppedAt == static_cast<int>(fixed.rows.size()) &&
+                        lifted.rows.size() >= fixed.rows.size() &&
+                        std::equal(fixed.rows.begin(), fixed.rows.end(), lifted.rows.begin()) &&
+                        fixed.captions == lifted.captions &&
                         (fixed.noticeShapes.empty() || fixed.noticeText == lifted.noticeText) &&
                         std::vector<int>(lifted.noticeShapes.begin(),
                                          lifted.noticeShapes.begin() +

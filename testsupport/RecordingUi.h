@@ -17,13 +17,13 @@ public:
         noticeShapes.push_back(shapeNumber);
     }
     int DigitsSetting() override { return digits; }
-    void RowWritten(const ShapeResult& row, double scaleFactor) override {
+    void RowWritten(const ShapeRow& row, double scaleFactor) override {
         rows.push_back(row);
         rowScaleFactors.push_back(scaleFactor);
     }
 
     int digits;
-    std::vector<ShapeResult> rows;
+    std::vector<ShapeRow> rows;
     std::vector<double> rowScaleFactors;
     std::vector<std::string> captions;
     std::string noticeText;

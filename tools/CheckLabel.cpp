@@ -35,7 +35,7 @@ namespace {
 
 using namespace kernmark;
 
-std::vector<ShapeResult> Rows(const std::string& shp, RunLimits limits, Placement placement, double& factor) {
+std::vector<ShapeRow> Rows(const std::string& shp, RunLimits limits, Placement placement, double& factor) {
     testing::RecordingUi ui(6);
     MakeCenterTable(shp, ui, limits, placement);
     std::remove(CentreTable::PathFor(shp).c_str());
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     }
     try {
         double factor = 1;
-        const std::vector<ShapeResult> labels = Rows(shp, limits, Placement::Label, factor);
-        const std::vector<ShapeResult> table = Rows(shp, limits, Placement::Table, factor);
+        const std::vector<ShapeRow> labels = Rows(shp, limits, Placement::Label, factor);
+        const std::vector<ShapeRow> table = Rows(shp, limits, Placement::Table, factor);
         SHPHandle h = SHPOpen(shp.c_str(), "rb");
         if (!h) throw std::runtime_error("cannot open " + shp);
         Judge judge;
@@ -157,10 +157,11 @@ int main(int argc, char** argv) {
                 ++noPiece;
                 continue;
             }
-            const ShapeResult& l = labels[k];
+            const ShapeRow& l = labels[k];
             if (l.found) {
                 ++withPoint;
-                const auto v = judge.Judge1(piece, UnscaledCoordinate(l.x, factor), UnscaledCoordinate(l.y, factor));
+                const auto v = judge.Judge1(piece, UnscaledCoordinate(l.grid->x, factor),
+                                            UnscaledCoordinate(l.grid->y, factor));
                 if (!v.inside) ++notInside;
                 labelQ.push_back(v.q);
                 if (!v.inside || !(v.q >= 0.99))
@@ -168,8 +169,8 @@ int main(int argc, char** argv) {
                                 v.inside ? "inside" : "NOT strictly inside its largest piece", v.q);
             }
             if (k < table.size() && table[k].found) {
-                const auto v = judge.Judge1(piece, UnscaledCoordinate(table[k].x, factor),
-                                            UnscaledCoordinate(table[k].y, factor));
+                const auto v = judge.Judge1(piece, UnscaledCoordinate(table[k].grid->x, factor),
+                                            UnscaledCoordinate(table[k].grid->y, factor));
                 if (!v.inside) ++tableNotInside;
                 tableQ.push_back(v.inside ? v.q : 0.0);
             }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "conversion/TemporaryBeside.h"
+
 namespace kernmark::ui {
 
 namespace {
@@ -22,61 +24,10 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// A settings file kept elsewhere and linked into the configuration folder
-// stays linked: the new file replaces the link's last target, not the link,
-// even when that target does not exist yet.
-std::string ReplacedFile(const std::string& path) {
-    std::filesystem::path p(path);
-    for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit on a chain of links
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(p, ec)) break;
-        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
-        if (ec) break;
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    return p.string();
-}
-
-// Creates a temporary file beside `target` that the rename can make the
-// target without changing who may do what with it: the target's owner,
-// group and mode, or those a new file gets. Returns its descriptor and name,
-// or -1 when that cannot be done.
-int CreateTemporaryBeside(const std::string& target, const struct stat* existing, std::string& name) {
-    const std::filesystem::path t(target);
-    // A new file gets what the umask leaves of 0666; a replacement is kept
-    // private until it has its final owner and mode.
-    const mode_t createMode = existing ? 0600 : 0666;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // Appended piece by piece: GCC 12 warns (-Wrestrict, a false alarm in
-        // libstdc++'s string::replace) on "." + a string.
-        std::string hidden(1, '.');
-        hidden.append(t.filename().string()).append(".").append(std::to_string(::getpid()));
-        hidden.append(".").append(std::to_string(attempt)).append(".tmp");
-        name = (t.parent_path() / hidden).string();
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        if (!existing) return fd;
-        struct stat made;
-        bool ok = ::fstat(fd, &made) == 0;
-        if (ok && (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid))
-            ok = ::fchown(fd, existing->st_uid, existing->st_gid) == 0;
-        // After the owner: a change of owner may clear the set-id bits.
-        ok = ok && ::fchmod(fd, existing->st_mode & 07777) == 0;
-        if (ok) return fd;
-        ::close(fd);
-        ::unlink(name.c_str());
-        return -1;
-    }
-    return -1;
-}
-
 }  // namespace
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
-    const std::string target = ReplacedFile(path);
+    const std::string target = LinkTarget(path);
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);

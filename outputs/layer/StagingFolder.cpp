@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "LayerError.h"
-#include "outputs/Leftovers.h"
+#include "conversion/Leftovers.h"
 
 namespace kernmark::layer {
 
@@ -42,10 +42,10 @@ bool IsStagingName(const std::string& candidate, const std::string& name) {
 
 }  // namespace
 
-StagingFolder::StagingFolder(const std::string& folder, const std::string& name, outputs::UnfinishedFiles* unfinished)
+StagingFolder::StagingFolder(const std::string& folder, const std::string& name, UnfinishedFiles* unfinished)
     : folder_(folder), unfinished_(unfinished) {
-    outputs::RemoveLeftovers(folder, [&name](const std::string& candidate) { return IsStagingName(candidate, name); });
-    const outputs::SignalsHeldOff untilListed;
+    RemoveLeftovers(folder, [&name](const std::string& candidate) { return IsStagingName(candidate, name); });
+    const SignalsHeldOff untilListed;
     std::string pattern = folder + "/." + name + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) RaiseFileError(folder + "/" + name, errno);
     path_ = pattern;
@@ -55,7 +55,7 @@ StagingFolder::StagingFolder(const std::string& folder, const std::string& name,
         ::rmdir(path_.c_str());
         RaiseFileError(path_, error);
     }
-    outputs::HoldWhileWriting(fd_);
+    HoldWhileWriting(fd_);
     if (unfinished_) ticket_ = unfinished_->Remember(path_, fd_);
 }
 

@@ -5,13 +5,13 @@
 // and a write that fails leaves the old output as it was. Whatever is left
 // in the folder goes with it; a signal that ends the program removes it
 // too, and a folder left by a run killed outright is removed by the next
-// run that writes the same output (outputs/Leftovers.h).
+// run that writes the same output (conversion/Leftovers.h).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "outputs/UnfinishedFiles.h"
+#include "conversion/UnfinishedFiles.h"
 
 namespace kernmark::layer {
 
@@ -21,7 +21,7 @@ public:
     // of that name are removed, on the list of `unfinished` (which may be
     // null) while it exists. LayerError, in the words of a file error, when
     // it cannot be made.
-    StagingFolder(const std::string& folder, const std::string& name, outputs::UnfinishedFiles* unfinished);
+    StagingFolder(const std::string& folder, const std::string& name, UnfinishedFiles* unfinished);
     ~StagingFolder();  // removes the folder and what is left in it
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
@@ -48,7 +48,7 @@ private:
     std::string folder_;
     std::string path_;
     int fd_ = -1;  // held while the folder exists
-    outputs::UnfinishedFiles* unfinished_;
+    UnfinishedFiles* unfinished_;
     int ticket_ = -1;
 };
 

@@ -9,7 +9,7 @@
 
 #include "ShapeDrawing.h"
 #include "conversion/ShapeFileReader.h"
-#include "outputs/UnfinishedFiles.h"
+#include "conversion/UnfinishedFiles.h"
 
 namespace kernmark::picture {
 
@@ -51,7 +51,7 @@ std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, SHPHa
             // The drawing thread takes no signal: kernmark-cli's handler,
             // which removes what a picture leaves unfinished, runs in the
             // thread that writes the picture, as in a program of one thread.
-            const outputs::SignalsHeldOff inheritedByTheThread;
+            const SignalsHeldOff inheritedByTheThread;
             second = std::jthread([&] {
                 try {
                     secondProblem = DrawRange(layer, secondFile.get(), half, count, frame, style);

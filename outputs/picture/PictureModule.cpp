@@ -34,7 +34,7 @@ struct Picture {
     PictureFrame frame;
     PictureStyle style;
     const std::vector<outputs::PointRow>& rows;
-    outputs::UnfinishedFiles* unfinished;
+    UnfinishedFiles* unfinished;
 };
 
 // Worded as for a layer: the output's file name, then the reason.

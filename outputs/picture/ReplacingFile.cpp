@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "outputs/Leftovers.h"
+#include "conversion/Leftovers.h"
 
 namespace kernmark::picture {
 
@@ -51,15 +51,15 @@ bool ReplacingFile::Create() {
     // a run still writing is stepped around.
     const std::filesystem::path final(path_);
     const std::string finalName = final.filename().string();
-    outputs::RemoveLeftovers(final.has_parent_path() ? final.parent_path().string() : ".",
-                             [&finalName](const std::string& name) { return IsTemporaryName(name, finalName); });
+    RemoveLeftovers(final.has_parent_path() ? final.parent_path().string() : ".",
+                    [&finalName](const std::string& name) { return IsTemporaryName(name, finalName); });
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = path_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        const outputs::SignalsHeldOff untilListed;
+        const SignalsHeldOff untilListed;
         fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) {
             temporaryPath_ = name;
-            outputs::HoldWhileWriting(fd_);
+            HoldWhileWriting(fd_);
             if (unfinished_) ticket_ = unfinished_->Remember(temporaryPath_, -1);
             buffer_.reserve(kBufferSize);
             return open(QIODevice::WriteOnly | QIODevice::Unbuffered);

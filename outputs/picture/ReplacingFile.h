@@ -3,7 +3,7 @@
 // a picture that cannot be written whole leaves nothing behind, and an
 // older picture of the same name stays as it was until then; a signal that
 // ends the program removes the temporary file first, and one left by a run
-// killed outright is removed by the next (outputs/Leftovers.h). Image
+// killed outright is removed by the next (conversion/Leftovers.h). Image
 // writers see a QIODevice; a failed system call keeps its errno, so the
 // user reads the same words as for the table.
 
@@ -11,15 +11,14 @@
 
 #include <string>
 
-#include "outputs/UnfinishedFiles.h"
+#include "conversion/UnfinishedFiles.h"
 
 namespace kernmark::picture {
 
 class ReplacingFile : public QIODevice {
 public:
     // `unfinished` (which may be null) lists the temporary file while it exists.
-    ReplacingFile(std::string path, outputs::UnfinishedFiles* unfinished)
-        : path_(std::move(path)), unfinished_(unfinished) {}
+    ReplacingFile(std::string path, UnfinishedFiles* unfinished) : path_(std::move(path)), unfinished_(unfinished) {}
     ~ReplacingFile() override;  // removes the temporary file unless committed
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -41,7 +40,7 @@ private:
     bool Fail(int errnoValue);
 
     std::string path_;
-    outputs::UnfinishedFiles* unfinished_;
+    UnfinishedFiles* unfinished_;
     int ticket_ = -1;
     std::string temporaryPath_;
     std::string buffer_;

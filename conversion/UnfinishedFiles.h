@@ -1,16 +1,16 @@
 #pragma once
-// What an output has on disk before it is whole: a staging folder, a
-// temporary file. When a signal ends kernmark-cli while they exist (Ctrl-C,
-// kill, a closed terminal), its handler removes them before the program
-// ends; the program keeps the list (cli/InterruptCleanup) and hands it to
-// each module with the request.
+// What a run has on disk before it is whole: the table's temporary file,
+// an output's staging folder or temporary file. When a signal ends
+// kernmark-cli while they exist (Ctrl-C, kill, a closed terminal), its
+// handler removes them before the program ends; the program keeps the list
+// (cli/InterruptCleanup) and hands it to the run and to each module.
 
 #include <pthread.h>
 
 #include <csignal>
 #include <string>
 
-namespace kernmark::outputs {
+namespace kernmark {
 
 class UnfinishedFiles {
 public:
@@ -47,4 +47,4 @@ private:
     sigset_t before_;
 };
 
-}  // namespace kernmark::outputs
+}  // namespace kernmark

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace kernmark::outputs {
+namespace kernmark {
 
 // Holds `fd`, a file or folder being written, for as long as it is open.
 void HoldWhileWriting(int fd);
@@ -19,4 +19,4 @@ void HoldWhileWriting(int fd);
 // the files in it. What cannot be removed stays, for the user to see.
 void RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string&)>& isLeftover);
 
-}  // namespace kernmark::outputs
+}  // namespace kernmark

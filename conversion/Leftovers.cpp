@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace kernmark::outputs {
+namespace kernmark {
 
 namespace {
 
@@ -80,4 +80,4 @@ void RemoveLeftovers(const std::string& folder, const std::function<bool(const s
     }
 }
 
-}  // namespace kernmark::outputs
+}  // namespace kernmark

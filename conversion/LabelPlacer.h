@@ -1,0 +1,35 @@
+#pragma once
+// The label placement's point: for a polygon the label point (LabelFinder)
+// and its circle's radius, for a line the middle of its longest part. Each
+// shape is also put through the table's own scan lines, so that the limits
+// stop the run where, and as, they stop the table's. A shape without a
+// point (no piece with room, no vertex) gets no point, no leng_a and no
+// clearance.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Placer.h"
+#include "geometry/Finder.h"
+#include "geometry/LabelFinder.h"
+
+namespace kernmark {
+
+template <typename Limits>
+class LabelPlacer final : public Placer {
+public:
+    LabelPlacer(bool polygons, double scaleFactor);
+    ShapeRow Place(const SHPObject& shape, int k) override;
+
+private:
+    bool polygons_;
+    double scaleFactor_;
+    // Only raises the table's errors; its point is not used, so nothing
+    // carries from one shape to the next.
+    std::unique_ptr<Finder<Limits>> finder_;
+    LabelFinder labels_;
+    std::vector<std::pair<int, int>> parts_;
+};
+
+}  // namespace kernmark
