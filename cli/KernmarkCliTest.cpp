@@ -120,6 +120,11 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"--help"}, 0, "  --place label ", ""},
         {{"--place", "middle", "x.shp"}, 64, "", "--place は table または label です: middle"},
         {{"x.shp", "--place"}, 64, "", "--place に値がありません"},
+        {{"--help"}, 0, "  --jobs N ", ""},
+        {{"--jobs", "0", "x.shp"}, 64, "", "--jobs は 1〜1024 です: 0"},
+        {{"--jobs=two", "x.shp"}, 64, "", "--jobs は 1〜1024 です: two"},
+        {{"--jobs", "1025", "x.shp"}, 64, "", "--jobs は 1〜1024 です: 1025"},
+        {{"x.shp", "--jobs"}, 64, "", "--jobs に値がありません"},
         // An option that would change nothing.
         {{"--picture-size", "100", "x.shp"}, 64, "", "--picture-size は --picture とともに指定します"},
         {{"--encoding", "CP932", "--picture", "png", "x.shp"}, 64, "", "--encoding は --layer とともに指定します"},

@@ -133,6 +133,11 @@ TEST(CentreTable, InAFolderThatTakesNoNewFileTheTableIsWrittenInPlace) {
         testing::GiveToOrdinaryUser(dir / ("maps/" + std::string(name)));
     }
     ::chmod((dir / "maps/closed.csv").c_str(), 0444);
+    std::filesystem::create_directory(dir / "open");
+    testing::WriteFile(dir / "open/closed.csv", "old\r\n");
+    testing::GiveToOrdinaryUser(dir / "open/closed.csv");
+    ::chmod((dir / "open/closed.csv").c_str(), 0444);
+    testing::GiveToOrdinaryUser(dir / "open");
     testing::GiveToOrdinaryUser(dir / "maps");
     ::chmod((dir / "maps").c_str(), 0555);
     const std::string outcome = testing::AsOrdinaryUser([&]() -> std::string {
@@ -141,10 +146,15 @@ TEST(CentreTable, InAFolderThatTakesNoNewFileTheTableIsWrittenInPlace) {
             table.WriteHeader();
             table.WriteRow(Row(0, 1, 3), "1", "2");
         }
-        return testing::ErrorOf([&] { CentreTable table(dir / "maps/closed.csv"); });
+        return testing::ErrorOf([&] { CentreTable table(dir / "maps/closed.csv"); }) + " | " +
+               testing::ErrorOf([&] { CentreTable table(dir / "open/closed.csv"); });
     });
     ::chmod((dir / "maps").c_str(), 0755);
-    EXPECT_EQ(outcome, "ファイルへのアクセスが拒否されました");
+    // A folder that would take the new table does not make a table the
+    // user may not write the user's to replace.
+    EXPECT_EQ(outcome, "ファイルへのアクセスが拒否されました | ファイルへのアクセスが拒否されました");
+    EXPECT_EQ(ReadFile(dir / "open/closed.csv"), "old\r\n");
+    EXPECT_EQ(testing::Listing(dir / "open"), std::set<std::string>{"closed.csv"});
     EXPECT_EQ(ReadFile(dir / "maps/open.csv"), "no,X,Y,iPart,leng_a\r\n0,1,2,1,3\r\n");
     EXPECT_EQ(ReadFile(dir / "maps/closed.csv"), "old\r\n");
     EXPECT_EQ(testing::Listing(dir / "maps"), (std::set<std::string>{"closed.csv", "open.csv"}));

@@ -153,6 +153,55 @@ std::vector<Row> Rows(const std::string& table) {
 
 // Each shape stops the default run on a limit, after the small square before
 // it; with the limits lifted the run completes and its point lies inside.
+// However many threads place the shapes, a run gives the same table, the
+// same notices in the same order and stops at the same shape with the same
+// error: the test shapes, and a file long enough to fill the shapes in
+// flight many times over, with shapes without a point and, late in it, one
+// past a limit that stops the fixed run.
+TEST(Jobs, EveryNumberOfThreadsGivesTheSameRun) {
+    ScratchDir dir;
+    ::testing::internal::CaptureStdout();  // the fatal input lines
+    std::vector<Fixture> fixtures = Fixtures();
+    std::vector<TestShape> many;
+    for (int k = 0; k < 600; ++k) {
+        const double x = k % 40;
+        const double y = k / 40;
+        switch (k % 7) {
+            case 3: many.push_back({}); break;                                      // null
+            case 5: many.push_back({{{x, y}, {x + 0.5, y + 0.5}, {x, y}}}); break;  // no area
+            case 6: many.push_back({Star(5 + k % 60, x + 0.5, y + 0.5, 0.4), Rectangle(x, y, x + 1, y + 1)}); break;
+            default: many.push_back({Rectangle(x, y, x + 0.2 + 0.01 * (k % 50), y + 0.9)}); break;
+        }
+    }
+    fixtures.push_back({"600 shapes", SHPT_POLYGON, many});
+    many[450] = {Star(8001, 20, 7, 5)};
+    fixtures.push_back({"600 shapes, a limit at 450", SHPT_POLYGON, many});
+    int files = 0;
+    for (const Fixture& f : fixtures) {
+        const std::string base = dir / ("j" + std::to_string(files++));
+        WriteShapeFile(base, f.type, f.shapes);
+        if (f.patch) f.patch(base);
+        for (const Placement placement : {Placement::Table, Placement::Label})
+            for (const RunLimits limits : {RunLimits::Fixed, RunLimits::Lifted}) {
+                SCOPED_TRACE(std::string(f.name) + (placement == Placement::Label ? ", label" : "") +
+                             (limits == RunLimits::Lifted ? ", lifted" : ""));
+                const RunRecord one = testing::RecordRun(base + ".shp", 3, limits, placement, 1);
+                for (const int jobs : {2, 7}) {
+                    const RunRecord several = testing::RecordRun(base + ".shp", 3, limits, placement, jobs);
+                    EXPECT_TRUE(several == one) << jobs << " threads:\n"
+                                                << testing::Describe(several) << "\none:\n"
+                                                << testing::Describe(one);
+                }
+            }
+    }
+    ::testing::internal::GetCapturedStdout();
+    const RunRecord stopped = testing::RecordRun(dir / ("j" + std::to_string(files - 1) + ".shp"), 3, RunLimits::Fixed,
+                                                 Placement::Label, 7);
+    EXPECT_EQ(stopped.error, kRangeCheckMessage);
+    EXPECT_EQ(stopped.stoppedAt, 450);
+    EXPECT_EQ(stopped.rows.size(), 450u);
+}
+
 TEST(LiftedLimits, ShapesPastEachLimitGetAPointInside) {
     const TestShape square = {Rectangle(0, 0, 10, 10)};
     const struct {

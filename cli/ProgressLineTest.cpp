@@ -1,0 +1,105 @@
+// The word of progress: GDAL's form, exactly; on a terminal, a line that
+// appears on a long file and leaves nothing behind; elsewhere, nothing.
+
+#include "ProgressLine.h"
+
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/RunProgram.h"
+#include "testsupport/ScratchDir.h"
+#include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
+
+namespace kernmark {
+namespace {
+
+using testing::ScratchDir;
+
+const std::string kDone = "0...10...20...30...40...50...60...70...80...90...100 - done.\n";
+
+TEST(ProgressLine, GdalFormWhateverTheSteps) {
+    const struct {
+        int total;
+        std::vector<int> updates;
+        bool complete;
+        std::string out;
+        // clang-format off
+    } cases[] = {
+        {1000, {1, 2, 250, 251, 999, 1000}, true, kDone},
+        {3, {1, 2, 3}, true, kDone},
+        {0, {}, true, kDone},                                 // a file without shapes is done at once
+        {1000, {100, 260}, false, "0...10...20..\n"},       // stopped: the line is ended
+        {1000, {1000}, false, kDone},                         // stopped after its last row: done is done
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        ProgressLine line(ProgressLine::Form::Gdal, out);
+        line.Start("a.shp", c.total);
+        for (const int done : c.updates) line.Update(done);
+        line.Finish(c.complete);
+        EXPECT_EQ(out.str(), c.out) << c.total;
+    }
+}
+
+TEST(ProgressLine, NothingWithoutATerminalOrTheOption) {
+    std::ostringstream out;
+    ProgressLine line(ProgressLine::Form::None, out);
+    line.Start("a.shp", 10);
+    for (int k = 1; k <= 10; ++k) line.Update(k);
+    line.Interrupt();
+    line.Finish(true);
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(ProgressLine, TimeLeftInWords) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0.2, "0 秒"}, {42.4, "42 秒"}, {59.6, "1 分 0 秒"}, {185, "3 分 5 秒"}, {7650, "2 時間 7 分"}};
+    for (const auto& c : cases) EXPECT_EQ(TimeLeftText(c.seconds), c.text) << c.seconds;
+}
+
+// kernmark-cli itself: under a pseudo-terminal (script(1), as a terminal
+// has it) a long file shows the line and erases it again, so that what is
+// left is what a run without a terminal writes; --progress writes GDAL's
+// form instead, terminal or not.
+TEST(ProgressLine, KernmarkCliOnATerminalAndWithTheOption) {
+    ScratchDir dir;
+    std::vector<testing::TestShape> shapes;
+    for (int i = 0; i < 200000; ++i) {
+        const double x = i % 400, y = i / 400;
+        shapes.push_back({testing::Square(x, y, x + 0.5, y + 0.5)});
+    }
+    testing::WriteShapeFile(dir / "big", SHPT_POLYGON, shapes);
+    const std::string file = dir / "big.shp";
+    const std::string caption = file + ": ゲタ1000000\n";
+
+    const auto plain = testing::RunProgram(KERNMARK_CLI, {"--place", "label", "--jobs", "1", file}, dir.path());
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, caption);
+
+    const auto gdal = testing::RunProgram(KERNMARK_CLI, {"--progress", file}, dir.path());
+    EXPECT_EQ(gdal.err, caption + kDone);
+
+    const std::string command = std::string(KERNMARK_CLI) + " --place label --jobs 1 '" + file + "'";
+    const auto terminal = testing::RunProgram("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"}, dir.path());
+    ASSERT_EQ(terminal.status, 0) << terminal.err;
+    const std::regex drawn("\r" + std::regex_replace(file, std::regex(R"([.^$|()\[\]{}*+?\\/])"), R"(\$&)") +
+                           ": [0-9]+% \\([0-9]+/200000 図形\\)( 残り約 [^\r\n\x1b]*)?\x1b\\[K");
+    EXPECT_TRUE(std::regex_search(terminal.out, drawn))
+        << "no progress line in a run of " << terminal.out.size() << " bytes";
+    std::string left = std::regex_replace(terminal.out, drawn, "");
+    left = std::regex_replace(left, std::regex("\r\x1b\\[K"), "");
+    left = std::regex_replace(left, std::regex("\r\n"), "\n");
+    EXPECT_EQ(left, caption);
+}
+
+}  // namespace
+}  // namespace kernmark
