@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "GeosPeer.h"
+#include "JobsTime.h"
 #include "LabelTime.h"
 #include "LargeShape.h"
 #include "PeakMemory.h"
@@ -206,25 +207,37 @@ void TimeGeos(const std::string& shp, int shapes, int rounds) {
 
 void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, const std::string& shp) {
     std::printf("\nPeak resident memory: VmHWM of a fresh process per job, kB\n");
-    std::printf("  shapes    idle process   SHPOpen+SHPClose   baseline read   conversion   label run\n");
+    std::printf(
+        "  shapes    idle process   SHPOpen+SHPClose   baseline read   conversion   label run   label, %2d threads\n",
+        AvailableCores());
     struct Row {
-        long idle, open, read, convert, label;
+        long idle, open, read, convert, label, labelAllCores;
     };
     auto measure = [](const std::string& file) {
-        // The label run before the conversion: the table left beside the file is the conversion's.
+        // The label runs before the conversion: the table left beside the file is the conversion's.
         const long label = MeasurePeakKb("label", file);
-        return Row{MeasurePeakKb("idle", file), MeasurePeakKb("open", file), MeasurePeakKb("read", file),
-                   MeasurePeakKb("convert", file), label};
+        const long labelAllCores = MeasurePeakKb("label-all-cores", file);
+        return Row{MeasurePeakKb("idle", file),
+                   MeasurePeakKb("open", file),
+                   MeasurePeakKb("read", file),
+                   MeasurePeakKb("convert", file),
+                   label,
+                   labelAllCores};
     };
     const Row small = measure(smallShp);
     const Row large = measure(shp);
     for (const auto& [n, r] : {std::pair{smallShapes, small}, std::pair{shapes, large}})
-        std::printf("  %7d   %12ld   %16ld   %13ld   %10ld   %9ld\n", n, r.idle, r.open, r.read, r.convert, r.label);
+        std::printf("  %7d   %12ld   %16ld   %13ld   %10ld   %9ld   %17ld\n", n, r.idle, r.open, r.read, r.convert,
+                    r.label, r.labelAllCores);
     const double added = shapes - smallShapes;
     auto perShape = [&](long a, long b) { return (b - a) * 1024.0 / added; };
-    std::printf("  growth    %9.1f B   %14.1f B   %11.1f B   %8.1f B   %7.1f B  per added shape\n",
+    std::printf("  growth    %9.1f B   %14.1f B   %11.1f B   %8.1f B   %7.1f B   %15.1f B  per added shape\n",
                 perShape(small.idle, large.idle), perShape(small.open, large.open), perShape(small.read, large.read),
-                perShape(small.convert, large.convert), perShape(small.label, large.label));
+                perShape(small.convert, large.convert), perShape(small.label, large.label),
+                perShape(small.labelAllCores, large.labelAllCores));
+    std::printf("  label run memory growth per added shape: %.1f B with 1 thread, %.1f B with %d threads\n",
+                perShape(small.label, large.label), perShape(small.labelAllCores, large.labelAllCores),
+                AvailableCores());
     std::printf("  conversion above the baseline read: %ld kB with %d shapes, %ld kB with %d shapes\n",
                 small.convert - small.read, smallShapes, large.convert - large.read, shapes);
     std::printf(
@@ -272,6 +285,7 @@ int main(int argc, char** argv) {
         TimeConversion(large + ".shp", o.shapes, o.rounds);
         TimeGeos(large + ".shp", o.shapes, o.rounds);
         TimeLabel(large + ".shp", kernmark::RunLimits::Fixed, o.rounds);
+        TimeJobs(large + ".shp", o.rounds);
         CompareWholeProcesses(large + ".shp", o.pairs, kRatioGoal);
         MeasureMemory(o.smallShapes, small + ".shp", o.shapes, large + ".shp");
         std::printf(

@@ -37,6 +37,8 @@ int RunPeakChild(const std::string& job, const std::string& shpPath) {
         ConvertQuietly(shpPath);
     else if (job == "label")
         ConvertQuietly(shpPath, Placement::Label);
+    else if (job == "label-all-cores")
+        ConvertQuietly(shpPath, Placement::Label, RunLimits::Fixed, AvailableCores());
     else if (job != "idle")
         return 64;
     std::printf("%ld\n", OwnPeakKb());

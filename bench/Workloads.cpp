@@ -1,7 +1,9 @@
 #include "Workloads.h"
 
+#include <sched.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "conversion/MakeCenterTable.h"
@@ -23,10 +25,17 @@ public:
 
 }  // namespace
 
-ConversionOutcome ConvertQuietly(const std::string& shpPath, Placement placement, RunLimits limits) {
+ConversionOutcome ConvertQuietly(const std::string& shpPath, Placement placement, RunLimits limits, int jobs) {
     QuietUi ui;
-    MakeCenterTable(shpPath, ui, limits, placement);
+    MakeCenterTable(shpPath, ui, RunSettings{limits, placement, jobs});
     return ui.outcome;
+}
+
+int AvailableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
 }
 
 int ShapeCountOf(SHPHandle h) {

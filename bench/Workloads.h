@@ -16,9 +16,13 @@ struct ConversionOutcome {
     std::string caption;
 };
 
-// MakeCenterTable with 3 decimals and a user interface that only counts.
+// MakeCenterTable with 3 decimals and a user interface that only counts,
+// `jobs` threads placing the shapes.
 ConversionOutcome ConvertQuietly(const std::string& shpPath, Placement placement = Placement::Table,
-                                 RunLimits limits = RunLimits::Fixed);
+                                 RunLimits limits = RunLimits::Fixed, int jobs = 1);
+
+// The cores this process may run on.
+int AvailableCores();
 
 // The number of shapes the file's header gives.
 int ShapeCountOf(SHPHandle h);

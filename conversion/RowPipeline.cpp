@@ -1,5 +1,6 @@
 #include "RowPipeline.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -39,12 +40,40 @@ std::size_t VertexBytes(const SHPObject& shape) {
     return static_cast<std::size_t>(shape.nVertices > 0 ? shape.nVertices : 0) * 4 * sizeof(double);
 }
 
-// Shapes in flight live in a ring of slots: slot k % size holds shape k from
-// its reading until its row is written.
+// A lock for a few hundred nanoseconds of work: its waiters spin, and
+// give up their turn only when it is held for long.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; locked_.exchange(true, std::memory_order_acquire);)
+            while (locked_.load(std::memory_order_relaxed)) {
+                if (++spins < 4096)
+                    __builtin_ia32_pause();
+                else
+                    std::this_thread::yield();
+            }
+    }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> locked_{false};
+};
+
+// Shapes in flight live in a ring of slots: slot k % size holds shape k's
+// row from its placing until the writer takes it. Each placing thread reads
+// the next shape itself, under the reader's lock (shapelib's handle is one
+// file position). Waking a sleeping thread costs more than a small shape's
+// placing, so nobody is woken for one row: the writer, finding the row it
+// needs missing, sleeps until a batch of rows from it on is placed (or a
+// thread can go no further without it), then writes every row that is
+// there, and frees their room only before it sleeps again.
 class SideBySide {
 public:
     SideBySide(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers)
-        : shp_(shp), shapeCount_(shapeCount), slots_(placers.size() * kShapesInFlightPerThread) {
+        : shp_(shp),
+          shapeCount_(shapeCount),
+          slots_(placers.size() * kShapesInFlightPerThread),
+          batch_(2 * static_cast<int>(placers.size())) {
         // Each shape its own object, so that several live at once.
         SHPSetFastModeReadObject(shp_, 0);
         // The threads inherit the mask: a signal is answered by the thread
@@ -55,11 +84,11 @@ public:
     }
 
     ~SideBySide() {
+        stopping_.store(true);
         {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
+            const std::lock_guard lock(roomMutex_);
+            room_.notify_all();
         }
-        work_.notify_all();
         for (std::thread& thread : threads_) thread.join();
         SHPSetFastModeReadObject(shp_, 1);
     }
@@ -69,100 +98,169 @@ public:
 
     void Run(const std::function<void(const ShapeRow&)>& write) {
         for (int k = 0; k < shapeCount_; ++k) {
-            ReadAhead();
             Slot& slot = slots_[SlotOf(k)];
-            ShapeRow row;
-            {
-                std::unique_lock lock(mutex_);
-                done_.wait(lock, [&slot] { return slot.placed; });
-                if (slot.error) std::rethrow_exception(slot.error);
-                row = slot.row;
-                slot.placed = false;
-                written_ = k + 1;
+            if (!slot.placed.load()) {
+                FreeRoom();
+                WaitForRows(k);
             }
+            if (slot.error) std::rethrow_exception(slot.error);
+            const ShapeRow row = slot.row;
+            const std::size_t bytes = slot.bytes;
+            slot.placed.store(0);
+            written_.store(k + 1);
+            bytesInFlight_.fetch_sub(bytes);
             write(row);
         }
     }
 
 private:
     struct Slot {
-        Shape shape;
+        std::atomic<int> placed{0};  // 1 once row or error is set
         std::size_t bytes = 0;
         ShapeRow row;
         std::exception_ptr error;
-        bool placed = false;
     };
 
     std::size_t SlotOf(int k) const { return static_cast<std::size_t>(k) % slots_.size(); }
 
-    // Reads shapes while there is room; an unreadable one ends the reading,
-    // its error waiting in its slot for the writer to reach it.
-    void ReadAhead() {
-        std::unique_lock lock(mutex_);
-        while (read_ < shapeCount_ && !readFailed_ && read_ - written_ < static_cast<int>(slots_.size()) &&
-               (bytesInFlight_ < kVertexBytesInFlight || read_ == written_)) {
-            const int k = read_;
-            lock.unlock();
-            Slot& slot = slots_[SlotOf(k)];
-            try {
-                slot.shape = ReadShape(shp_, k);
-                slot.bytes = VertexBytes(*slot.shape);
-                slot.error = nullptr;
-            } catch (...) {
-                slot.error = std::current_exception();
+    bool HasRoom(int k) const {
+        const int written = written_.load();
+        return k - written < static_cast<int>(slots_.size()) &&
+               (bytesInFlight_.load() < kVertexBytesInFlight || k == written);
+    }
+
+    // Threads waiting for room go on with what the rows written since have freed.
+    void FreeRoom() {
+        if (waiting_.load() == 0) return;
+        const std::lock_guard lock(roomMutex_);
+        room_.notify_all();
+    }
+
+    bool AllPlaced(int from, int to) const {
+        for (int k = from; k <= to; ++k)
+            if (!slots_[SlotOf(k)].placed.load()) return false;
+        return true;
+    }
+
+    // Each side stores its own flag before it reads the other's, so of a
+    // writer going to sleep and a thread placing its row, one always sees
+    // the other.
+    void WaitForRows(int k) {
+        std::unique_lock lock(writer_);
+        int last = std::min({k + batch_, shapeCount_, k + static_cast<int>(slots_.size())}) - 1;
+        for (;;) {
+            lastWanted_.store(last);
+            writerWaiting_.store(true);
+            kicked_ = false;
+            if (AllPlaced(k, last)) break;
+            placed_.wait(lock);
+            // A thread that can go no further, or has no shape left, asks
+            // for what is there: the row needed next is then enough.
+            if (kicked_) last = k;
+        }
+        writerWaiting_.store(false);
+    }
+
+    // Wakes the writer when it waits for rows up to one this thread placed,
+    // or, with `always`, when it waits at all.
+    void WakeWriter(bool always) {
+        if (!writerWaiting_.load()) return;
+        if (!always && !AllPlaced(written_.load(), lastWanted_.load())) return;
+        const std::lock_guard lock(writer_);
+        kicked_ = kicked_ || always;
+        placed_.notify_one();
+    }
+
+    // The next shape to place, read under the reader's lock; false when
+    // there is none (the end, an unreadable shape, the run stopping).
+    bool Take(int& k, Shape& shape) {
+        for (;;) {
+            {
+                const std::lock_guard lock(reader_);
+                const int next = next_.load();
+                if (stopping_.load() || readFailed_ || next >= shapeCount_) break;
+                if (HasRoom(next)) return Read(next, k, shape);
             }
-            lock.lock();
-            if (slot.error) {
-                // Not for a thread to take: the writer raises it in turn.
-                readFailed_ = true;
-                slot.placed = true;
-                done_.notify_one();
-            } else {
-                ++read_;
-                bytesInFlight_ += slot.bytes;
-                work_.notify_one();
-            }
+            // No room until the writer has written: it is asked to write
+            // what is there, and this thread sleeps until it has.
+            WakeWriter(true);
+            std::unique_lock lock(roomMutex_);
+            ++waiting_;
+            while (!stopping_.load() && !HasRoom(next_.load())) room_.wait(lock);
+            --waiting_;
+        }
+        WakeWriter(true);
+        return false;
+    }
+
+    // Reads shape `next`, the reader's lock held.
+    bool Read(int next, int& k, Shape& shape) {
+        k = next;
+        next_.store(next + 1);
+        Slot& slot = slots_[SlotOf(k)];
+        try {
+            shape = ReadShape(shp_, k);
+            slot.bytes = VertexBytes(*shape);
+            bytesInFlight_.fetch_add(slot.bytes);
+            return true;
+        } catch (...) {
+            // The writer raises it in turn, after the rows before it.
+            readFailed_ = true;
+            slot.bytes = 0;
+            Publish(slot, ShapeRow{}, std::current_exception());
+            return false;
         }
     }
 
+    void Publish(Slot& slot, const ShapeRow& row, std::exception_ptr error) {
+        slot.row = row;
+        slot.error = std::move(error);
+        slot.placed.store(1);
+        WakeWriter(false);
+    }
+
     void Work(Placer& placer) {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            work_.wait(lock, [this] { return stopping_ || placeNext_ < read_; });
-            if (stopping_) return;
-            const int k = placeNext_++;
-            Slot& slot = slots_[SlotOf(k)];
-            lock.unlock();
+        int k = 0;
+        Shape shape;
+        while (Take(k, shape)) {
             ShapeRow row;
             std::exception_ptr error;
             try {
-                row = PlaceOne(placer, *slot.shape, k);
+                row = PlaceOne(placer, *shape, k);
             } catch (...) {
                 error = std::current_exception();
             }
-            slot.shape.reset();
-            lock.lock();
-            slot.row = row;
-            slot.error = error;
-            slot.placed = true;
-            bytesInFlight_ -= slot.bytes;
-            if (k == written_) done_.notify_one();
+            shape.reset();
+            Publish(slots_[SlotOf(k)], row, std::move(error));
         }
     }
 
     SHPHandle shp_;
     int shapeCount_;
     std::vector<Slot> slots_;
+    int batch_;  // rows the writer waits for at once: half the ring, one wake-up per thread and batch
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable work_;  // a shape to place, or the end
-    std::condition_variable done_;  // the row awaited next is placed
-    int read_ = 0;                  // shapes read (an unreadable one is not counted)
-    int placeNext_ = 0;             // the next shape a thread takes
-    int written_ = 0;               // rows handed to the writer
-    std::size_t bytesInFlight_ = 0;
+
+    // Held for one shape's reading, well under a microsecond, and asked
+    // for by every thread once a shape: a lock that puts its waiters to
+    // sleep would hand the file on at the pace of the kernel's wake-ups.
+    SpinLock reader_;           // the file, next_'s increments, readFailed_
+    std::atomic<int> next_{0};  // the next shape to read
     bool readFailed_ = false;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
+
+    std::mutex roomMutex_;
+    std::condition_variable room_;  // rows were written (room freed), or the run stops
+    std::atomic<int> waiting_{0};   // threads waiting for room
+
+    std::mutex writer_;               // kicked_, and the writer's sleep
+    std::condition_variable placed_;  // the rows the writer waits for are placed, or it is asked to go on
+    bool kicked_ = false;
+    std::atomic<bool> writerWaiting_{false};
+    std::atomic<int> lastWanted_{0};  // the last row the sleeping writer waits for
+
+    std::atomic<int> written_{0};  // rows taken by the writer
+    std::atomic<std::size_t> bytesInFlight_{0};
 };
 
 }  // namespace
