@@ -1,5 +1,6 @@
 #include "RowPipeline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -47,7 +48,7 @@ public:
     void lock() {
         for (int spins = 0; locked_.exchange(true, std::memory_order_acquire);)
             while (locked_.load(std::memory_order_relaxed)) {
-                if (++spins < 4096)
+                if (++spins < 256)
                     __builtin_ia32_pause();
                 else
                     std::this_thread::yield();
@@ -69,11 +70,13 @@ private:
 // there, and frees their room only before it sleeps again.
 class SideBySide {
 public:
-    SideBySide(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers)
+    SideBySide(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers, const InFlight& limits)
         : shp_(shp),
           shapeCount_(shapeCount),
-          slots_(placers.size() * kShapesInFlightPerThread),
-          batch_(2 * static_cast<int>(placers.size())) {
+          slots_(placers.size() * static_cast<std::size_t>(std::max(1, limits.rowsPerThread))),
+          batch_(static_cast<int>(slots_.size()) / 2),
+          shapesAtMost_(static_cast<int>(placers.size()) * std::max(1, limits.shapesPerThread)),
+          bytesAtMost_(limits.vertexBytes) {
         // Each shape its own object, so that several live at once.
         SHPSetFastModeReadObject(shp_, 0);
         // The threads inherit the mask: a signal is answered by the thread
@@ -105,10 +108,8 @@ public:
             }
             if (slot.error) std::rethrow_exception(slot.error);
             const ShapeRow row = slot.row;
-            const std::size_t bytes = slot.bytes;
             slot.placed.store(0);
             written_.store(k + 1);
-            bytesInFlight_.fetch_sub(bytes);
             write(row);
         }
     }
@@ -116,17 +117,18 @@ public:
 private:
     struct Slot {
         std::atomic<int> placed{0};  // 1 once row or error is set
-        std::size_t bytes = 0;
         ShapeRow row;
         std::exception_ptr error;
     };
 
     std::size_t SlotOf(int k) const { return static_cast<std::size_t>(k) % slots_.size(); }
 
+    // Room for shape k: a slot for its row, and for its vertices, unless
+    // no shape is held at all (one larger than the room goes alone).
     bool HasRoom(int k) const {
-        const int written = written_.load();
-        return k - written < static_cast<int>(slots_.size()) &&
-               (bytesInFlight_.load() < kVertexBytesInFlight || k == written);
+        const int held = shapesHeld_.load();
+        return k - written_.load() < static_cast<int>(slots_.size()) && held < shapesAtMost_ &&
+               (bytesHeld_.load() < bytesAtMost_ || held == 0);
     }
 
     // Threads waiting for room go on with what the rows written since have freed.
@@ -136,8 +138,10 @@ private:
         room_.notify_all();
     }
 
+    // From the last: the rows come roughly in order, so a missing one is
+    // most often found at once.
     bool AllPlaced(int from, int to) const {
-        for (int k = from; k <= to; ++k)
+        for (int k = to; k >= from; --k)
             if (!slots_[SlotOf(k)].placed.load()) return false;
         return true;
     }
@@ -173,13 +177,13 @@ private:
 
     // The next shape to place, read under the reader's lock; false when
     // there is none (the end, an unreadable shape, the run stopping).
-    bool Take(int& k, Shape& shape) {
+    bool Take(int& k, Shape& shape, std::size_t& bytes) {
         for (;;) {
             {
                 const std::lock_guard lock(reader_);
                 const int next = next_.load();
                 if (stopping_.load() || readFailed_ || next >= shapeCount_) break;
-                if (HasRoom(next)) return Read(next, k, shape);
+                if (HasRoom(next)) return Read(next, k, shape, bytes);
             }
             // No room until the writer has written: it is asked to write
             // what is there, and this thread sleeps until it has.
@@ -194,22 +198,30 @@ private:
     }
 
     // Reads shape `next`, the reader's lock held.
-    bool Read(int next, int& k, Shape& shape) {
+    bool Read(int next, int& k, Shape& shape, std::size_t& bytes) {
         k = next;
         next_.store(next + 1);
-        Slot& slot = slots_[SlotOf(k)];
         try {
             shape = ReadShape(shp_, k);
-            slot.bytes = VertexBytes(*shape);
-            bytesInFlight_.fetch_add(slot.bytes);
+            bytes = VertexBytes(*shape);
+            shapesHeld_.fetch_add(1);
+            bytesHeld_.fetch_add(bytes);
             return true;
         } catch (...) {
             // The writer raises it in turn, after the rows before it.
             readFailed_ = true;
-            slot.bytes = 0;
-            Publish(slot, ShapeRow{}, std::current_exception());
+            Publish(slots_[SlotOf(k)], ShapeRow{}, std::current_exception());
             return false;
         }
+    }
+
+    // The shape's vertices are gone: a thread waiting for their room goes on.
+    void Release(std::size_t bytes) {
+        bytesHeld_.fetch_sub(bytes);
+        shapesHeld_.fetch_sub(1);
+        if (waiting_.load() == 0) return;
+        const std::lock_guard lock(roomMutex_);
+        room_.notify_one();
     }
 
     void Publish(Slot& slot, const ShapeRow& row, std::exception_ptr error) {
@@ -222,7 +234,8 @@ private:
     void Work(Placer& placer) {
         int k = 0;
         Shape shape;
-        while (Take(k, shape)) {
+        std::size_t bytes = 0;
+        while (Take(k, shape, bytes)) {
             ShapeRow row;
             std::exception_ptr error;
             try {
@@ -231,6 +244,7 @@ private:
                 error = std::current_exception();
             }
             shape.reset();
+            Release(bytes);
             Publish(slots_[SlotOf(k)], row, std::move(error));
         }
     }
@@ -238,7 +252,9 @@ private:
     SHPHandle shp_;
     int shapeCount_;
     std::vector<Slot> slots_;
-    int batch_;  // rows the writer waits for at once: half the ring, one wake-up per thread and batch
+    int batch_;                // rows the writer waits for at once: half the ring
+    int shapesAtMost_;         // shapes read and not yet placed, at most
+    std::size_t bytesAtMost_;  // and their vertex bytes
     std::vector<std::thread> threads_;
 
     // Held for one shape's reading, well under a microsecond, and asked
@@ -259,19 +275,20 @@ private:
     std::atomic<bool> writerWaiting_{false};
     std::atomic<int> lastWanted_{0};  // the last row the sleeping writer waits for
 
-    std::atomic<int> written_{0};  // rows taken by the writer
-    std::atomic<std::size_t> bytesInFlight_{0};
+    std::atomic<int> written_{0};            // rows taken by the writer
+    std::atomic<int> shapesHeld_{0};         // shapes read and not yet placed
+    std::atomic<std::size_t> bytesHeld_{0};  // their vertices
 };
 
 }  // namespace
 
 void PlaceShapes(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers,
-                 const std::function<void(const ShapeRow&)>& write) {
+                 const std::function<void(const ShapeRow&)>& write, const InFlight& limits) {
     if (placers.size() <= 1 || shapeCount <= 1) {
         PlaceInTurn(shp, shapeCount, *placers.front(), write);
         return;
     }
-    SideBySide run(shp, shapeCount, placers);
+    SideBySide run(shp, shapeCount, placers, limits);
     run.Run(write);
 }
 
