@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "conversion/ErrorText.h"
 #include "conversion/StandardOutput.h"
+#include "geometry/RunError.h"
 
 namespace kernmark::ui {
 
@@ -26,9 +27,13 @@ std::optional<QString> HandlerError(const std::function<void()>& handler) noexce
     // The text is made after the catch block has ended, so the exception is
     // gone before a box runs a nested event loop.
     std::optional<std::string> message;
+    int shape = -1;
     try {
         handler();
         return std::nullopt;
+    } catch (const RunError& e) {
+        message = e.what();
+        shape = e.ShapeNumber();
     } catch (const FatalInputExit& e) {
         message = e.line();
     } catch (const std::bad_alloc&) {
@@ -36,7 +41,10 @@ std::optional<QString> HandlerError(const std::function<void()>& handler) noexce
     } catch (const std::exception& e) {
         message = e.what();
     }
-    return QString::fromStdString(MessageForDisplay(*message));
+    // The shape on a line of its own, so that the message reads as users
+    // have always known it.
+    const std::string where = shape >= 0 ? "\n図形 " + std::to_string(shape) : "";
+    return QString::fromStdString(MessageForDisplay(*message) + where);
 }
 
 bool RunHandler(const std::function<void()>& handler) noexcept {

@@ -3,8 +3,9 @@
 // handler of the window runs through RunHandler, so no exception ever
 // travels through the toolkit's own code or its event loop.
 //
-// An error is shown in the error box, its message with the "." rule, and
-// the window goes on as before. FatalInputExit is shown the same way, with
+// An error is shown in the error box, its message with the "." rule (and
+// below it, on a line of its own, the shape a run stopped at), and the
+// window goes on as before. FatalInputExit is shown the same way, with
 // the line the run wrote to standard output: a program started from a
 // desktop menu has its output in a log nobody reads, so ending the process
 // there would look exactly like a good run. Running out of memory becomes an

@@ -1,8 +1,8 @@
 #include "KernmarkU.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,11 +11,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <exception>
 #include <limits>
 #include <optional>
 
+#include "AvailableCores.h"
+#include "BackgroundRun.h"
 #include "DroppedFile.h"
 #include "HandlerErrors.h"
 #include "MessageBoxes.h"
@@ -51,7 +55,8 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       form_(std::make_unique<Ui::KernmarkF>()),
       noticeBox_(kernmark::ui::ShowNoticeBox),
-      closeQuestion_(kernmark::ui::AskToCloseWithoutSaving) {
+      closeQuestion_(kernmark::ui::AskToCloseWithoutSaving),
+      stopQuestion_(kernmark::ui::AskToStopRun) {
     setFont(KernmarkFont());
     form_->setupUi(this);
     Label1 = form_->Label1;
@@ -62,9 +67,10 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     Button2 = form_->Button2;
     ComboBox1 = form_->ComboBox1;
     CheckBox1 = form_->CheckBox1;
+    ProgressBar1 = form_->ProgressBar1;
     runCaption_ = Button2->text();
 
-    setFixedSize(501, 121);
+    setFixedSize(501, 148);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -82,10 +88,15 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] {
-        RunHandler([this] { Button2Click(); });
-        // However the run ended, the window is idle again and may run again.
-        Button2->setText(runCaption_);
+        // A run that could not even start leaves the window idle.
+        if (!RunHandler([this] { Button2Click(); })) SetRunning(false);
     });
+
+    // The count is polled rather than sent: a million shapes would flood the
+    // event loop that also paints the window.
+    progressTimer_.setInterval(100);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
+    ClearProgress();
 
     RunHandler([this] { FormCreate(); });
     // Absolute, because the name is remembered and the next start may be
@@ -93,7 +104,10 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     if (!fileToOpen.isEmpty()) Edit1->setText(QDir::cleanPath(QFileInfo(fileToOpen).absoluteFilePath()));
 }
 
-TKernmarkF::~TKernmarkF() = default;
+TKernmarkF::~TKernmarkF() {
+    // Stopped and joined before the controls it reports to go.
+    run_.reset();
+}
 
 void TKernmarkF::FormCreate() {
     Label2->clear();
@@ -102,7 +116,7 @@ void TKernmarkF::FormCreate() {
     Edit1->setText(QString::fromStdString(settings.name));
     // No range test: an index outside the list leaves no entry selected.
     ComboBox1->setCurrentIndex(settings.keta);
-    CheckBox1->setChecked(settings.labelPlacement);
+    CheckBox1->setChecked(settings.placement == kernmark::Placement::Label);
 }
 
 QStringList TKernmarkF::OpenDialogFilters() {
@@ -132,30 +146,96 @@ void TKernmarkF::Button1Click() {
 }
 
 void TKernmarkF::Button2Click() {
-    Button2->setText(QStringLiteral("実行中"));
-    // Let the new caption be painted: the run keeps the window busy.
-    QCoreApplication::processEvents();
+    // Read once, here: the controls may not change what a run writes halfway.
+    const int digits = DigitsSetting();
     const kernmark::Placement placement = CheckBox1->isChecked() ? kernmark::Placement::Label
                                                                  : kernmark::Placement::Table;
-    kernmark::MakeCenterTable(Edit1->text().toStdString(), *this, kernmark::RunLimits::Fixed, placement);
-    close();
+    const kernmark::RunSettings settings{kernmark::RunLimits::Fixed, placement, kernmark::ui::AvailableCores(),
+                                         nullptr};
+    const int runNumber = ++runNumber_;
+    ClearProgress();
+    SetRunning(true);
+    run_ = std::make_unique<kernmark::ui::TBackgroundRun>(
+        Edit1->text().toStdString(), settings, digits,
+        kernmark::ui::TBackgroundRun::Window{
+            this, [this](const QString& caption) { SetScaleCaption(caption); },
+            [this](const QString& text, int /*shapeNumber*/) { ShowFailureNotice(text); },
+            [this, runNumber] { RunEnded(runNumber); }});
+    progressTimer_.start();
+}
+
+void TKernmarkF::RunEnded(int runNumber) {
+    // The end of a run the window stopped itself, or of one whose end waits
+    // for the answer to the question asked on closing.
+    if (runNumber != runNumber_ || !run_) return;
+    if (askingToStop_) {
+        endedWhileAsking_ = true;
+        return;
+    }
+    progressTimer_.stop();
+    ShowProgress();
+    const std::exception_ptr ending = run_->Finish();
+    run_.reset();
+    if (!ending) {
+        SetRunning(false);
+        close();
+        return;
+    }
+    // Shown as any handler's error is, on this thread, before the window is
+    // idle again.
+    RunHandler([&] {
+        try {
+            std::rethrow_exception(ending);
+        } catch (const kernmark::RunCancelled&) {
+            // Only the window cancels, and it has said why.
+        }
+    });
+    SetRunning(false);
+}
+
+void TKernmarkF::SetRunning(bool running) {
+    if (running) focusBeforeRun_ = QApplication::focusWidget();
+    for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Button1, Button2, ComboBox1, CheckBox1})
+        control->setEnabled(!running);
+    Button2->setText(running ? QStringLiteral("実行中") : runCaption_);
+    // A disabled control loses the focus; the user takes up where he was.
+    if (!running && focusBeforeRun_) focusBeforeRun_->setFocus();
+}
+
+void TKernmarkF::ClearProgress() {
+    // Empty, and without a figure, until a run gives it a count.
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+}
+
+void TKernmarkF::ShowProgress() {
+    if (!run_) return;
+    const kernmark::ui::TBackgroundRun::Progress progress = run_->CurrentProgress();
+    if (progress.total <= 0) return;  // the rows have not started
+    ProgressBar1->setRange(0, progress.total);
+    ProgressBar1->setValue(progress.done);
+    ProgressBar1->setTextVisible(true);
 }
 
 void TKernmarkF::FormClose() {
     kernmark::ui::SaveSettings(kernmark::ui::SettingsFilePath(),
-                               {Edit1->text().toStdString(), ComboBox1->currentIndex(), CheckBox1->isChecked()});
+                               {Edit1->text().toStdString(), ComboBox1->currentIndex(),
+                                CheckBox1->isChecked() ? kernmark::Placement::Label : kernmark::Placement::Table});
 }
 
-void TKernmarkF::SetScaleCaption(const std::string& caption) {
-    Label2->setText(QString::fromStdString(caption));
+void TKernmarkF::SetScaleCaption(const QString& caption) {
+    Label2->setText(caption);
     FitToText(Label2);
 }
 
-void TKernmarkF::ShowFailureNotice(const std::string& text, int /*shapeNumber*/) {
-    noticeBox_(this, QString::fromStdString(text));
+void TKernmarkF::ShowFailureNotice(const QString& text) {
+    // The run waits at the shape the notice is about: the bar shows where.
+    ShowProgress();
+    noticeBox_(this, text);
 }
 
-int TKernmarkF::DigitsSetting() { return ComboBox1->currentIndex(); }
+int TKernmarkF::DigitsSetting() const { return ComboBox1->currentIndex(); }
 
 void TKernmarkF::showEvent(QShowEvent* event) {
     if (!placed_) {
@@ -167,14 +247,15 @@ void TKernmarkF::showEvent(QShowEvent* event) {
 }
 
 void TKernmarkF::dragEnterEvent(QDragEnterEvent* event) {
-    if (kernmark::ui::DroppedFileName(event->mimeData()).isEmpty())
+    // The name cannot change under a run going on.
+    if (run_ || kernmark::ui::DroppedFileName(event->mimeData()).isEmpty())
         event->ignore();
     else
         event->acceptProposedAction();
 }
 
 void TKernmarkF::dropEvent(QDropEvent* event) {
-    const QString name = kernmark::ui::DroppedFileName(event->mimeData());
+    const QString name = run_ ? QString() : kernmark::ui::DroppedFileName(event->mimeData());
     if (name.isEmpty()) {
         event->ignore();  // refused: the source keeps what it offered
         return;
@@ -184,8 +265,39 @@ void TKernmarkF::dropEvent(QDropEvent* event) {
 }
 
 void TKernmarkF::closeEvent(QCloseEvent* event) {
+    if (run_ && !StopRunToClose()) {
+        event->ignore();
+        return;
+    }
     // A save that fails asks first: the user may leave without the settings,
     // or stay, mend the file and close again.
     const std::optional<QString> error = kernmark::ui::HandlerError([this] { FormClose(); });
     event->setAccepted(!error || closeQuestion_(this, *error));
+}
+
+bool TKernmarkF::StopRunToClose() {
+    if (askingToStop_) return false;  // asked already, the answer not yet given
+    askingToStop_ = true;
+    const bool stop = stopQuestion_(this);
+    askingToStop_ = false;
+    if (!stop) {
+        // A run that ended while the question was open ends now, as it would have.
+        if (endedWhileAsking_) {
+            endedWhileAsking_ = false;
+            QMetaObject::invokeMethod(
+                this, [this, runNumber = runNumber_] { RunEnded(runNumber); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    endedWhileAsking_ = false;
+    run_->Cancel();
+    // A notice the run waited on has nothing more to say.
+    for (kernmark::ui::TNoticeBox* box : findChildren<kernmark::ui::TNoticeBox*>()) box->done(QDialog::Rejected);
+    progressTimer_.stop();
+    // Whatever the run ended with (a cancel, an error, or a table it finished
+    // first) is not shown: the user chose to leave.
+    run_->Finish();
+    run_.reset();
+    SetRunning(false);
+    return true;
 }

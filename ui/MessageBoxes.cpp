@@ -88,17 +88,35 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& text, QWidget* owner) {
 
 void ShowErrorBox(const QString& text) { MakeErrorBox(text, QApplication::activeWindow())->exec(); }
 
+namespace {
+
+// はい / いいえ with いいえ for Enter and Esc: what the question would undo
+// (the settings, a long run) is kept unless chosen.
+void AskYesOrNo(QMessageBox& box) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    // Spelled out: Qt's translation adds an accelerator mark, "はい(&Y)".
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+}
+
+}  // namespace
+
 std::unique_ptr<QMessageBox> MakeCloseWithoutSavingBox(const QString& error, QWidget* owner) {
     auto box = MakeErrorBox(error + QLatin1Char('\n') + QString::fromUtf8(kCloseWithoutSavingQuestion), owner);
-    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    // Spelled out: Qt's translation adds an accelerator mark, "はい(&Y)".
-    box->button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
-    box->button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
-    // Leaving without the settings must be a choice, never a reflex.
-    box->setDefaultButton(QMessageBox::No);
-    box->setEscapeButton(QMessageBox::No);
+    AskYesOrNo(*box);
     return box;
 }
+
+std::unique_ptr<QMessageBox> MakeStopRunBox(QWidget* owner) {
+    auto box = MakeErrorBox(QString::fromUtf8(kStopRunQuestion), owner);
+    box->setIcon(QMessageBox::Question);
+    AskYesOrNo(*box);
+    return box;
+}
+
+bool AskToStopRun(QWidget* owner) { return MakeStopRunBox(owner)->exec() == QMessageBox::Yes; }
 
 bool AskToCloseWithoutSaving(QWidget* owner, const QString& error) {
     return MakeCloseWithoutSavingBox(error, owner)->exec() == QMessageBox::Yes;

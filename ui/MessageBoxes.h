@@ -1,6 +1,7 @@
 #pragma once
-// The two boxes the program shows: the notice a run shows for a shape
-// without an inside point, and the box for an error that stopped a handler.
+// The boxes the program shows: the notice a run shows for a shape without an
+// inside point, the box for an error that stopped a handler, and the two
+// questions asked on closing.
 // They are built and shown in separate steps so tests can look at a box
 // without waiting on it.
 
@@ -51,6 +52,15 @@ std::unique_ptr<QMessageBox> MakeCloseWithoutSavingBox(const QString& error, QWi
 
 // Shows MakeCloseWithoutSavingBox and waits; true when the answer is はい.
 bool AskToCloseWithoutSaving(QWidget* owner, const QString& error);
+
+// Asked when the window is closed while a run goes on.
+inline constexpr const char* kStopRunQuestion = "処理を中止しますか？";
+
+// The question with はい / いいえ; いいえ (also Enter and Esc) lets the run go on.
+std::unique_ptr<QMessageBox> MakeStopRunBox(QWidget* owner);
+
+// Shows MakeStopRunBox and waits; true when the answer is はい.
+bool AskToStopRun(QWidget* owner);
 
 // The width below which a window manager cuts the application title of a
 // box ("カー…ーク"): both boxes are at least this wide.

@@ -46,7 +46,8 @@ TRememberedSettings LoadSettings(const std::string& iniPath) {
     s.keta = KetaFromText(ini.ReadString("scale", "keta", ""), kDefaultKeta);
     // A flag is a number in this file, read as keta is: any but 0 is on, and
     // a text that is no number is off, as the profile functions read one.
-    s.labelPlacement = KetaFromText(ini.ReadString("place", "label", ""), 0) != 0;
+    s.placement = KetaFromText(ini.ReadString("place", "label", ""), 0) != 0 ? kernmark::Placement::Label
+                                                                             : kernmark::Placement::Table;
     return s;
 }
 
@@ -54,7 +55,7 @@ void SaveSettings(const std::string& iniPath, const TRememberedSettings& setting
     TProfileFile ini(iniPath);
     ini.WriteString("files", "Name", settings.name);
     ini.WriteString("scale", "keta", std::to_string(settings.keta));
-    ini.WriteString("place", "label", settings.labelPlacement ? "1" : "0");
+    ini.WriteString("place", "label", settings.placement == kernmark::Placement::Label ? "1" : "0");
     ini.Save();
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "conversion/Placement.h"
+
 namespace kernmark::ui {
 
 inline constexpr int kDefaultKeta = 3;
@@ -15,7 +17,8 @@ inline constexpr std::size_t kNameBufferBytes = 2048;
 struct TRememberedSettings {
     std::string name;  // UTF-8
     int keta;          // index of the decimals entry; outside 0..6 means none
-    bool labelPlacement = false;
+    // In the file as a flag, as it has always been: 1 the label point, 0 the table's.
+    kernmark::Placement placement = kernmark::Placement::Table;
 };
 
 // $XDG_CONFIG_HOME/win.ini, else $HOME/.config/win.ini.

@@ -40,7 +40,7 @@ import -frame -window "$id" "$out"
 xdotool mousemove --window "$id" 429 100 click 1
 sleep 2
 eval "$(xwininfo -id "$id" -frame | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}')"
-import -window root -crop "541x200+$((x - 20))+$((y - 40))" +repage "$box_out"
+import -window root -crop "541x228+$((x - 20))+$((y - 40))" +repage "$box_out"
 kill "$app" "$wm"
 INSIDE
 SCRATCH="$scratch" xvfb-run -a -s "-screen 0 1024x600x24" bash "$scratch/inside.sh" "$program" "$out" "$box_out"

@@ -16,19 +16,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "WindowFixture.h"
 #include "conversion/MakeCenterTable.h"
+#include "testsupport/RecordingUi.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/TestShapes.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/PrefixComboBox.h"
 #include "ui/Settings.h"
@@ -37,13 +42,16 @@
 namespace kernmark::ui {
 namespace {
 
+using kernmark::testing::Comb;
 using kernmark::testing::FileExists;
 using kernmark::testing::ReadFile;
 using kernmark::testing::Ring;
+using kernmark::testing::Square;
 using kernmark::testing::TestShape;
 using kernmark::testing::WriteFile;
 using kernmark::testing::WriteShapeFile;
 using KernmarkWindow = testing::WindowFixture;
+using testing::RunToTheEnd;
 
 const Ring kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
 const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
@@ -76,7 +84,8 @@ private:
 TEST_F(KernmarkWindow, LooksAsDesigned) {
     const auto w = OpenWindow();
     EXPECT_EQ(w->windowTitle(), "カーンマーク");
-    EXPECT_EQ(w->size(), QSize(501, 121));
+    // The form as it always was, with one row more for the run's progress.
+    EXPECT_EQ(w->size(), QSize(501, 148));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -97,6 +106,10 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
         EXPECT_EQ(c.control->property(c.control == w->ComboBox1 ? "currentText" : "text").toString(), c.text);
     }
+    // No run yet: an empty bar without a figure, in a row of its own.
+    EXPECT_EQ(w->ProgressBar1->geometry(), QRect(16, 120, 465, 20));
+    EXPECT_EQ(w->ProgressBar1->value(), 0);
+    EXPECT_FALSE(w->ProgressBar1->isTextVisible());
     // Labels keep their corner and size themselves to their text.
     EXPECT_EQ(w->Label1->pos(), QPoint(8, 8));
     EXPECT_EQ(w->Label1->text(), "SHPファイル名");
@@ -232,7 +245,7 @@ TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
         w->ComboBox1->setCurrentIndex(5);
         for (int i = 0; i < c.clicks; ++i) w->CheckBox1->click();
 
-        w->Button2->click();
+        RunToTheEnd(*w);
 
         EXPECT_EQ(ReadFile(base + ".csv"), c.table) << c.clicks;
         EXPECT_FALSE(w->isVisible()) << c.clicks;
@@ -265,7 +278,7 @@ TEST_F(KernmarkWindow, FatalInputCheckShowsItsLineAndKeepsTheWindowOpen) {
         w->Edit1->setText(QString::fromStdString(c.shp));
         {
             CapturedStandardOutput out(data / "stdout");
-            w->Button2->click();
+            RunToTheEnd(*w);
             EXPECT_EQ(out.Stop(), c.line + "\n");  // still there for whoever reads the log
         }
         EXPECT_EQ(errorBoxes, std::vector<QString>{QString::fromStdString(c.line + ".")});
@@ -287,11 +300,11 @@ TEST_F(KernmarkWindow, FatalInputCheckAfterACorrectedName) {
     w->Edit1->setText(QString::fromStdString(data / "cty.shp"));
     {
         CapturedStandardOutput out(data / "stdout");
-        w->Button2->click();
+        RunToTheEnd(*w);
     }
     ASSERT_EQ(errorBoxes.size(), 1u);
     w->Edit1->setText(QString::fromStdString(base + ".shp"));
-    w->Button2->click();
+    RunToTheEnd(*w);
     EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(LoadSettings(IniPath()).name, base + ".shp");
@@ -305,7 +318,7 @@ TEST_F(KernmarkWindow, WithoutStandardOutputTheFailedWriteIsTheError) {
     const int readOnly = ::open("/dev/null", O_RDONLY);
     ::dup2(readOnly, STDOUT_FILENO);
     ::close(readOnly);
-    w->Button2->click();
+    RunToTheEnd(*w);
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
 
@@ -322,7 +335,7 @@ TEST_F(KernmarkWindow, RunStoppedByAnErrorShowsItAndKeepsTheWindowOpen) {
     const auto w = OpenWindow();
     w->Edit1->setText(QString::fromStdString(base + ".shp"));
 
-    w->Button2->click();
+    RunToTheEnd(*w);
 
     EXPECT_EQ(errorBoxes, std::vector<QString>{"ファイルへのアクセスが拒否されました."});
     EXPECT_TRUE(w->isVisible());
@@ -331,7 +344,7 @@ TEST_F(KernmarkWindow, RunStoppedByAnErrorShowsItAndKeepsTheWindowOpen) {
 
     // The user clears the way and presses again: the run goes through.
     std::filesystem::remove(base + ".csv");
-    w->Button2->click();
+    RunToTheEnd(*w);
     EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(errorBoxes.size(), 1u);
@@ -342,21 +355,194 @@ TEST_F(KernmarkWindow, NoticeOncePerShapeWithoutAnInsidePoint) {
     WriteShapeFile(base, SHPT_POLYGON, {TestShape{}, {kSquare}, TestShape{}});
     const auto w = OpenWindow();
     std::vector<QString> scaleShown;
+    std::vector<int> barShown;
     w->SetNoticeBox([&](QWidget* owner, const QString& text) {
         EXPECT_EQ(owner, w.get());
         notices.push_back(text);
-        scaleShown.push_back(w->Label2->text());  // the factor is visible while the box is open
+        scaleShown.push_back(w->Label2->text());       // the factor is visible while the box is open
+        barShown.push_back(w->ProgressBar1->value());  // and the bar stands at the shape, so in shape order
     });
     w->Edit1->setText(QString::fromStdString(base + ".shp"));
 
-    w->Button2->click();
+    RunToTheEnd(*w);
 
     const QString notice = QString::fromUtf8(kNoCenterNotice);
     EXPECT_EQ(notices, (std::vector<QString>{notice, notice}));
     EXPECT_EQ(scaleShown, (std::vector<QString>{"ゲタ100000000", "ゲタ100000000"}));
+    EXPECT_EQ(barShown, (std::vector<int>{0, 2}));
     const std::string table = ReadFile(base + ".csv");
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4);  // header and every shape
     EXPECT_FALSE(w->isVisible());
+}
+
+// Many shapes of several kinds, with null shapes (each a notice) at `nulls`.
+std::vector<TestShape> ManyShapes(int count, const std::set<int>& nulls) {
+    std::vector<TestShape> shapes;
+    for (int k = 0; k < count; ++k) {
+        const double x = k % 50, y = k / 50;
+        if (nulls.count(k))
+            shapes.push_back({});
+        else if (k % 3 == 0)
+            shapes.push_back({Comb(2 + k % 4)});
+        else
+            shapes.push_back({Square(x, y, x + 1 + (k % 7) * 0.5, y + 2)});
+    }
+    return shapes;
+}
+
+// The table MakeCenterTable writes for `base` on one thread, from a copy.
+std::string TableOfOneThread(const std::string& base, Placement placement, int digits) {
+    const std::string copy = base + "-one-thread";
+    for (const char* extension : {".shp", ".shx"}) std::filesystem::copy_file(base + extension, copy + extension);
+    kernmark::testing::RecordingUi ui(digits);
+    MakeCenterTable(copy + ".shp", ui, RunSettings{RunLimits::Fixed, placement, 1, nullptr});
+    return ReadFile(copy + ".csv");
+}
+
+// Two tables byte for byte, told apart briefly: a whole table would drown the message.
+::testing::AssertionResult SameTable(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    const auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return ::testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                         << ", first differing at byte " << (differ.first - actual.begin());
+}
+
+std::vector<QWidget*> Controls(const TKernmarkF& w) {
+    return {w.Edit1, w.Button1, w.Button2, w.ComboBox1, w.CheckBox1};
+}
+
+TEST_F(KernmarkWindow, RunGoesOnWhileTheWindowAnswersAndWritesTheTableOfOneThread) {
+    const std::string base = data / "city";
+    const int count = 3000;
+    WriteShapeFile(base, SHPT_POLYGON, ManyShapes(count, {700, 2100}));
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+    w->ComboBox1->setCurrentIndex(4);
+    w->CheckBox1->click();
+
+    std::vector<int> barShown;
+    w->SetNoticeBox([&](QWidget*, const QString& text) {
+        notices.push_back(text);
+        // The event loop answers halfway through the run, on its own thread,
+        // with the controls out of reach and the name closed to a drop.
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        barShown.push_back(w->ProgressBar1->value());
+        EXPECT_EQ(w->ProgressBar1->maximum(), count);
+        for (QWidget* control : Controls(*w)) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_EQ(w->Button2->text(), "実行中");
+        QMimeData offered;
+        offered.setUrls({QUrl::fromLocalFile("/data/other.shp")});
+        QDragEnterEvent enter({10, 30}, Qt::CopyAction, &offered, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        // A digit chosen now is not the run's: they were read when it started.
+        w->ComboBox1->setCurrentIndex(0);
+    });
+
+    w->Button2->click();
+    // The press came back with the run still going.
+    EXPECT_TRUE(w->Running());
+    EXPECT_EQ(w->Button2->text(), "実行中");
+    for (QWidget* control : Controls(*w)) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Running(); }, 30000));
+
+    EXPECT_EQ(barShown, (std::vector<int>{700, 2100}));
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(w->ProgressBar1->value(), count);
+    EXPECT_EQ(w->ProgressBar1->maximum(), count);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(errorBoxes.empty());
+    const std::string table = ReadFile(base + ".csv");
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), count + 1);
+    EXPECT_TRUE(SameTable(table, TableOfOneThread(base, Placement::Label, 4)));
+    EXPECT_EQ(LoadSettings(IniPath()).keta, 0);  // what the list shows on closing is saved
+}
+
+TEST_F(KernmarkWindow, ErrorAtAShapeNamesItBelowTheMessage) {
+    const std::string base = data / "city";
+    std::vector<TestShape> shapes = ManyShapes(10, {});
+    shapes[6] = {Comb(501)};  // more crossings than a scan line may hold
+    WriteShapeFile(base, SHPT_POLYGON, shapes);
+    const std::string oldTable = "no,X,Y\r\n0,1,2\r\n";
+    WriteFile(base + ".csv", oldTable);
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(base + ".shp"));
+    for (const bool label : {false, true}) {
+        errorBoxes.clear();
+        w->CheckBox1->setChecked(label);
+        RunToTheEnd(*w);
+        EXPECT_EQ(errorBoxes, std::vector<QString>{"範囲チェックエラー.\n図形 6"}) << label;
+        EXPECT_EQ(ReadFile(base + ".csv"), oldTable) << label;
+        // Idle again, ready for another try.
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Button2->text(), "作成実行");
+        for (QWidget* control : Controls(*w)) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    }
+}
+
+// The window closed during a run: at the first notice (the run waits on
+// it), or from the event loop once the run has gone on past it. The second
+// notice comes after the close in the window's queue, so the run is still
+// going whenever the close is answered.
+TEST_F(KernmarkWindow, ClosingDuringARunAsksWhetherToStopIt) {
+    enum class When { InTheNotice, AfterTheNotice, WindowDestroyed };
+    // clang-format off
+    const struct {
+        const char* what;
+        When when;
+        bool stop;  // the answer to 処理を中止しますか？
+    } cases[] = {
+        {"はい in the notice",         When::InTheNotice,     true},
+        {"はい after the notice",      When::AfterTheNotice,  true},
+        {"いいえ in the notice",       When::InTheNotice,     false},
+        {"いいえ after the notice",    When::AfterTheNotice,  false},
+        {"the window destroyed",      When::WindowDestroyed, true},
+    };
+    // clang-format on
+    const std::string base = data / "city";
+    const int count = 20000;
+    WriteShapeFile(base, SHPT_POLYGON, ManyShapes(count, {1, count - 2}));
+    const std::string newTable = TableOfOneThread(base, Placement::Table, 3);
+    const std::string oldTable = "no,X,Y,iPart,leng_a\r\n0,1.000,2.000,1,1000000000\r\n";
+    for (const auto& c : cases) {
+        WriteFile(base + ".csv", oldTable);
+        std::filesystem::remove(IniPath());
+        notices.clear();
+        stopQuestions = 0;
+        stopAnswers = {c.stop};
+        std::unique_ptr<TKernmarkF> w = OpenWindow();
+        w->Edit1->setText(QString::fromStdString(base + ".shp"));
+        w->SetNoticeBox([&](QWidget*, const QString& text) {
+            notices.push_back(text);
+            if (notices.size() > 1) return;
+            if (c.when == When::InTheNotice)
+                EXPECT_EQ(w->close(), c.stop) << c.what;
+            else if (c.when == When::AfterTheNotice)
+                QMetaObject::invokeMethod(
+                    w.get(), [&] { w->close(); }, Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(
+                    qApp, [&] { w.reset(); }, Qt::QueuedConnection);
+        });
+        w->Button2->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 30000)) << c.what;
+
+        EXPECT_EQ(stopQuestions, c.when == When::WindowDestroyed ? 0 : 1) << c.what;
+        EXPECT_EQ(notices.size(), c.stop ? 1u : 2u) << c.what;
+        EXPECT_TRUE(SameTable(ReadFile(base + ".csv"), c.stop ? oldTable : newTable)) << c.what;
+        // Nothing of the stopped run is left beside the table.
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"city.shp", "city.shx", "city.csv", "city-one-thread.shp",
+                                                "city-one-thread.shx", "city-one-thread.csv"}))
+            << c.what;
+        if (c.when != When::WindowDestroyed) {
+            EXPECT_FALSE(w->Running()) << c.what;
+            EXPECT_EQ(LoadSettings(IniPath()).name, base + ".shp") << c.what;
+        }
+    }
+    EXPECT_TRUE(errorBoxes.empty());
 }
 
 TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
@@ -427,7 +613,7 @@ TEST_F(KernmarkWindow, RefusedSaveAsksWhetherToCloseWithoutSaving) {
     EXPECT_FALSE(again->isVisible());
     EXPECT_EQ(closeQuestions.size(), 3u);
     EXPECT_EQ(LoadSettings(IniPath()).name, "/data/city.shp");
-    EXPECT_FALSE(LoadSettings(IniPath()).labelPlacement);
+    EXPECT_EQ(LoadSettings(IniPath()).placement, Placement::Table);
 }
 
 TEST_F(KernmarkWindow, AfterARunAnUnwritableWinIniStillLetsTheWindowClose) {
@@ -439,7 +625,7 @@ TEST_F(KernmarkWindow, AfterARunAnUnwritableWinIniStillLetsTheWindowClose) {
     UseConfigFolder(data / "plain");
 
     closeAnswers = {false};
-    w->Button2->click();
+    RunToTheEnd(*w);
     EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
     EXPECT_EQ(closeQuestions, std::vector<QString>{"win.ini に書き込めません."});
     EXPECT_TRUE(w->isVisible());
@@ -459,7 +645,7 @@ TEST_F(KernmarkWindow, ATypedHalfWidthDigitChoosesTheDecimals) {
     w->ComboBox1->setCurrentIndex(5);
     w->ComboBox1->lineEdit()->selectAll();
     testing::TypeInto(w->ComboBox1, "1");
-    w->Button2->click();
+    RunToTheEnd(*w);
     EXPECT_EQ(ReadFile(base + ".csv"), kHeader + "0,5.0,5.0,1,1000000000\r\n");
     EXPECT_EQ(LoadSettings(IniPath()).keta, 1);
 }

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <memory>
 #include <new>
 
 #include "conversion/MakeCenterTable.h"
@@ -70,7 +72,18 @@ TEST(ErrorBox, CriticalWithTitleAndOk) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
 }
 
-TEST(CloseWithoutSavingBox, TheErrorThenTheQuestionAndNoByDefault) {
+// Both questions asked on closing: いいえ unless chosen.
+TEST(ClosingQuestions, TheirTextAndNoByDefault) {
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<QMessageBox>()> make;
+        QString text;
+        QMessageBox::Icon icon;
+    } boxes[] = {
+        {"close without saving", [] { return MakeCloseWithoutSavingBox("win.ini に書き込めません.", nullptr); },
+         "win.ini に書き込めません.\n設定を保存せずに終了しますか？", QMessageBox::Critical},
+        {"stop the run", [] { return MakeStopRunBox(nullptr); }, "処理を中止しますか？", QMessageBox::Question},
+    };
     const struct {
         Qt::Key key;  // after Tab, when `tab`
         bool tab;
@@ -80,18 +93,21 @@ TEST(CloseWithoutSavingBox, TheErrorThenTheQuestionAndNoByDefault) {
         {Qt::Key_Escape, false, QMessageBox::No},
         {Qt::Key_Space, true, QMessageBox::Yes},
     };
-    for (const auto& c : cases) {
-        const auto box = MakeCloseWithoutSavingBox("win.ini に書き込めません.", nullptr);
-        EXPECT_EQ(box->windowTitle(), "カーンマーク");
-        EXPECT_EQ(box->text(), "win.ini に書き込めません.\n設定を保存せずに終了しますか？");
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-        EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "はい");
-        EXPECT_EQ(box->button(QMessageBox::No)->text(), "いいえ");
-        box->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-        if (c.tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.get(), c.key);
-        EXPECT_EQ(box->result(), c.answer) << c.key;
+    for (const auto& b : boxes) {
+        for (const auto& c : cases) {
+            const auto box = b.make();
+            EXPECT_EQ(box->windowTitle(), "カーンマーク") << b.what;
+            EXPECT_EQ(box->text(), b.text) << b.what;
+            EXPECT_EQ(box->icon(), b.icon) << b.what;
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No) << b.what;
+            EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "はい") << b.what;
+            EXPECT_EQ(box->button(QMessageBox::No)->text(), "いいえ") << b.what;
+            box->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+            if (c.tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.get(), c.key);
+            EXPECT_EQ(box->result(), c.answer) << b.what << " " << c.key;
+        }
     }
 }
 
@@ -126,6 +142,9 @@ TEST_F(HandlerErrorsTest, EachKindOfErrorEndsInTheBox) {
         {[] {}, true, {}},
         {[] { RaiseRangeError(); }, false, {"範囲チェックエラー."}},
         {[] { throw RunError("I/O エラー (105)"); }, false, {"I/O エラー (105)"}},
+        // Where a run stopped at a shape, the shape under the message users know.
+        {[] { throw RunError(kRangeCheckMessage, 0); }, false, {"範囲チェックエラー.\n図形 0"}},
+        {[] { throw RunError("I/O エラー (112)", 41); }, false, {"I/O エラー (112)\n図形 41"}},
         {[] { throw std::bad_alloc(); }, false, {"メモリが不足しています."}},
         // A fatal input check shows its line; the process goes on.
         {[] { throw FatalInputExit(1, "..cannot open /data/city.shp"); }, false, {"..cannot open /data/city.shp."}},

@@ -58,7 +58,7 @@ TEST(Settings, LoadGivesDefaultsForWhatIsMissing) {
     const TRememberedSettings none = LoadSettings(dir / "win.ini");
     EXPECT_EQ(none.name, "");
     EXPECT_EQ(none.keta, 3);
-    EXPECT_FALSE(none.labelPlacement);
+    EXPECT_EQ(none.placement, Placement::Table);
 
     WriteFile(dir / "win.ini", "[files]\nName=/data/city.shp\n[scale]\nketa=0x2\n");
     const TRememberedSettings some = LoadSettings(dir / "win.ini");
@@ -92,7 +92,7 @@ TEST(Settings, LabelIsOnForAnyNumberButZero) {
     // clang-format on
     for (const auto& c : cases) {
         WriteFile(dir / "win.ini", c.ini);
-        EXPECT_EQ(LoadSettings(dir / "win.ini").labelPlacement, c.on) << c.ini;
+        EXPECT_EQ(LoadSettings(dir / "win.ini").placement, c.on ? Placement::Label : Placement::Table) << c.ini;
     }
 }
 
@@ -117,17 +117,17 @@ TEST(Settings, NameReadBackIsCutTo2047BytesOnACharacterBoundary) {
 TEST(Settings, SaveThenLoadRoundTrip) {
     ScratchDir dir;
     WriteFile(dir / "win.ini", "[windows]\nload=\n");
-    SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 5, true});
+    SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 5, Placement::Label});
     EXPECT_EQ(ReadFile(dir / "win.ini"),
               "[windows]\nload=\n\n[files]\nName=/データ/市町村.shp\n\n[scale]\nketa=5\n\n[place]\nlabel=1\n");
-    EXPECT_TRUE(LoadSettings(dir / "win.ini").labelPlacement);
-    SaveSettings(dir / "win.ini", {"", -1, false});
+    EXPECT_EQ(LoadSettings(dir / "win.ini").placement, Placement::Label);
+    SaveSettings(dir / "win.ini", {"", -1, Placement::Table});
     EXPECT_EQ(ReadFile(dir / "win.ini"),
               "[windows]\nload=\n\n[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\n");
     const TRememberedSettings back = LoadSettings(dir / "win.ini");
     EXPECT_EQ(back.name, "");
     EXPECT_EQ(back.keta, -1);
-    EXPECT_FALSE(back.labelPlacement);
+    EXPECT_EQ(back.placement, Placement::Table);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <deque>
@@ -48,9 +49,9 @@ protected:
     static void UseConfigFolder(const std::string& folder) { qputenv("XDG_CONFIG_HOME", folder.c_str()); }
     std::string IniPath() const { return config / "win.ini"; }
 
-    // A new window, shown, with notices recorded instead of shown, and the
-    // question after a failed save answered from `closeAnswers` (いいえ once
-    // they run out).
+    // A new window, shown, with notices recorded instead of shown, the
+    // question after a failed save answered from `closeAnswers` and the one
+    // on closing during a run from `stopAnswers` (いいえ once they run out).
     std::unique_ptr<TKernmarkF> OpenWindow(const QString& fileToOpen = {}) {
         auto window = std::make_unique<TKernmarkF>(nullptr, fileToOpen);
         window->SetNoticeBox([this](QWidget*, const QString& text) { notices.push_back(text); });
@@ -59,6 +60,13 @@ protected:
             if (closeAnswers.empty()) return false;
             const bool answer = closeAnswers.front();
             closeAnswers.pop_front();
+            return answer;
+        });
+        window->SetStopQuestion([this](QWidget*) {
+            ++stopQuestions;
+            if (stopAnswers.empty()) return false;
+            const bool answer = stopAnswers.front();
+            stopAnswers.pop_front();
             return answer;
         });
         window->show();
@@ -71,6 +79,15 @@ protected:
     std::vector<QString> notices;
     std::vector<QString> closeQuestions;
     std::deque<bool> closeAnswers;
+    int stopQuestions = 0;
+    std::deque<bool> stopAnswers;
 };
+
+// Presses 作成実行 and waits, answering the window, until the run it started
+// has ended and what its end shows has been shown.
+inline void RunToTheEnd(TKernmarkF& w) {
+    w.Button2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Running(); }, 30000));
+}
 
 }  // namespace kernmark::ui::testing

@@ -9,9 +9,12 @@
 # the user's own table beside the points stays as it was; the window shows
 # our icon; a win.ini that cannot be written asks before closing without it;
 # `kernmark FILE.shp` converts FILE; the open dialog reads Japanese; a
-# Shift-JIS win.ini keeps its other entries byte for byte. Needs xvfb-run,
-# openbox and xdotool; the optional screenshot shows the box of a missing
-# file. Waits are polls with long limits, for a loaded two-core machine.
+# Shift-JIS win.ini keeps its other entries byte for byte; during a long run
+# of the label placement the progress bar moves, and closing the window asks
+# whether to stop: はい leaves the old table byte for byte and nothing beside
+# it, and saves the settings. Needs xvfb-run, openbox, xdotool and
+# ImageMagick; the optional screenshot shows the box of a missing file.
+# Waits are polls with long limits, for a loaded two-core machine.
 set -euo pipefail
 # Titles are found by their Japanese text, which needs a UTF-8 locale on
 # both sides; a desktop session has one, a CI job may have none.
@@ -44,7 +47,8 @@ openbox >/dev/null 2>&1 & wm=$!
 wait_for wm_ready || fail "openbox did not start"
 
 mkdir -p "$scratch/config" "$scratch/data"
-"$make_files" "$scratch/data"
+# A million small polygons: on one core the label placement takes seconds.
+"$make_files" "$scratch/data" 1000000
 # Another program's entries in Shift-JIS: [次期ペイント] 表示=表欄
 others=$'[\x8E\x9F\x8A\xFA\x83\x79\x83\x43\x83\x93\x83\x67]\r\n\x95\x5C\x8E\xA6=\x95\x5C\x97\x5B\r\n'
 printf '%s' "$others" > "$scratch/config/win.ini"
@@ -53,9 +57,11 @@ own_table=$'id,name\r\n1,\xE9\xA7\x85\r\n'
 printf '%s' "$own_table" > "$scratch/data/points.csv"
 
 app=
-# Starts the program with standard output to a file and waits for its window.
+# Starts the program with standard output to a file and waits for its window;
+# $cores, when set, are the only cores it may run on.
+cores=
 start() {
-    XDG_CONFIG_HOME=$scratch/config "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+    XDG_CONFIG_HOME=$scratch/config ${cores:+taskset -c "$cores"} "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
     app=$!
     wait_for count_windows カーンマーク 1 || fail "the window did not appear ($*)"
     main=$(visible_windows カーンマーク)
@@ -142,4 +148,32 @@ wait "$app" || status=$?
     fail "table: $(od -c "$scratch/data/square.csv" | head)"
 [[ $(saved_name) == "$scratch/data/square.shp" ]] || fail "run: saved name '$(saved_name)'"
 other_entries_kept || fail "run: other programs' entries changed"
-echo "desktop-session-test: error boxes kept the window, the run converted, win.ini kept its entries"
+# 4: a long run shows its progress, and closing during it asks; はい stops it.
+# One core, so that the run outlasts the checks on any machine.
+old_table=$'no,X,Y,iPart,leng_a\r\n0,1.000,2.000,1,1000000000\r\n'
+printf '%s' "$old_table" > "$scratch/data/many.csv"
+cores=0 start "$scratch/data/many.shp"
+click 120 74   # ラベル位置 (内接円の中心): left 112, top 64
+press_run
+# The bar's row, 465 x 20 at 16, 120, a second apart.
+bar() { import -window "$main" -crop 465x20+16+120 +repage "$scratch/bar-$1.png"; }
+sleep 1.5; bar 1; sleep 1; bar 2
+kill -0 "$app" 2>/dev/null || fail "the run ended before it could be watched"
+differing=$(compare -metric AE "$scratch/bar-1.png" "$scratch/bar-2.png" /dev/null 2>&1 || true)
+[[ $differing =~ ^[0-9]+$ && $differing -gt 0 ]] || fail "the progress bar did not move in a second ($differing)"
+echo "desktop-session-test: the bar differs in $differing pixels a second apart"
+xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
+wait_for count_windows カーンマーク 2 || fail "no question on closing during the run"
+xdotool key --clearmodifiers Tab space  # はい
+status=0
+wait_for bash -c "! kill -0 $app 2>/dev/null" || fail "はい did not close the window during the run"
+wait "$app" || status=$?
+[[ $status -eq 0 ]] || fail "stopped run: exit status $status"
+[[ $(od -An -tx1 "$scratch/data/many.csv") == $(printf '%s' "$old_table" | od -An -tx1) ]] ||
+    fail "the stopped run changed the table: $(head -c 200 "$scratch/data/many.csv" | od -c | head -3)"
+leftovers=$(find "$scratch/data" -name '*many*' ! -name many.shp ! -name many.shx ! -name many.csv)
+[[ -z $leftovers ]] || fail "the stopped run left $leftovers"
+[[ $(saved_name) == "$scratch/data/many.shp" ]] || fail "stopped run: saved name '$(saved_name)'"
+grep -q '^label=1' "$scratch/config/win.ini" || fail "stopped run: the check box was not saved"
+echo "desktop-session-test: error boxes kept the window, the run converted, win.ini kept its entries," \
+     "the progress bar moved and a stopped run left the old table"
