@@ -6,6 +6,7 @@
 
 #include "Timing.h"
 #include "Workloads.h"
+#include "conversion/AvailableCores.h"
 
 namespace kernmark::bench {
 

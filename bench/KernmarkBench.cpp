@@ -38,6 +38,7 @@
 #include "Timing.h"
 #include "WholeProcess.h"
 #include "Workloads.h"
+#include "conversion/AvailableCores.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, con
     std::printf("\nPeak resident memory: VmHWM of a fresh process per job, kB\n");
     std::printf(
         "  shapes    idle process   SHPOpen+SHPClose   baseline read   conversion   label run   label, %2d threads\n",
-        AvailableCores());
+        kernmark::AvailableCores());
     struct Row {
         long idle, open, read, convert, label, labelAllCores;
     };
@@ -237,7 +238,7 @@ void MeasureMemory(int smallShapes, const std::string& smallShp, int shapes, con
                 perShape(small.labelAllCores, large.labelAllCores));
     std::printf("  label run memory growth per added shape: %.1f B with 1 thread, %.1f B with %d threads\n",
                 perShape(small.label, large.label), perShape(small.labelAllCores, large.labelAllCores),
-                AvailableCores());
+                kernmark::AvailableCores());
     std::printf("  conversion above the baseline read: %ld kB with %d shapes, %ld kB with %d shapes\n",
                 small.convert - small.read, smallShapes, large.convert - large.read, shapes);
     std::printf(

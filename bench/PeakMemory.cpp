@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "Workloads.h"
+#include "conversion/AvailableCores.h"
 
 extern char** environ;
 

@@ -1,6 +1,5 @@
 #include "Workloads.h"
 
-#include <sched.h>
 #include <shapefil.h>
 
 #include <algorithm>
@@ -29,13 +28,6 @@ ConversionOutcome ConvertQuietly(const std::string& shpPath, Placement placement
     QuietUi ui;
     MakeCenterTable(shpPath, ui, RunSettings{limits, placement, jobs});
     return ui.outcome;
-}
-
-int AvailableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
 }
 
 int ShapeCountOf(SHPHandle h) {

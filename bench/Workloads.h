@@ -21,9 +21,6 @@ struct ConversionOutcome {
 ConversionOutcome ConvertQuietly(const std::string& shpPath, Placement placement = Placement::Table,
                                  RunLimits limits = RunLimits::Fixed, int jobs = 1);
 
-// The cores this process may run on.
-int AvailableCores();
-
 // The number of shapes the file's header gives.
 int ShapeCountOf(SHPHandle h);
 

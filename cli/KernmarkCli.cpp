@@ -15,7 +15,6 @@
 // written.
 
 #include <iconv.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "InterruptCleanup.h"
 #include "OutputModules.h"
 #include "ProgressLine.h"
+#include "conversion/AvailableCores.h"
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
@@ -114,14 +114,6 @@ bool IconvKnows(const std::string& name) {
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
     ::iconv_close(converter);
     return true;
-}
-
-// The cores this process may run on.
-int AvailableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
 }
 
 class ConsoleUi : public kernmark::RunUserInterface {
@@ -326,7 +318,7 @@ int main(int argc, char** argv) {
     if (!options.encoding.empty() && !Requests(options, "--layer"))
         return UsageError("--encoding は --layer とともに指定します");
 
-    if (options.jobs == 0) options.jobs = AvailableCores();
+    if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
     // table's temporary file, an output's staging files) before it ends the
     // program.

@@ -18,7 +18,6 @@
 #include <limits>
 #include <optional>
 
-#include "AvailableCores.h"
 #include "BackgroundRun.h"
 #include "DroppedFile.h"
 #include "HandlerErrors.h"
@@ -27,6 +26,7 @@
 #include "PrefixComboBox.h"
 #include "Settings.h"
 #include "WindowPlacement.h"
+#include "conversion/AvailableCores.h"
 #include "conversion/MakeCenterTable.h"
 #include "ui_KernmarkU.h"
 
@@ -150,8 +150,7 @@ void TKernmarkF::Button2Click() {
     const int digits = DigitsSetting();
     const kernmark::Placement placement = CheckBox1->isChecked() ? kernmark::Placement::Label
                                                                  : kernmark::Placement::Table;
-    const kernmark::RunSettings settings{kernmark::RunLimits::Fixed, placement, kernmark::ui::AvailableCores(),
-                                         nullptr};
+    const kernmark::RunSettings settings{kernmark::RunLimits::Fixed, placement, kernmark::AvailableCores(), nullptr};
     const int runNumber = ++runNumber_;
     ClearProgress();
     SetRunning(true);

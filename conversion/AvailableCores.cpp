@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kernmark::ui {
+namespace kernmark {
 
 int AvailableCores() {
     cpu_set_t set;
@@ -13,4 +13,4 @@ int AvailableCores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-}  // namespace kernmark::ui
+}  // namespace kernmark
