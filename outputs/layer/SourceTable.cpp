@@ -130,10 +130,7 @@ SourceTable::SourceTable(const std::string& shapePath, const std::string& encodi
 }
 
 std::string SourceTable::NotInEncoding(const std::string& place) const {
-    const std::string message = place + "は " + encoding_.charset + " の文字ではありません";
-    return encoding_.guessed()
-               ? message + " (" + encoding_.charset + " は文字から判断しました。--encoding で指定できます)"
-               : message;
+    return place + "は " + encoding_.charset + " の文字ではありません " + EncodingOrigin(encoding_);
 }
 
 std::string SourceTable::PlaceOfField(int field) const {

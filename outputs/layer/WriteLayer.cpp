@@ -101,7 +101,12 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
     try {
         if (!format) throw LayerError("形式 " + request.format + " は書けません");
         SourceTable table(request.shapePath, request.encoding);
-        if (table.present() && table.encoding().guessed()) result.notes.push_back(GuessNote(table.encoding()));
+        if (table.present() && table.encoding().guessed()) {
+            if (request.noteNow)
+                request.noteNow(GuessNote(table.encoding()));
+            else
+                result.notes.push_back(GuessNote(table.encoding()));
+        }
         const SpatialReference srs = ReadProjection(request.shapePath, messages);
         if (table.present())
             result.incomplete = NoteRecordCount(table.recordCount(), request.rows.size(), result.notes);
