@@ -163,6 +163,14 @@ std::vector<SourceValue> SourceTable::Record(int record) {
     return values;
 }
 
+std::string SourceTable::NumberText(int record, int field) {
+    const char* raw = DBFReadStringAttribute(dbf_.get(), record, field);
+    std::string_view text = raw ? raw : "";
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
 SourceValue SourceTable::Value(int record, int field) {
     if (DBFIsAttributeNULL(dbf_.get(), record, field)) return {};
     const char* raw = DBFReadStringAttribute(dbf_.get(), record, field);
