@@ -23,6 +23,7 @@
 #include "PictureStyle.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TestShapes.h"
 
 extern char** environ;
@@ -314,6 +315,39 @@ TEST(PictureOutput, APictureThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_EQ(testing::Listing(dir.path()), (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp",
                                                                    "b.shx", "b.csv", "b_points.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "a_points.png"));
+}
+
+// A full disk while a picture is written, on a small disk of its own: our
+// words, naming the picture, and nothing left; libpng's line stays off the
+// terminal.
+TEST(PictureOutput, AFullDiskIsSaidNamingThePicture) {
+    ScratchDir source;
+    std::vector<testing::TestShape> shapes;
+    for (int i = 0; i < 400; ++i) shapes.push_back({Square(i % 20, i / 20, i % 20 + 0.5, i / 20 + 0.5)});
+    testing::WriteShapeFile(source / "b", SHPT_POLYGON, shapes);
+    for (const std::string format : {"png", "svg"}) {
+        SCOPED_TRACE(format);
+        ScratchDir dir;
+        const std::string folder = dir / "disk";
+        std::filesystem::create_directory(folder);
+        testing::SmallDisk disk(folder, 1 << 20);
+        if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+        for (const char* extension : {".shp", ".shx"})
+            std::filesystem::create_symlink(source / "b" + extension, folder + "/b" + extension);
+        ASSERT_EQ(RunCli(dir, {folder + "/b.shp"}).status, 0);
+        // Room for the table once more, and a little: not for the picture.
+        disk.LeaveRoom(std::filesystem::file_size(folder + "/b.csv") + 16 * 1024);
+        ASSERT_TRUE(disk.unavailable().empty()) << disk.unavailable();
+        const auto before = testing::Listing(folder);
+
+        const Result r = RunCli(dir, {"--picture", format, folder + "/b.shp"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(folder + "/b.shp: 絵 b_points." + format + " を書き込めません: ディスクがいっぱいです.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
+        EXPECT_EQ(testing::Listing(folder), before) << "nothing left behind";
+    }
 }
 
 }  // namespace
