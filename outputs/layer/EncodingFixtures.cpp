@@ -101,6 +101,14 @@ std::vector<std::string> PolishCzechNames() {
             "Prostějov"};
 }
 
+std::vector<std::string> RomanianNames() {
+    return {"Bucureşti", "Cluj-Napoca", "Timişoara",      "Iaşi",        "Constanţa",    "Craiova",
+            "Braşov",    "Galaţi",      "Ploieşti",       "Oradea",      "Brăila",       "Arad",
+            "Piteşti",   "Sibiu",       "Bacău",          "Târgu Mureş", "Baia Mare",    "Buzău",
+            "Botoşani",  "Satu Mare",   "Râmnicu Vâlcea", "Suceava",     "Piatra Neamţ", "Drobeta-Turnu Severin",
+            "Focşani",   "Târgovişte",  "Tulcea",         "Reşiţa"};
+}
+
 std::vector<std::string> RussianNames() {
     return {"Москва",       "Санкт-Петербург", "Новосибирск",
             "Екатеринбург", "Казань",          "Нижний Новгород",

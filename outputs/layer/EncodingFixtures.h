@@ -20,6 +20,9 @@ std::vector<std::string> WesternNames();
 // (GBK, GB18030) and traditional characters (Big5), "太原" among the
 // simplified ones (its GBK bytes are valid UTF-8).
 std::vector<std::string> PolishCzechNames();
+// Romanian towns with ş and ţ, which ISO-8859-2 holds at bytes Latin-1
+// reads as the letters º and þ.
+std::vector<std::string> RomanianNames();
 std::vector<std::string> RussianNames();
 std::vector<std::string> GreekNames();
 std::vector<std::string> TurkishNames();

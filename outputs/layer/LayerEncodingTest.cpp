@@ -32,6 +32,7 @@ using testing::Joined;
 using testing::KoreanNames;
 using testing::OpenLayer;
 using testing::PolishCzechNames;
+using testing::RomanianNames;
 using testing::RunCli;
 using testing::RussianNames;
 using testing::SimplifiedChineseNames;
@@ -137,6 +138,7 @@ TEST(LayerEncoding, EveryEncodingIsGuessedAsGdalReadsIt) {
         // clang-format off
         {PolishCzechNames(), "CP1250", "CP1250", "1250"},
         {PolishCzechNames(), "ISO-8859-2", "ISO-8859-2", "88592"},
+        {RomanianNames(), "ISO-8859-2", "ISO-8859-2", "88592"},
         {RussianNames(), "CP1251", "CP1251", "1251"},
         {RussianNames(), "KOI8-R", "KOI8-R", "KOI8-R"},
         {RussianNames(), "ISO-8859-5", "ISO-8859-5", "88595"},

@@ -47,8 +47,12 @@ bool JoinsLetters(UChar32 c) {
 }
 
 // Not a letter, a mark, a digit or a space: what a misread byte of a
-// Latin code page most often becomes (© ± ¼ ³ ¶ ...).
+// Latin code page most often becomes (© ± ¼ ³ ¶ ...). The ordinal marks ª
+// º and the micro sign µ count as letters to Unicode, but follow digits
+// in real text; against a letter they are ISO-8859-2's ş and ą read as
+// Latin-1 ("Bucureºti").
 bool IsGlyph(UChar32 c) {
+    if (c == 0x00AA || c == 0x00BA || c == 0x00B5) return true;
     if (c < 0x80 || JoinsLetters(c)) return false;
     const auto mask = U_GET_GC_MASK(c);
     return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK | U_GC_Z_MASK)) == 0;
@@ -78,7 +82,7 @@ bool WordReadsPlausibly(const std::vector<UChar32>& word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
         const UChar32 c = word[i];
         const UChar32 before = i > 0 ? word[i - 1] : 0;
-        if (IsLetter(c)) {
+        if (IsLetter(c) && !IsGlyph(c)) {
             ++letters;
             const UScriptCode script = ScriptOf(c);
             if (IsEastAsian(script)) {

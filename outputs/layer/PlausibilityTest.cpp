@@ -23,6 +23,8 @@ TEST(Plausibility, RealNamesAndTheMarksOfAWrongEncoding) {
         {"Mосква", false},       // a Latin M among Cyrillic letters
         {"’Αργος", false},       // CP1253's Ά read as ISO-8859-7
         {"Maut 5 ¤", false},     // ISO-8859-15's € read as Latin-1
+        {"Bucureºti", false},    // ISO-8859-2's ş read as Latin-1
+        {"1º andar", true},
         {"a\x01" "b", false},    // a control character
         {"\xC3", false},         // not UTF-8
         // clang-format on

@@ -16,6 +16,7 @@ using testing::JapaneseNames;
 using testing::Joined;
 using testing::KoreanNames;
 using testing::PolishCzechNames;
+using testing::RomanianNames;
 using testing::RussianNames;
 using testing::SimplifiedChineseNames;
 using testing::TraditionalChineseNames;
@@ -125,6 +126,7 @@ TEST(TableEncoding, EveryEncodingIsReadRightOrRefused) {
         // clang-format off
         {PolishCzechNames(), "CP1250", "CP1250"},
         {PolishCzechNames(), "ISO-8859-2", "ISO-8859-2"},
+        {RomanianNames(), "ISO-8859-2", "ISO-8859-2"},
         {RussianNames(), "CP1251", "CP1251"},
         {RussianNames(), "KOI8-R", "KOI8-R"},
         {RussianNames(), "ISO-8859-5", "ISO-8859-5"},
