@@ -138,10 +138,16 @@ std::string ReadLayerFiles(const std::string& folder, const LayerInput& input, s
     return said.str();
 }
 
-// The lines after the first (the encoding and how it was decided).
+// The lines after the first (the encoding and how it was decided), and of
+// an error the words before where the encoding came from, which differ.
 std::string AfterEncoding(const std::string& said) {
     const std::size_t end = said.find('\n');
-    return end == std::string::npos ? "" : said.substr(end + 1);
+    std::string after = end == std::string::npos ? "" : said.substr(end + 1);
+    const std::size_t error = after.find("error ");
+    const std::size_t line = error == std::string::npos ? error : after.find('\n', error);
+    const std::size_t origin = line == std::string::npos ? line : after.rfind(" (", line);
+    if (origin != std::string::npos && origin > error) after.erase(origin, line - origin);
+    return after;
 }
 
 // The encodings a refusal names: each " NAME なら「".
