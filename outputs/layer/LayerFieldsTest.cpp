@@ -75,11 +75,12 @@ TEST(LayerFields, NumbersAreWrittenAsGdalReadsThem) {
     // clang-format off
     const std::vector<kernmark::testing::AttributeField> fields = {
         {"LENGTH", 'N', 19, 5}, {"PI", 'N', 8, 2}, {"TINY", 'N', 10, 5}, {"EXACT", 'N', 8, 3},
-        {"BIG", 'N', 20, 0}, {"SMALL", 'N', 24, 3}};
+        {"BIG", 'N', 20, 0}, {"SMALL", 'N', 24, 3}, {"E", 'N', 20, 3}};
     const std::vector<kernmark::testing::AttributeRecord> records = {
-        {"1429.48681360561", "3.14159", "-2.5E-07", "1.5", "12345678901234567890", "1.2345678901234567e-10"},
-        {"-12.5", "100", "0.1", "-0.125", "42", "7"},
-        {"", "", "", "", "", ""}};
+        {"1429.48681360561", "3.14159", "-2.5E-07", "1.5", "12345678901234567890", "1.2345678901234567e-10",
+         "2.7182818284590451"},
+        {"-12.5", "100", "0.1", "-0.125", "42", "7", "0.1"},
+        {"", "", "", "", "", "", ""}};
     // clang-format on
     kernmark::testing::WriteAttributeTable(dir / "t", fields, records, "UTF-8");
     const auto r = RunCli({"--layer", "shp", "--layer", "gpkg", "--layer", "geojson", dir / "t.shp"});
@@ -106,11 +107,11 @@ TEST(LayerFields, NumbersAreWrittenAsGdalReadsThem) {
         const auto features = Features(layer);
         ASSERT_EQ(features.size(), 3u);
         for (std::size_t k = 0; k < features.size(); ++k)
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < 7; ++i) {
                 SCOPED_TRACE(fields[i].name + " of feature " + std::to_string(k));
                 EXPECT_EQ(features[k]->IsFieldSetAndNotNull(i), expected[k]->IsFieldSetAndNotNull(i));
                 if (!expected[k]->IsFieldSetAndNotNull(i)) continue;
-                const bool text = format == "shp" && i >= 4;
+                const bool text = format == "shp" && (i == 4 || i == 5);
                 if (text)
                     EXPECT_STREQ(features[k]->GetFieldAsString(i), records[k][i].c_str());
                 else
