@@ -143,8 +143,9 @@ std::string ReadLayerFiles(const std::string& folder, const LayerInput& input, s
 std::string AfterEncoding(const std::string& said) {
     const std::size_t end = said.find('\n');
     std::string after = end == std::string::npos ? "" : said.substr(end + 1);
-    const std::size_t error = after.find("error ");
-    const std::size_t line = error == std::string::npos ? error : after.find('\n', error);
+    // The error is the last line; a value may hold the word too.
+    const std::size_t error = after.rfind("\nerror ");
+    const std::size_t line = error == std::string::npos ? error : after.find('\n', error + 1);
     const std::size_t origin = line == std::string::npos ? line : after.rfind(" (", line);
     if (origin != std::string::npos && origin > error) after.erase(origin, line - origin);
     return after;
