@@ -142,7 +142,7 @@ std::string ReadLayerFiles(const std::string& folder, const LayerInput& input, s
 // an error the words before where the encoding came from, which differ.
 std::string AfterEncoding(const std::string& said) {
     const std::size_t end = said.find('\n');
-    std::string after = end == std::string::npos ? "" : said.substr(end + 1);
+    std::string after = end == std::string::npos ? "" : said.substr(end);  // from its line's end
     // The error is the last line; a value may hold the word too.
     const std::size_t error = after.rfind("\nerror ");
     const std::size_t line = error == std::string::npos ? error : after.find('\n', error + 1);
