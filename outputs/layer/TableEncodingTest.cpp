@@ -157,6 +157,16 @@ TEST(TableEncoding, EveryEncodingIsReadRightOrRefused) {
     }
 }
 
+// A mostly ASCII table with one Cyrillic name (and a Cyrillic field name)
+// is too little for the detector to name any encoding: every one it knows
+// is weighed alike, and the table is refused, CP1251's reading among those
+// shown, rather than read as whichever comes first.
+TEST(TableEncoding, OneCyrillicNameIsRefusedWithItsReadingShown) {
+    const std::string outcome = Outcome(Texts(Encoded(std::vector<std::string>{"ГОРОД", "Москва"}, "CP1251")));
+    EXPECT_EQ(outcome.rfind("属性表の符号化方式を文字から一つに決められません: ", 0), 0u) << outcome;
+    EXPECT_NE(outcome.find("CP1251 なら「ГОРОД / Москва」"), std::string::npos) << outcome;
+}
+
 // Half-width katakana pairs such as CA BC ("ﾊｼ") are valid UTF-8 ("ʼ"), a
 // lone letter no name is: a Japanese table of them is CP932. With only a
 // few kanji the detector cannot tell CP932 from GB18030: the table is
