@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "PictureStyle.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 #include "testsupport/SmallDisk.h"
@@ -348,6 +349,31 @@ TEST(PictureOutput, AFullDiskIsSaidNamingThePicture) {
         EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
         EXPECT_EQ(testing::Listing(folder), before) << "nothing left behind";
     }
+}
+
+// A shared folder (mode 1777, as /tmp) where another user's older picture
+// lies: the ordinary user may not replace it, and the error names the
+// picture, not its source.
+TEST(PictureOutput, APictureThatCannotBePutInPlaceIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+    const std::string why = testing::OrdinaryUserUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ScratchDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::string folder = dir / "shared";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(01777));
+    testing::WriteShapeFile(folder + "/b", SHPT_POLYGON, {{Square(0, 0, 10, 10)}});
+    testing::WriteFile(folder + "/b_points.png", "");  // root's
+    ScratchDir capture;
+    std::filesystem::permissions(capture.path(), std::filesystem::perms(0777));
+    const std::string err = testing::AsOrdinaryUser([&] {
+        return RunCli(capture, {"--picture", "png", folder + "/b.shp"}).err;
+    });
+    EXPECT_NE(err.find(folder + "/b.shp: 絵 b_points.png を書き込めません: ファイルへのアクセスが拒否されました.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::filesystem::file_size(folder + "/b_points.png"), 0u) << "the old picture stays";
 }
 
 }  // namespace

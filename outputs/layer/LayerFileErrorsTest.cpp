@@ -1,6 +1,7 @@
 // A full disk while a layer is written, on a small disk of its own: each
 // format says so in our words, naming its file, and leaves nothing; the
-// words of GDAL, SQLite and shapelib stay off the terminal.
+// words of GDAL, SQLite and shapelib stay off the terminal. And a layer
+// the user may not put in place is named, not its source.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "LayerTestRuns.h"
 #include "testsupport/AttributeTableWriter.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/SmallDisk.h"
 
@@ -22,7 +24,7 @@ using kernmark::testing::ScratchDir;
 using kernmark::testing::SmallDisk;
 using testing::RunCli;
 
-TEST(LayerFullDisk, EachFormatSaysTheDiskIsFullNamingItsFile) {
+TEST(LayerFileErrors, AFullDiskIsSaidForEachFormatNamingItsFile) {
     // 400 squares with a name each: every layer of them is larger than
     // the table, for which the disk has room.
     ScratchDir source;
@@ -58,6 +60,30 @@ TEST(LayerFullDisk, EachFormatSaysTheDiskIsFullNamingItsFile) {
             EXPECT_EQ(r.err.find(foreign), std::string::npos) << r.err;
         EXPECT_EQ(Listing(folder), before) << "nothing left behind";
     }
+}
+
+// A shared folder (mode 1777, as /tmp) where another user's older layer
+// lies: the ordinary user writes the table and the new layer, and may not
+// replace the old one. The error names the layer's file.
+TEST(LayerFileErrors, ALayerThatCannotBePutInPlaceIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+    const std::string why = kernmark::testing::OrdinaryUserUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ScratchDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::string folder = dir / "shared";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(01777));
+    testing::WriteSquares(folder + "/b", 2);
+    kernmark::testing::WriteFile(folder + "/b_points.gpkg", "");  // root's
+    const std::string err = kernmark::testing::AsOrdinaryUser([&] {
+        return RunCli({"--layer", "gpkg", folder + "/b.shp"}).err;
+    });
+    EXPECT_NE(err.find(folder + "/b.shp: レイヤー b_points.gpkg を書き込めません: ファイルへのアクセスが拒否されました "
+                                "(b_points.gpkg)\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::filesystem::file_size(folder + "/b_points.gpkg"), 0u) << "the old layer stays";
 }
 
 }  // namespace
