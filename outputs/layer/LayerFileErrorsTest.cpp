@@ -69,21 +69,31 @@ TEST(LayerFileErrors, ALayerThatCannotBePutInPlaceIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
     const std::string why = kernmark::testing::OrdinaryUserUnavailable();
     if (!why.empty()) GTEST_SKIP() << why;
-    ScratchDir dir;
-    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
-    const std::string folder = dir / "shared";
-    std::filesystem::create_directory(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms(01777));
-    testing::WriteSquares(folder + "/b", 2);
-    kernmark::testing::WriteFile(folder + "/b_points.gpkg", "");  // root's
-    const std::string err = kernmark::testing::AsOrdinaryUser([&] {
-        return RunCli({"--layer", "gpkg", folder + "/b.shp"}).err;
-    });
-    EXPECT_NE(err.find(folder + "/b.shp: レイヤー b_points.gpkg を書き込めません: ファイルへのアクセスが拒否されました "
-                                "(b_points.gpkg)\n"),
-              std::string::npos)
-        << err;
-    EXPECT_EQ(std::filesystem::file_size(folder + "/b_points.gpkg"), 0u) << "the old layer stays";
+    // The shapefile's set is stopped before any of it is moved: its .shp,
+    // the last to go, is the one in the way.
+    for (const std::string format : {"gpkg", "shp"}) {
+        SCOPED_TRACE(format);
+        ScratchDir dir;
+        std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+        const std::string folder = dir / "shared";
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms(01777));
+        testing::WriteSquares(folder + "/b", 2);
+        const std::string file = "b_points." + format;
+        kernmark::testing::WriteFile(folder + "/" + file, "");  // root's
+        const auto before = Listing(folder);
+        const std::string err = kernmark::testing::AsOrdinaryUser([&] {
+            return RunCli({"--layer", format, folder + "/b.shp"}).err;
+        });
+        EXPECT_NE(err.find(folder + "/b.shp: レイヤー " + file +
+                           " を書き込めません: ファイルへのアクセスが拒否されました (" + file + ")\n"),
+                  std::string::npos)
+            << err;
+        auto expected = before;
+        expected.insert("b.csv");
+        EXPECT_EQ(Listing(folder), expected) << "nothing of the new layer is moved";
+        EXPECT_EQ(std::filesystem::file_size(folder + "/" + file), 0u) << "the old layer stays";
+    }
 }
 
 }  // namespace
