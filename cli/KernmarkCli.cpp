@@ -207,6 +207,12 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
     int status = 0;
     // Two formats of one layer say the same of the source once.
     std::vector<std::string> shownNotes;
+    auto show = [&](const std::string& note) {
+        if (std::find(shownNotes.begin(), shownNotes.end(), note) != shownNotes.end()) return;
+        shownNotes.push_back(note);
+        std::cerr << file << ": " << note << '\n';
+    };
+    request.noteNow = show;
     for (const RequestedOutput& output : options.outputs) {
         request.format = output.format;
         kernmark::outputs::OutputResult result;
@@ -215,11 +221,7 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
         } catch (const std::bad_alloc&) {
             result.error = kOutOfMemoryMessage;
         }
-        for (const std::string& note : result.notes) {
-            if (std::find(shownNotes.begin(), shownNotes.end(), note) != shownNotes.end()) continue;
-            shownNotes.push_back(note);
-            std::cerr << file << ": " << note << '\n';
-        }
+        for (const std::string& note : result.notes) show(note);
         if (result.incomplete) status = kRunStoppedStatus;
         if (!result.error.empty()) {
             std::cerr << file << ": " << kernmark::MessageForDisplay(result.error) << '\n';

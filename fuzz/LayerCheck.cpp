@@ -79,7 +79,7 @@ std::string CheckPlan(const layer::LayerFormat& format, const layer::LayerPlan& 
     }
     if (!format.dBase) return "";
     for (const outputs::PointRow& row : rows) {
-        const std::vector<SourceValue> values = layer::FeatureValues(table, row);
+        const std::vector<SourceValue> values = layer::PlannedValues(table, plan, row);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const layer::LayerField& field = plan.fields[i];
             if (field.kind == FieldKind::Date || field.kind == FieldKind::Boolean) continue;
@@ -138,11 +138,72 @@ std::string ReadLayerFiles(const std::string& folder, const LayerInput& input, s
     return said.str();
 }
 
+// The lines after the first (the encoding and how it was decided), and of
+// an error the words before where the encoding came from, which differ.
+std::string AfterEncoding(const std::string& said) {
+    const std::size_t end = said.find('\n');
+    std::string after = end == std::string::npos ? "" : said.substr(end);  // from its line's end
+    // The error is the last line; a value may hold the word too.
+    const std::size_t error = after.rfind("\nerror ");
+    const std::size_t line = error == std::string::npos ? error : after.find('\n', error + 1);
+    const std::size_t origin = line == std::string::npos ? line : after.rfind(" (", line);
+    if (origin != std::string::npos && origin > error) after.erase(origin, line - origin);
+    return after;
+}
+
+// The encodings a refusal names: each " NAME なら「".
+std::vector<std::string> ContendersOf(const std::string& said) {
+    const std::string refusal = "error 属性表の符号化方式を文字から一つに決められません:";
+    std::vector<std::string> names;
+    if (said.rfind(refusal, 0) != 0) return names;
+    const std::string marker = " なら「";
+    for (std::size_t at = said.find(marker); at != std::string::npos; at = said.find(marker, at + 1)) {
+        const std::size_t start = said.find_last_of(" 、", at - 1);
+        // "、" is three bytes, of which find_last_of finds the last.
+        names.push_back(said.substr(start + 1, at - start - 1));
+    }
+    return names;
+}
+
+// A guess stands for what it chose: told that encoding, the reading is the
+// same. A refusal names only encodings that read the whole table: told
+// each, no text fails to decode.
+std::string CheckDecision(const std::string& folder, const LayerInput& input, const std::string& said) {
+    std::string problem;
+    // The first line: "encoding NAME BASIS".
+    std::istringstream first(said.substr(0, said.find('\n')));
+    std::string word, charset;
+    int basis = -1;
+    first >> word >> charset >> basis;
+    if (word == "encoding" && (basis == static_cast<int>(layer::EncodingBasis::Detector) ||
+                               basis == static_cast<int>(layer::EncodingBasis::Utf8Text))) {
+        LayerInput told = input;
+        told.encoding = charset;
+        const std::string again = ReadLayerFiles(folder, told, problem);
+        if (AfterEncoding(again) != AfterEncoding(said))
+            return "told the guessed " + charset + ", the table reads otherwise:\n" + said + "\n" + again;
+    }
+    const std::vector<std::string> contenders = ContendersOf(said);
+    if (!contenders.empty() && contenders.size() < 2) return "a refusal names one encoding:\n" + said;
+    for (const std::string& contender : contenders) {
+        LayerInput told = input;
+        told.encoding = contender;
+        const std::string again = ReadLayerFiles(folder, told, problem);
+        if (again.find("の文字ではありません") != std::string::npos)
+            return "a refusal names " + contender + ", which does not read the table:\n" + said + "\n" + again;
+    }
+    return problem;
+}
+
 std::string CheckLayerInput(const std::string& folder, const std::uint8_t* data, std::size_t size) {
     const LayerInput input = DecodeLayerInput(data, size);
     std::string problem;
     const std::string first = ReadLayerFiles(folder, input, problem);
     if (!problem.empty()) return problem + "\n" + first;
+    if (input.encoding.empty() && !input.cpg) {
+        const std::string decision = CheckDecision(folder, input, first);
+        if (!decision.empty()) return decision;
+    }
     // Counted around the second reading: on its first use PROJ opens its
     // database and keeps it open for the process.
     const int descriptors = OpenDescriptors();

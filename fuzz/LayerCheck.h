@@ -6,8 +6,10 @@
 // each format's field names are distinct without regard to case, keep
 // clear of the format's own columns and fit a dBase name's 10 bytes in the
 // encoding the layer stores; a dBase field is as wide as each of its
-// values; a shape past the table's end has no attributes; and a second
-// reading gives the same.
+// values; a shape past the table's end has no attributes; a second
+// reading gives the same; an encoding judged from the text reads the same
+// when the user names it; and a refusal to judge names two encodings or
+// more, each of which reads every text.
 
 #include <cstddef>
 #include <cstdint>

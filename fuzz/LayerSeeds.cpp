@@ -11,7 +11,15 @@ namespace kernmark::fuzz {
 namespace {
 
 using layer::testing::Encoded;
+using layer::testing::GermanEuroNames;
+using layer::testing::GreekNames;
 using layer::testing::JapaneseNames;
+using layer::testing::KoreanNames;
+using layer::testing::PolishCzechNames;
+using layer::testing::RussianNames;
+using layer::testing::SimplifiedChineseNames;
+using layer::testing::TraditionalChineseNames;
+using layer::testing::TurkishNames;
 using layer::testing::WesternNames;
 using testing::AttributeField;
 using testing::AttributeRecord;
@@ -62,6 +70,35 @@ std::vector<Seed> MakeLayerSeeds() {
     inputs.emplace_back("cp932-option-wrong-cpg", Names(sjis));
     inputs.back().second.encoding = "CP932";
     inputs.back().second.cpg = "1252";
+    // Every encoding the detector weighs, each a seed of its own.
+    const struct {
+        const char* seed;
+        std::vector<std::string> names;
+        const char* charset;
+    } others[] = {
+        {"cp1250", PolishCzechNames(), "CP1250"},
+        {"iso-8859-2", PolishCzechNames(), "ISO-8859-2"},
+        {"cp1251", RussianNames(), "CP1251"},
+        {"koi8-r", RussianNames(), "KOI8-R"},
+        {"iso-8859-5", RussianNames(), "ISO-8859-5"},
+        {"cp1253", GreekNames(), "CP1253"},
+        {"iso-8859-7", GreekNames(), "ISO-8859-7"},
+        {"cp1254", TurkishNames(), "CP1254"},
+        {"iso-8859-15", GermanEuroNames(), "ISO-8859-15"},
+        {"euc-kr", KoreanNames(), "EUC-KR"},
+        {"gbk", SimplifiedChineseNames(), "GBK"},
+        {"big5", TraditionalChineseNames(), "BIG5"},
+    };
+    for (const auto& other : others) inputs.emplace_back(other.seed, Names(Encoded(other.names, other.charset)));
+    // Too few names to judge by: refused, CP932 against GB18030.
+    inputs.emplace_back("refused", Names(Encoded({"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"}, "CP932")));
+    // A real with more decimals than declared, and an integer beyond 2^53.
+    LayerInput numbers;
+    numbers.dbf = Table(
+        {{"LENGTH", 'N', 19, 5}, {"BIG", 'N', 20}, {"TINY", 'N', 24, 3}},
+        {{"1429.48681360561", "12345678901234567890", "1.2345678901234567e-10"}, {"-2.5E-07", "42", "7"}});
+    numbers.shapes = 2;
+    inputs.emplace_back("numbers", numbers);
     std::vector<std::string> mixed = sjis;
     mixed.push_back("東京都");
     inputs.emplace_back("mixed", Names(mixed));

@@ -7,6 +7,7 @@
 // cross between them; the version check refuses a module of another build.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ struct OutputRequest {
     std::string encoding;        // --encoding: the source table's text encoding (an iconv name), "" when not given
     UnfinishedFiles* unfinished = nullptr;  // where an output's staging files are listed while they exist
     bool labelPlacement = false;            // the table is the label placement's, with its clearance column
+    // Shows a line on standard error at once, as OutputResult's notes are
+    // shown: for what the user should read before the output is written
+    // (an encoding judged from the text). May be empty; a module then adds
+    // the line to its notes.
+    std::function<void(const std::string&)> noteNow;
 };
 
 struct OutputResult {

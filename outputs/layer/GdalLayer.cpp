@@ -1,8 +1,11 @@
 #include "GdalLayer.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <variant>
 
 #include "LayerError.h"
+#include "outputs/OutputFileError.h"
 
 namespace kernmark::layer {
 
@@ -25,7 +28,7 @@ OGRFieldType TypeOf(FieldKind kind) {
 GdalLayer::GdalLayer(const std::string& path, const LayerFormat& format, const std::string& name,
                      const OGRSpatialReference* srs, const std::vector<std::string>& extraOptions,
                      const GdalMessages& messages)
-    : messages_(messages), dBase_(format.dBase) {
+    : path_(path), messages_(messages), dBase_(format.dBase) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.driver.c_str());
     if (!driver) throw LayerError("GDAL に " + format.driver + " ドライバーがありません");
     dataset_.reset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
@@ -89,6 +92,11 @@ void GdalLayer::Close() {
     if (!messages_.failure().empty()) Fail("書き込みを終えられません");
 }
 
-void GdalLayer::Fail(const std::string& what) const { throw LayerError(what + messages_.Reason()); }
+void GdalLayer::Fail(const std::string& what) const {
+    const std::filesystem::path path(path_);
+    if (outputs::DiskIsFull(path.parent_path().string()))
+        throw LayerError(outputs::OutputFileErrorMessage(ENOSPC) + " (" + path.filename().string() + ")");
+    throw LayerError(what + messages_.Reason());
+}
 
 }  // namespace kernmark::layer

@@ -43,8 +43,11 @@ public:
     void Close();
 
 private:
+    // Our words for a full disk (GDAL's, SQLite's and shapelib's would
+    // differ), else `what` with GDAL's reason.
     [[noreturn]] void Fail(const std::string& what) const;
 
+    std::string path_;
     const GdalMessages& messages_;
     bool dBase_;
     std::vector<FieldKind> kinds_;

@@ -25,10 +25,19 @@ using kernmark::testing::ReadFile;
 using kernmark::testing::ScratchDir;
 using testing::Encoded;
 using testing::Features;
+using testing::GermanEuroNames;
+using testing::GreekNames;
 using testing::JapaneseNames;
 using testing::Joined;
+using testing::KoreanNames;
 using testing::OpenLayer;
+using testing::PolishCzechNames;
+using testing::RomanianNames;
 using testing::RunCli;
+using testing::RussianNames;
+using testing::SimplifiedChineseNames;
+using testing::TraditionalChineseNames;
+using testing::TurkishNames;
 using testing::WesternNames;
 using testing::WriteSquares;
 
@@ -113,6 +122,84 @@ TEST(LayerEncoding, EachFileIsReadInOneEncodingAsGdalReadsIt) {
         EXPECT_EQ(FirstFieldTexts(dir / "t_points.shp"), source);
         EXPECT_EQ(ReadFile(dir / "t_points.cpg"), c.shapefileCpg);
     }
+}
+
+// Files in every encoding a shapefile is found in, without .cpg or byte:
+// the layer holds what GDAL reads told the right encoding, and says the
+// guess before the layer is written (the line comes before the layer's own
+// error when the layer then fails).
+TEST(LayerEncoding, EveryEncodingIsGuessedAsGdalReadsIt) {
+    const struct {
+        std::vector<std::string> names;  // UTF-8
+        std::string charset;             // of the source's bytes, as GDAL is told
+        std::string guess;               // what the guess is
+        std::string shapefileCpg;
+    } cases[] = {
+        // clang-format off
+        {PolishCzechNames(), "CP1250", "CP1250", "1250"},
+        {PolishCzechNames(), "ISO-8859-2", "ISO-8859-2", "88592"},
+        {RomanianNames(), "ISO-8859-2", "ISO-8859-2", "88592"},
+        {RussianNames(), "CP1251", "CP1251", "1251"},
+        {RussianNames(), "KOI8-R", "KOI8-R", "KOI8-R"},
+        {RussianNames(), "ISO-8859-5", "ISO-8859-5", "88595"},
+        {GreekNames(), "CP1253", "CP1253", "1253"},
+        {GreekNames(), "ISO-8859-7", "ISO-8859-7", "88597"},
+        {TurkishNames(), "CP1254", "CP1254", "1254"},
+        {GermanEuroNames(), "ISO-8859-15", "ISO-8859-15", "885915"},
+        {KoreanNames(), "CP949", "CP949", "949"},
+        {KoreanNames(), "EUC-KR", "CP949", "949"},
+        {SimplifiedChineseNames(), "GBK", "GB18030", "GB18030"},
+        {TraditionalChineseNames(), "BIG5", "BIG5", "BIG5"},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
+        ScratchDir dir;
+        WriteNamedSquares(dir / "t", Encoded(c.names, c.charset), "");
+        const auto r = RunCli({"--layer", "gpkg", "--layer", "shp", dir / "t.shp"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(GuessLine(dir / "t.shp", c.guess)), std::string::npos) << r.err;
+        const std::vector<std::string> source = FirstFieldTexts(dir / "t.shp", {"ENCODING=" + c.charset});
+        EXPECT_EQ(source, c.names) << "GDAL reads the fixture as written";
+        EXPECT_EQ(FirstFieldTexts(dir / "t_points.gpkg"), source);
+        EXPECT_EQ(FirstFieldTexts(dir / "t_points.shp"), source);
+        EXPECT_EQ(ReadFile(dir / "t_points.cpg"), c.shapefileCpg);
+    }
+
+    ScratchDir dir;
+    WriteNamedSquares(dir / "t", Encoded(RussianNames(), "CP1251"), "");
+    const auto r = RunCli({"--layer", "gpkg", dir / "t.shp"}, 4096);
+    EXPECT_EQ(r.status, 2);
+    const std::size_t guess = r.err.find(GuessLine(dir / "t.shp", "CP1251"));
+    const std::size_t error = r.err.find(dir / "t.shp: レイヤー t_points.gpkg を書き込めません");
+    EXPECT_NE(error, std::string::npos) << r.err;
+    EXPECT_LT(guess, error) << r.err;
+}
+
+// Where no encoding is clearly ahead, no layer is written: the line names
+// each likely encoding with the text as it would read, and --encoding.
+TEST(LayerEncoding, NoClearGuessIsRefused) {
+    ScratchDir dir;
+    // Five names in Shift-JIS: too few kanji to tell CP932 from GB18030.
+    const std::vector<std::string> names = {"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"};
+    WriteNamedSquares(dir / "t", Encoded(names, "CP932"), "");
+    const auto before = Listing(dir.path());
+    const auto r = RunCli({"--layer", "shp", dir / "t.shp"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir / "t.shp: レイヤー t_points.shp を書き込めません: 属性表の符号化方式を文字から一つに決め"
+                               "られません: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("CP932 なら「ﾊｼ / 東京都 / 千代田区」、GB18030 なら「始 / "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" (--encoding NAME で指定してください)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "the caption and the refusal: " << r.err;
+    auto expected = before;
+    expected.insert("t.csv");
+    EXPECT_EQ(Listing(dir.path()), expected);
+
+    const auto chosen = RunCli({"--encoding", "CP932", "--layer", "shp", dir / "t.shp"});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(FirstFieldTexts(dir / "t_points.shp"), names);
 }
 
 // What no one encoding reads is the file's error, with no layer: UTF-8

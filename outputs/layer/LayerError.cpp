@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "conversion/FileError.h"
+#include "outputs/OutputFileError.h"
 
 namespace kernmark::layer {
 
 void RaiseFileError(const std::string& path, int errnoValue) {
     const std::string name = std::filesystem::path(path).filename().string();
-    throw LayerError(FileErrorMessage(FileErrorCode(errnoValue)) + " (" + name + ")");
+    throw LayerError(outputs::OutputFileErrorMessage(errnoValue) + " (" + name + ")");
 }
 
 }  // namespace kernmark::layer

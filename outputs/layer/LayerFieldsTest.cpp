@@ -63,6 +63,74 @@ TEST(LayerFields, AShapefilesFieldsHoldEveryValue) {
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(features[2]->IsFieldSetAndNotNull(i)) << i;
 }
 
+// A real holds more decimals than its field declares, as real files do:
+// GDAL reads them all, and every layer writes them back the same, the
+// shapefile's field widened to hold them. Where no number field can (more
+// than 20 characters, an integer beyond 2^53 in a real without decimals,
+// which GDAL would round), the shapefile's field is the source's text,
+// with a note; nothing is rounded, nothing refused.
+TEST(LayerFields, NumbersAreWrittenAsGdalReadsThem) {
+    ScratchDir dir;
+    WriteSquares(dir / "t", 3);
+    // clang-format off
+    const std::vector<kernmark::testing::AttributeField> fields = {
+        {"LENGTH", 'N', 19, 5}, {"PI", 'N', 8, 2}, {"TINY", 'N', 10, 5}, {"EXACT", 'N', 8, 3},
+        {"BIG", 'N', 20, 0}, {"SMALL", 'N', 24, 3}, {"E", 'N', 20, 3}};
+    const std::vector<kernmark::testing::AttributeRecord> records = {
+        {"1429.48681360561", "3.14159", "-2.5E-07", "1.5", "12345678901234567890", "1.2345678901234567e-10",
+         "2.7182818284590451"},
+        {"-12.5", "100", "0.1", "-0.125", "42", "7", "0.1"},
+        {"", "", "", "", "", "", ""}};
+    // clang-format on
+    kernmark::testing::WriteAttributeTable(dir / "t", fields, records, "UTF-8");
+    const auto r = RunCli({"--layer", "shp", "--layer", "gpkg", "--layer", "geojson", dir / "t.shp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string shp = dir / "t.shp: ";
+    EXPECT_EQ(r.err,
+              shp + "ゲタ100000000\n" + shp +
+                  "属性「BIG」には 2^53 "
+                  "を超える整数があり、シェープファイルの数値では丸められるため、文字列として書きます\n" +
+                  shp +
+                  "属性「SMALL」の値には .dbf の数値 (24 文字まで) に収まらないものがあるため、文字列として書きます\n" +
+                  shp + "座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます\n");
+
+    const GDALDatasetUniquePtr source = OpenLayer(dir / "t.shp");
+    ASSERT_TRUE(source);
+    const auto expected = Features(*source->GetLayer(0));
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(expected[0]->GetFieldAsDouble(0), 1429.48681360561) << "GDAL reads every decimal";
+    for (const std::string format : {"shp", "gpkg", "geojson"}) {
+        SCOPED_TRACE(format);
+        const GDALDatasetUniquePtr dataset = OpenLayer(dir / ("t_points." + format));
+        ASSERT_TRUE(dataset);
+        OGRLayer& layer = *dataset->GetLayer(0);
+        const auto features = Features(layer);
+        ASSERT_EQ(features.size(), 3u);
+        for (std::size_t k = 0; k < features.size(); ++k)
+            for (int i = 0; i < 7; ++i) {
+                SCOPED_TRACE(fields[i].name + " of feature " + std::to_string(k));
+                EXPECT_EQ(features[k]->IsFieldSetAndNotNull(i), expected[k]->IsFieldSetAndNotNull(i));
+                if (!expected[k]->IsFieldSetAndNotNull(i)) continue;
+                const bool text = format == "shp" && (i == 4 || i == 5);
+                if (text)
+                    EXPECT_STREQ(features[k]->GetFieldAsString(i), records[k][i].c_str());
+                else
+                    EXPECT_EQ(features[k]->GetFieldAsDouble(i), expected[k]->GetFieldAsDouble(i));
+            }
+        if (format == "shp") {
+            const OGRFeatureDefn& definition = *layer.GetLayerDefn();
+            EXPECT_EQ(definition.GetFieldDefn(0)->GetPrecision(), 11);
+            EXPECT_EQ(definition.GetFieldDefn(0)->GetWidth(), 19) << "the source's width holds it";
+            EXPECT_EQ(definition.GetFieldDefn(1)->GetPrecision(), 5);
+            EXPECT_EQ(definition.GetFieldDefn(2)->GetPrecision(), 8);
+            EXPECT_EQ(definition.GetFieldDefn(2)->GetWidth(), 11) << "-0.00000025, widened";
+            EXPECT_EQ(definition.GetFieldDefn(3)->GetPrecision(), 3) << "declared decimals are kept";
+            EXPECT_EQ(definition.GetFieldDefn(4)->GetType(), OFTString);
+            EXPECT_EQ(definition.GetFieldDefn(5)->GetType(), OFTString);
+        }
+    }
+}
+
 // A null shape right after a shape with a point: the table's row repeats
 // the leng_a before it, the layer's feature has none, nor a point, and
 // keeps its own iPart.

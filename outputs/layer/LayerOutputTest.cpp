@@ -129,12 +129,13 @@ TEST(GaussKruger, AgreesWithTheMeridianArc) {
 
 const std::vector<std::string> kFormats = {"gpkg", "geojson", "shp"};
 
-// Fields, text and rows of every format, from a Shift-JIS table that says
-// nothing of its encoding, one with a .cpg and one with the header's byte.
+// Fields, text and rows of every format, from a Shift-JIS table with a
+// .cpg and one with the header's byte (four rows are too few to guess from:
+// LayerEncodingTest guesses from tables as real files hold them).
 // A logical field is boolean where the format has booleans, and 'L' in a
 // shapefile; a shape without a point has no leng_a, and its own iPart.
 TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
-    for (const std::string codePage : {"", "932", "LDID/19"}) {
+    for (const std::string codePage : {"932", "LDID/19"}) {
         ScratchDir dir;
         WriteCity(dir, codePage);
         ASSERT_EQ(RunCli({"--digits", "6", dir / "city.shp"}).status, 0);
@@ -147,8 +148,7 @@ TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
             const auto r = RunCli({"--digits", "6", "--layer", format, dir / "city.shp"});
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err.find("レイヤー"), std::string::npos) << r.err;
-            const bool guessed = r.err.find("文字から CP932 と判断しました") != std::string::npos;
-            EXPECT_EQ(guessed, codePage.empty()) << r.err;
+            EXPECT_EQ(r.err.find("判断しました"), std::string::npos) << r.err;
             EXPECT_EQ(ReadFile(dir / "city.csv"), table) << "the table is the same with a layer beside it";
 
             const auto dataset = OpenLayer(dir / ("city_points." + format));
@@ -228,7 +228,7 @@ TEST(LayerOutput, EachFormatHasTheSourcesFieldsAndTextThenOurs) {
 // inside point, and a null shape, have none.
 TEST(LayerOutput, PointsAreTheTablesInTheSourcesCoordinateSystem) {
     ScratchDir dir;
-    WriteCity(dir, "");
+    WriteCity(dir, "932");
     for (const std::string& format : kFormats) {
         SCOPED_TRACE(format);
         const auto r = RunCli({"--digits", "6", "--layer", format, dir / "city.shp"});
@@ -270,7 +270,7 @@ TEST(LayerOutput, PointsAreTheTablesInTheSourcesCoordinateSystem) {
 
 TEST(LayerOutput, ShapefileTextIsCp932WithACpg) {
     ScratchDir dir;
-    WriteCity(dir, "");
+    WriteCity(dir, "932");
     ASSERT_EQ(RunCli({"--layer", "shp", dir / "city.shp"}).status, 0);
     EXPECT_EQ(ReadFile(dir / "city_points.cpg"), "932");
     const std::string dbf = ReadFile(dir / "city_points.dbf");
@@ -318,7 +318,7 @@ TEST(LayerOutput, WithoutDbfOrPrj) {
 // with the members the new one lacks (its .prj, a spatial index) removed.
 TEST(LayerOutput, AnOlderOutputIsReplacedWhole) {
     ScratchDir dir;
-    WriteCity(dir, "");
+    WriteCity(dir, "932");
     testing::WriteFile(dir / "city_points.gpkg", "not a GeoPackage");
     ASSERT_EQ(RunCli({"--layer", "gpkg", dir / "city.shp"}).status, 0);
     auto dataset = OpenLayer(dir / "city_points.gpkg");
@@ -343,7 +343,7 @@ TEST(LayerOutput, AnOlderOutputIsReplacedWhole) {
 // the files after it are still tried. A run that stops writes no layer.
 TEST(LayerOutput, AFailedWriteLeavesNoLayerAndTheOldOneAsItWas) {
     ScratchDir dir;
-    WriteCity(dir, "");
+    WriteCity(dir, "932");
     ASSERT_EQ(RunCli({"--layer", "shp", dir / "city.shp"}).status, 0);
     const std::vector<std::string> set = {".shp", ".shx", ".dbf", ".prj", ".cpg"};
     std::vector<std::string> oldSet;
@@ -358,7 +358,7 @@ TEST(LayerOutput, AFailedWriteLeavesNoLayerAndTheOldOneAsItWas) {
     auto r = RunCli({"--layer", "shp", dir / "city.shp", dir / "empty.shp", dir / "other.shp"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(dir / "city.shp: レイヤー city_points.shp を書き込めません: 図形 0 の属性「NAME」は "
-                               "UTF-8 の文字ではありません.\n"),
+                               "UTF-8 の文字ではありません (UTF-8 は .cpg の指定です。--encoding で指定できます)\n"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(dir / "empty.shp: 浮動小数点数のオーバーフロー.\n"), std::string::npos) << r.err;

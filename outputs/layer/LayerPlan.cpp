@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "FieldNames.h"
@@ -49,11 +50,36 @@ struct Need {
     }
 };
 
+// The fewest decimals, at least `precision`, that write `value` so that
+// it reads back as the same double; -1 when none up to `most` does.
+int RoundTripDecimals(double value, int precision, int most) {
+    char text[400];
+    for (int decimals = precision; decimals <= most; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (std::strtod(text, nullptr) == value) return decimals;
+    }
+    return -1;
+}
+
+// The most decimals tried beyond the declared ones: past them a value
+// needs more characters than any number field is widened to.
+constexpr int kMostDecimals = 40;
+
+// 2^53: beyond it a double no longer holds every integer.
+constexpr double kExactIntegers = 9007199254740992.0;
+
 struct FieldNeeds {
     Need characters;   // text, in UTF-8 characters
     Need utf8Bytes;    // text, in bytes of UTF-8
     Need sourceBytes;  // text, in bytes of the source's encoding
     Need digits;       // a number, as dBase stores it
+    // A real of a dBase layer: the decimals every value needs, the most
+    // characters before the point (the sign included), and the first
+    // value that no number field holds whole.
+    int decimals = 0;
+    Need integerPart;
+    int unheld = -1;
+    bool beyondExactIntegers = false;
 };
 
 }  // namespace
@@ -93,6 +119,15 @@ std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointR
     return values;
 }
 
+std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
+                                       bool clearance) {
+    std::vector<SourceValue> values = FeatureValues(table, row, clearance);
+    for (std::size_t i = 0; i < values.size() && i < plan.fields.size(); ++i)
+        if (plan.fields[i].numberAsText && !std::holds_alternative<std::monostate>(values[i]))
+            values[i] = table.NumberText(row.number, static_cast<int>(i));
+    return values;
+}
+
 LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
                     bool clearance) {
     std::vector<SourceField> fields = table.fields();
@@ -126,6 +161,17 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
                     else
                         toSource.reset();
                 }
+            } else if (const auto* real = std::get_if<double>(&values[i]); real && format.dBase && i < sourceFields) {
+                FieldNeeds& need = needs[i];
+                const int decimals = RoundTripDecimals(*real, fields[i].precision, fields[i].precision + kMostDecimals);
+                if (decimals < 0) {
+                    if (need.unheld < 0) need.unheld = row.number;
+                    continue;
+                }
+                need.decimals = std::max(need.decimals, decimals);
+                need.digits.Take(NumberWidth(*real, fields[i].precision), row.number);
+                need.integerPart.Take(NumberWidth(*real, decimals) - (decimals > 0 ? decimals + 1 : 0), row.number);
+                if (fields[i].precision == 0 && std::fabs(*real) > kExactIntegers) need.beyondExactIntegers = true;
             } else {
                 needs[i].digits.Take(NumberWidth(values[i], fields[i].precision), row.number);
             }
@@ -145,6 +191,29 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
                     throw LayerError(AttributePlace(bytes.shape, field.name) + "は " + plan.textEncoding + " で " +
                                      std::to_string(kMostTextBytes) + " バイトを超えます");
                 width = std::max(std::min(width, kMostTextBytes), static_cast<int>(bytes.size));
+            } else if (field.kind == FieldKind::Real && !own) {
+                FieldNeeds& need = needs[i];
+                const int decimals = std::max(field.precision, need.decimals);
+                const int wanted = static_cast<int>(need.integerPart.size) + (decimals > 0 ? decimals + 1 : 0);
+                // Widened for decimals beyond the declared ones only so far;
+                // what the declared decimals need is held as before.
+                if (need.digits.size > static_cast<std::size_t>(kMostNumberWidth))
+                    throw LayerError(AttributePlace(need.digits.shape, field.name) + "の値は " +
+                                     std::to_string(kMostNumberWidth) + " 桁に収まりません");
+                const int most = std::max({field.width, kMostWidenedNumber, static_cast<int>(need.digits.size)});
+                if (need.unheld >= 0 || wanted > most || need.beyondExactIntegers) {
+                    plan.notes.push_back(
+                        "属性「" + field.name + "」" +
+                        (need.beyondExactIntegers && need.unheld < 0 && wanted <= most
+                             ? "には 2^53 を超える整数があり、シェープファイルの数値では丸められる"
+                             : "の値には .dbf の数値 (" + std::to_string(most) + " 文字まで) に収まらないものがある") +
+                        "ため、文字列として書きます");
+                    plan.fields.push_back(
+                        {field.name, FieldKind::Text, std::min(field.width, kMostTextBytes), 0, true});
+                    continue;
+                }
+                plan.fields.push_back({field.name, field.kind, std::max(width, wanted), decimals});
+                continue;
             } else if (field.kind != FieldKind::Date && field.kind != FieldKind::Boolean) {
                 const Need& digits = needs[i].digits;
                 if (digits.size > static_cast<std::size_t>(kMostNumberWidth))

@@ -19,6 +19,9 @@ struct LayerField {
     FieldKind kind;
     int width;  // 0: the format's own default
     int precision;
+    // A source's number that a dBase number field cannot hold whole,
+    // stored as the text the source holds (kind is Text).
+    bool numberAsText = false;
 };
 
 struct LayerPlan {
@@ -26,7 +29,13 @@ struct LayerPlan {
     // or for a dBase table the source's own where it holds every value.
     std::string textEncoding;
     std::vector<LayerField> fields;  // the source's, then no, iPart and leng_a (and clearance)
+    std::vector<std::string> notes;  // one line per field written otherwise than the source's type
 };
+
+// A dBase number field's most characters where the layer widens it for
+// decimals beyond the declared ones; a source's wider field, and what its
+// declared decimals need, are held in any case.
+inline constexpr int kMostWidenedNumber = 20;
 
 // The width GDAL gives a dBase field declared without one (0 for text,
 // dates and booleans, which are always declared).
@@ -39,9 +48,18 @@ int DefaultDbaseWidth(FieldKind kind);
 // point has one.
 std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, bool clearance = false);
 
+// FeatureValues for the plan's fields: a number stored as text is the
+// source's own text.
+std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
+                                       bool clearance = false);
+
 // Reads every feature's values once. LayerError, naming the shape and the
 // field, for a value the format cannot hold at all (text longer than a
-// dBase field can be, a number wider than 255 digits). With `clearance`,
+// dBase field can be, an integer wider than 255 digits). A dBase real gets
+// the decimals and width that write every value back as GDAL reads it
+// from the source; where that takes more than kMostWidenedNumber
+// characters, or a value of a real without decimals is an integer beyond
+// 2^53 (which GDAL refuses to round), the field is text, with a note. With `clearance`,
 // the layer gets the label placement's field of that name after leng_a.
 LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
                     bool clearance = false);

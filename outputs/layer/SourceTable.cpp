@@ -130,10 +130,7 @@ SourceTable::SourceTable(const std::string& shapePath, const std::string& encodi
 }
 
 std::string SourceTable::NotInEncoding(const std::string& place) const {
-    const std::string message = place + "は " + encoding_.charset + " の文字ではありません";
-    return encoding_.guessed()
-               ? message + " (" + encoding_.charset + " は文字から判断しました。--encoding で指定できます)"
-               : message;
+    return place + "は " + encoding_.charset + " の文字ではありません " + EncodingOrigin(encoding_);
 }
 
 std::string SourceTable::PlaceOfField(int field) const {
@@ -164,6 +161,14 @@ std::vector<SourceValue> SourceTable::Record(int record) {
     values.reserve(fields_.size());
     for (int i = 0; i < static_cast<int>(fields_.size()); ++i) values.push_back(Value(record, i));
     return values;
+}
+
+std::string SourceTable::NumberText(int record, int field) {
+    const char* raw = DBFReadStringAttribute(dbf_.get(), record, field);
+    std::string_view text = raw ? raw : "";
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
 }
 
 SourceValue SourceTable::Value(int record, int field) {

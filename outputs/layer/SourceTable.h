@@ -57,6 +57,9 @@ public:
     // field says so.
     std::vector<SourceValue> Record(int record);
 
+    // A number field's value as the .dbf holds it, without its padding.
+    std::string NumberText(int record, int field);
+
 private:
     SourceValue Value(int record, int field);
     // Each distinct name and text value that is not plain ASCII, for a guess.

@@ -127,8 +127,20 @@ TEST(SourceTable, WhatCannotBeReadIsAnErrorNamingShapeAndField) {
         {{"R", 'N', 8, 2}, "1,5", "", "図形 0 の属性「R」の値「1,5」は数値として読めません"},
         {{"D", 'D', 8}, "20241301", "", "図形 0 の属性「D」の値「20241301」は日付として読めません"},
         {{"L", 'L', 1}, "x", "", "図形 0 の属性「L」の値「x」は論理値として読めません"},
-        {{"S", 'C', 4}, "\x93\x8c", "UTF-8", "図形 0 の属性「S」は UTF-8 の文字ではありません"},
-        {{"S", 'C', 4}, "a", "NO-SUCH-ENCODING", "属性表の符号化方式「NO-SUCH-ENCODING」が分かりません"},
+        {{"S", 'C', 4},
+         "\x93\x8c",
+         "UTF-8",
+         "図形 0 の属性「S」は UTF-8 の文字ではありません (UTF-8 は .cpg の指定です。--encoding で指定できます)"},
+        {{"S", 'C', 4},
+         "\x81\x20",
+         "LDID/19",
+         "図形 0 の属性「S」は CP932 の文字ではありません (CP932 はヘッダーのコードページのバイト 0x13 "
+         "の指定です。--encoding で指定できます)"},
+        {{"S", 'C', 4},
+         "a",
+         "NO-SUCH-ENCODING",
+         "属性表の符号化方式「NO-SUCH-ENCODING」が分かりません (NO-SUCH-ENCODING は .cpg の指定です。--encoding "
+         "で指定できます)"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(dir / "t.cpg");

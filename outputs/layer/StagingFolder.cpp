@@ -86,13 +86,29 @@ void StagingFolder::Store(const std::string& fileName, std::string_view bytes) c
 void StagingFolder::MoveIntoPlace(const std::vector<std::string>& fileNames,
                                   const std::vector<std::string>& staleNames) {
     std::vector<std::string> written;
+    struct stat folder;
+    const bool sticky = ::stat(folder_.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0;
+    // In a shared folder (the sticky bit, as /tmp) another user's file may
+    // be neither replaced nor removed but by the folder's owner or root: so
+    // that no part of a set is moved before that shows.
+    auto checkMayReplace = [&](const std::string& target, const struct stat& st) {
+        if (sticky && ::geteuid() != 0 && st.st_uid != ::geteuid() && folder.st_uid != ::geteuid())
+            RaiseFileError(target, EPERM);
+    };
     for (const std::string& name : fileNames) {
         if (!IsFile(PathOf(name))) continue;
         const std::string target = folder_ + "/" + name;
         struct stat st;
         if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RaiseFileError(target, EISDIR);
+        if (::lstat(target.c_str(), &st) == 0) checkMayReplace(target, st);
         SyncToDisk(PathOf(name));
         written.push_back(name);
+    }
+    for (const std::string& name : staleNames) {
+        const std::string target = folder_ + "/" + name;
+        struct stat st;
+        if (std::find(written.begin(), written.end(), name) == written.end() && ::lstat(target.c_str(), &st) == 0)
+            checkMayReplace(target, st);
     }
     for (const std::string& name : written) {
         const std::string target = folder_ + "/" + name;

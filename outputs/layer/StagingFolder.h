@@ -41,7 +41,8 @@ public:
     // step; a set of several files is not: a reader that opens the set while
     // it is being moved can see new and old files together. LayerError when
     // a file cannot be moved; nothing is moved when one cannot be, as far as
-    // can be known before (a folder in the way).
+    // can be known before (a folder in the way, another user's file in a
+    // shared folder).
     void MoveIntoPlace(const std::vector<std::string>& fileNames, const std::vector<std::string>& staleNames);
 
 private:

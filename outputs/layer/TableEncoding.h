@@ -25,6 +25,7 @@ enum class EncodingBasis { Option, CpgFile, LanguageDriver, PlainAscii, Utf8Text
 struct TableEncoding {
     std::string charset;  // an iconv name
     EncodingBasis basis;
+    int languageDriver = 0;  // the header's byte, for EncodingBasis::LanguageDriver
     // Judged from the text, which the user is told, with --encoding to
     // choose another.
     bool guessed() const { return basis == EncodingBasis::Utf8Text || basis == EncodingBasis::Detector; }
@@ -45,5 +46,9 @@ TableEncoding DecideTableEncoding(const DeclaredEncoding& declared,
 
 // The text of a guess, for the line on standard error.
 std::string GuessNote(const TableEncoding& encoding);
+
+// Where the encoding came from and how to choose another, for an error:
+// "(CP932 は .cpg の指定です。--encoding で指定できます)".
+std::string EncodingOrigin(const TableEncoding& encoding);
 
 }  // namespace kernmark::layer

@@ -10,9 +10,27 @@ namespace kernmark::layer {
 namespace {
 
 using testing::Encoded;
+using testing::GermanEuroNames;
+using testing::GreekNames;
 using testing::JapaneseNames;
 using testing::Joined;
+using testing::KoreanNames;
+using testing::PolishCzechNames;
+using testing::RomanianNames;
+using testing::RussianNames;
+using testing::SimplifiedChineseNames;
+using testing::TraditionalChineseNames;
+using testing::TurkishNames;
 using testing::WesternNames;
+
+// What a guess said: the charset, or the refusal's message.
+std::string Outcome(const std::vector<TableText>& texts) {
+    try {
+        return DecideTableEncoding({}, [&] { return texts; }).charset;
+    } catch (const LayerError& e) {
+        return e.what();
+    }
+}
 
 // As a table gives them: the texts beyond ASCII, each named by its place.
 std::vector<TableText> Texts(const std::vector<std::string>& bytes) {
@@ -79,7 +97,7 @@ TEST(TableEncoding, WhatNoOneEncodingReadsIsAnError) {
         std::string message;
     } cases[] = {
         // clang-format off
-        {"an unknown .cpg", {"", "NO-SUCH-ENCODING", 0}, {}, "属性表の符号化方式「NO-SUCH-ENCODING」が分かりません"},
+        {"an unknown .cpg", {"", "NO-SUCH-ENCODING", 0}, {}, "属性表の符号化方式「NO-SUCH-ENCODING」が分かりません (NO-SUCH-ENCODING は .cpg の指定です。--encoding で指定できます)"},
         // UTF-8 kanji decode as CP932 too (E6 9D B1 is 譚ｱ): the mix, not the bytes, gives it away.
         {"CP932 and UTF-8", {"", std::nullopt, 0}, Joined(sjis, {"東京都"}), MixedMessage(Texts(sjis).size())},
         {"CP1252 and UTF-8", {"", std::nullopt, 0}, Joined(western, {"Peña"}), MixedMessage(Texts(western).size())},
@@ -96,13 +114,70 @@ TEST(TableEncoding, WhatNoOneEncodingReadsIsAnError) {
     }
 }
 
-// A few names are enough when they are Japanese: the kana pair CA BC
-// ("ﾊｼ") alone is valid UTF-8 ("ʼ"), the table as a whole is not.
-TEST(TableEncoding, HalfWidthKatakanaInAJapaneseTableAreKatakana) {
-    const TableEncoding encoding = DecideTableEncoding({}, [] {
-        return Texts(Encoded({"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"}, "CP932"));
-    });
-    EXPECT_EQ(encoding.charset, "CP932");
+// Files in encodings beyond Japanese and Western ones, as real files hold
+// them: each is read right, or refused with the right encoding among the
+// contenders; never read wrong.
+TEST(TableEncoding, EveryEncodingIsReadRightOrRefused) {
+    const struct {
+        std::vector<std::string> names;
+        std::string charset;  // of the bytes
+        std::string read;     // what the guess must be; "" for a refusal naming `charset`
+    } cases[] = {
+        // clang-format off
+        {PolishCzechNames(), "CP1250", "CP1250"},
+        {PolishCzechNames(), "ISO-8859-2", "ISO-8859-2"},
+        {RomanianNames(), "ISO-8859-2", "ISO-8859-2"},
+        {RussianNames(), "CP1251", "CP1251"},
+        {RussianNames(), "KOI8-R", "KOI8-R"},
+        {RussianNames(), "ISO-8859-5", "ISO-8859-5"},
+        {GreekNames(), "CP1253", "CP1253"},
+        {GreekNames(), "ISO-8859-7", "ISO-8859-7"},
+        {TurkishNames(), "CP1254", "CP1254"},
+        {GermanEuroNames(), "ISO-8859-15", "ISO-8859-15"},
+        {GermanEuroNames(), "CP1252", "CP1252"},
+        {KoreanNames(), "CP949", "CP949"},
+        {KoreanNames(), "EUC-KR", "CP949"},
+        {SimplifiedChineseNames(), "GBK", "GB18030"},
+        {SimplifiedChineseNames(), "GB18030", "GB18030"},
+        {TraditionalChineseNames(), "BIG5", "BIG5"},
+        {JapaneseNames(), "CP932", "CP932"},
+        {JapaneseNames(), "EUC-JP", "EUC-JP"},
+        {JapaneseNames(), "UTF-8", "UTF-8"},
+        {RussianNames(), "UTF-8", "UTF-8"},
+        {WesternNames(), "CP1252", "CP1252"},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset + " " + c.names.front());
+        const std::string outcome = Outcome(Texts(Encoded(c.names, c.charset)));
+        if (c.read.empty())
+            EXPECT_NE(outcome.find(" " + c.charset + " なら「"), std::string::npos) << outcome;
+        else
+            EXPECT_EQ(outcome, c.read);
+    }
+}
+
+// A mostly ASCII table with one Cyrillic name (and a Cyrillic field name)
+// is too little for the detector to name any encoding: every one it knows
+// is weighed alike, and the table is refused, CP1251's reading among those
+// shown, rather than read as whichever comes first.
+TEST(TableEncoding, OneCyrillicNameIsRefusedWithItsReadingShown) {
+    const std::string outcome = Outcome(Texts(Encoded(std::vector<std::string>{"ГОРОД", "Москва"}, "CP1251")));
+    EXPECT_EQ(outcome.rfind("属性表の符号化方式を文字から一つに決められません: ", 0), 0u) << outcome;
+    EXPECT_NE(outcome.find("CP1251 なら「ГОРОД / Москва」"), std::string::npos) << outcome;
+}
+
+// Half-width katakana pairs such as CA BC ("ﾊｼ") are valid UTF-8 ("ʼ"), a
+// lone letter no name is: a Japanese table of them is CP932. With only a
+// few kanji the detector cannot tell CP932 from GB18030: the table is
+// refused, each reading shown.
+TEST(TableEncoding, HalfWidthKatakanaPairsAreNotUtf8) {
+    const std::vector<std::string> pairs = {"ﾅｶ", "ﾆｼ", "ﾊｼ", "ﾏｴ", "ﾔｽ", "ﾃｽ", "ﾅｶ ﾆｼ"};
+    EXPECT_EQ(Outcome(Texts(Encoded(Joined(pairs, JapaneseNames()), "CP932"))), "CP932");
+    const std::string few = Outcome(Texts(Encoded({"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"}, "CP932")));
+    EXPECT_NE(few.find("CP932 なら「ﾊｼ / 東京都 / 千代田区」"), std::string::npos) << few;
+    EXPECT_NE(few.find("GB18030 なら「"), std::string::npos) << few;
+    EXPECT_NE(few.find("(--encoding NAME で指定してください)"), std::string::npos) << few;
 }
 
 }  // namespace

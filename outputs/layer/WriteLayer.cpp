@@ -66,7 +66,7 @@ void WriteFeatures(const std::string& path, const LayerFormat& format, const std
     GdalLayer layer(path, format, layerName, srs, options, messages);
     for (const LayerField& field : plan.fields) layer.AddField(field.name, field.kind, field.width, field.precision);
     for (const outputs::PointRow& row : request.rows)
-        layer.Write(FeatureValues(table, row, request.labelPlacement),
+        layer.Write(PlannedValues(table, plan, row, request.labelPlacement),
                     row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
     layer.Close();
 }
@@ -101,7 +101,12 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
     try {
         if (!format) throw LayerError("形式 " + request.format + " は書けません");
         SourceTable table(request.shapePath, request.encoding);
-        if (table.present() && table.encoding().guessed()) result.notes.push_back(GuessNote(table.encoding()));
+        if (table.present() && table.encoding().guessed()) {
+            if (request.noteNow)
+                request.noteNow(GuessNote(table.encoding()));
+            else
+                result.notes.push_back(GuessNote(table.encoding()));
+        }
         const SpatialReference srs = ReadProjection(request.shapePath, messages);
         if (table.present())
             result.incomplete = NoteRecordCount(table.recordCount(), request.rows.size(), result.notes);
@@ -110,6 +115,7 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
 
         RegisterDrivers();
         const LayerPlan plan = PlanLayer(*format, table, request.rows, request.labelPlacement);
+
         StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName, request.unfinished);
         if (format->writtenInMemory) {
             const MemoryFile memory("/vsimem/" + staging.name() + "/" + fileName);
@@ -120,6 +126,7 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
         }
         if (format->dBase) MarkLogicalFields(staging.PathOf(layerName + ".dbf"), LogicalFields(plan));
         staging.MoveIntoPlace(FileNames(layerName, format->extensions), FileNames(layerName, format->staleExtensions));
+        result.notes.insert(result.notes.end(), plan.notes.begin(), plan.notes.end());
     } catch (const LayerError& e) {
         result.error = "レイヤー " + fileName + " を書き込めません: " + e.what();
     }

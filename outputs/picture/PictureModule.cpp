@@ -2,6 +2,7 @@
 // table, as NAME_points.png or NAME_points.svg, for a look at where the
 // points sit and which shapes have none.
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include "ShapeDrawing.h"
 #include "conversion/FileError.h"
 #include "conversion/ShapeFileReader.h"
+#include "outputs/OutputFileError.h"
 #include "outputs/OutputModule.h"
 #include "outputs/PointsPath.h"
 
@@ -45,7 +47,7 @@ std::string CannotWrite(const std::string& path, const std::string& why) {
 // The file's failure in the table's words, or `otherwise` when no system
 // call failed (the encoder itself gave up).
 std::string WriteProblem(const std::string& path, const ReplacingFile& file, const std::string& otherwise) {
-    return CannotWrite(path, file.failure() != 0 ? FileErrorMessage(FileErrorCode(file.failure())) : otherwise);
+    return CannotWrite(path, file.failure() != 0 ? outputs::OutputFileErrorMessage(file.failure()) : otherwise);
 }
 
 std::string WritePng(const std::string& path, const Picture& picture) {
@@ -61,13 +63,19 @@ std::string WritePng(const std::string& path, const Picture& picture) {
     if (!problem.empty()) return problem;
 
     const QImage stored = WithPaletteWhenFewColours(image);
-    ReplacingFile file(path, picture.unfinished);
-    if (!file.Create()) return WriteProblem(path, file, "");
-    QImageWriter writer(&file, "png");
+    // Encoded in memory, then written: libpng would print its own line on a
+    // failed write ("libpng error: Write Error"), and the failure is ours
+    // to word, with the file's errno.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    QImageWriter writer(&buffer, "png");
     // Quality 80 is zlib's level 1: files as small as the default level's
     // for pictures like these, in about half the time.
     writer.setQuality(80);
-    if (!writer.write(stored)) return WriteProblem(path, file, "PNG に符号化できません");
+    if (!writer.write(stored)) return CannotWrite(path, "PNG に符号化できません");
+    ReplacingFile file(path, picture.unfinished);
+    if (!file.Create()) return WriteProblem(path, file, "");
+    if (file.write(encoded) != encoded.size()) return WriteProblem(path, file, "");
     if (!file.Commit()) return WriteProblem(path, file, "");
     return "";
 }

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "PictureStyle.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TestShapes.h"
 
 extern char** environ;
@@ -314,6 +316,64 @@ TEST(PictureOutput, APictureThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_EQ(testing::Listing(dir.path()), (std::set<std::string>{"a.shp", "a.shx", "a.csv", "a_points.png", "b.shp",
                                                                    "b.shx", "b.csv", "b_points.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "a_points.png"));
+}
+
+// A full disk while a picture is written, on a small disk of its own: our
+// words, naming the picture, and nothing left; libpng's line stays off the
+// terminal.
+TEST(PictureOutput, AFullDiskIsSaidNamingThePicture) {
+    ScratchDir source;
+    std::vector<testing::TestShape> shapes;
+    for (int i = 0; i < 400; ++i) shapes.push_back({Square(i % 20, i / 20, i % 20 + 0.5, i / 20 + 0.5)});
+    testing::WriteShapeFile(source / "b", SHPT_POLYGON, shapes);
+    for (const std::string format : {"png", "svg"}) {
+        SCOPED_TRACE(format);
+        ScratchDir dir;
+        const std::string folder = dir / "disk";
+        std::filesystem::create_directory(folder);
+        testing::SmallDisk disk(folder, 1 << 20);
+        if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+        for (const char* extension : {".shp", ".shx"})
+            std::filesystem::create_symlink(source / "b" + extension, folder + "/b" + extension);
+        ASSERT_EQ(RunCli(dir, {folder + "/b.shp"}).status, 0);
+        // Room for the table once more, and a little: not for the picture.
+        disk.LeaveRoom(std::filesystem::file_size(folder + "/b.csv") + 16 * 1024);
+        ASSERT_TRUE(disk.unavailable().empty()) << disk.unavailable();
+        const auto before = testing::Listing(folder);
+
+        const Result r = RunCli(dir, {"--picture", format, folder + "/b.shp"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(folder + "/b.shp: 絵 b_points." + format + " を書き込めません: ディスクがいっぱいです.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("libpng"), std::string::npos) << r.err;
+        EXPECT_EQ(testing::Listing(folder), before) << "nothing left behind";
+    }
+}
+
+// A shared folder (mode 1777, as /tmp) where another user's older picture
+// lies: the ordinary user may not replace it, and the error names the
+// picture, not its source.
+TEST(PictureOutput, APictureThatCannotBePutInPlaceIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+    const std::string why = testing::OrdinaryUserUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ScratchDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const std::string folder = dir / "shared";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(01777));
+    testing::WriteShapeFile(folder + "/b", SHPT_POLYGON, {{Square(0, 0, 10, 10)}});
+    testing::WriteFile(folder + "/b_points.png", "");  // root's
+    ScratchDir capture;
+    std::filesystem::permissions(capture.path(), std::filesystem::perms(0777));
+    const std::string err = testing::AsOrdinaryUser([&] {
+        return RunCli(capture, {"--picture", "png", folder + "/b.shp"}).err;
+    });
+    EXPECT_NE(err.find(folder + "/b.shp: 絵 b_points.png を書き込めません: ファイルへのアクセスが拒否されました.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::filesystem::file_size(folder + "/b_points.png"), 0u) << "the old picture stays";
 }
 
 }  // namespace
