@@ -203,7 +203,7 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
     request.pictureSize = options.pictureSize;
     request.rows = std::move(rows);
     request.encoding = options.encoding;
-    request.labelPlacement = options.placement == kernmark::Placement::Label;
+    request.placement = options.placement;
     int status = 0;
     // Two formats of one layer say the same of the source once.
     std::vector<std::string> shownNotes;

@@ -55,13 +55,7 @@ outputs::PointRow PointRowOf(const ShapeRow& row, double scaleFactor) {
         x = UnscaledCoordinate(row.grid->x, scaleFactor);
         y = UnscaledCoordinate(row.grid->y, scaleFactor);
     }
-    return {row.number,
-            row.found,
-            x,
-            y,
-            row.parts,
-            row.spanWidth.value_or(0),
-            row.clearance.value_or(std::numeric_limits<double>::quiet_NaN())};
+    return {row.number, row.found, x, y, row.parts, row.spanWidth.value_or(0), row.clearance};
 }
 
 }  // namespace kernmark

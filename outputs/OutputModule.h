@@ -8,10 +8,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "conversion/Placement.h"
 #include "conversion/UnfinishedFiles.h"
 
 namespace kernmark::outputs {
@@ -28,9 +29,9 @@ struct PointRow {
     int parts;               // iPart
     std::int64_t spanWidth;  // leng_a
     // Under the label placement: the radius of the largest circle around
-    // the point, in map units; NaN for a line, a shape without a point, and
-    // under the table placement.
-    double clearance = std::numeric_limits<double>::quiet_NaN();
+    // the point, in map units; none for a line, a shape without a point,
+    // and under the table placement.
+    std::optional<double> clearance = std::nullopt;
 };
 
 struct OutputRequest {
@@ -39,8 +40,8 @@ struct OutputRequest {
     int pictureSize = 1600;      // a picture's long side, in pixels
     std::vector<PointRow> rows;  // one per shape, in table order
     std::string encoding;        // --encoding: the source table's text encoding (an iconv name), "" when not given
-    UnfinishedFiles* unfinished = nullptr;  // where an output's staging files are listed while they exist
-    bool labelPlacement = false;            // the table is the label placement's, with its clearance column
+    UnfinishedFiles* unfinished = nullptr;   // where an output's staging files are listed while they exist
+    Placement placement = Placement::Table;  // whose table it is: its columns are the layer's own fields
     // Shows a line on standard error at once, as OutputResult's notes are
     // shown: for what the user should read before the output is written
     // (an encoding judged from the text). May be empty; a module then adds

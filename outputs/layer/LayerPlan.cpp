@@ -10,19 +10,26 @@
 #include "LayerError.h"
 #include "Recoder.h"
 #include "TextDecoder.h"
+#include "conversion/TableColumns.h"
 
 namespace kernmark::layer {
 
 namespace {
 
-// Our own fields, after the source's.
-const SourceField kOwnFields[] = {
-    {"no", FieldKind::Integer, 0, 0},
-    {"iPart", FieldKind::Integer, 0, 0},
-    {"leng_a", FieldKind::Integer64, 0, 0},
-};
-// The label placement's, last: the decimals are a dBase real's default.
-const SourceField kClearanceField = {"clearance", FieldKind::Real, 0, 15};
+// A column of the table as a field of the layer, after the source's; none
+// for X and Y, which are the geometry.
+std::optional<SourceField> OwnField(Column column) {
+    switch (column) {
+        case Column::No:
+        case Column::IPart: return SourceField{ColumnName(column), FieldKind::Integer, 0, 0};
+        case Column::LengA: return SourceField{ColumnName(column), FieldKind::Integer64, 0, 0};
+        // The decimals are a dBase real's default.
+        case Column::Clearance: return SourceField{ColumnName(column), FieldKind::Real, 0, 15};
+        case Column::X:
+        case Column::Y: break;
+    }
+    return std::nullopt;
+}
 
 std::size_t Utf8Characters(const std::string& text) {
     return static_cast<std::size_t>(
@@ -93,7 +100,7 @@ int DefaultDbaseWidth(FieldKind kind) {
     }
 }
 
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, bool clearance) {
+std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, Placement placement) {
     std::vector<SourceValue> values;
     if (row.number >= 0 && row.number < table.recordCount())
         values = table.Record(row.number);
@@ -101,27 +108,36 @@ std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointR
         values.resize(table.fields().size());  // nulls
     // In place: GCC 12 warns (-Wmaybe-uninitialized, a false alarm) when a
     // variant holding a string is moved in from a temporary.
-    values.emplace_back(std::in_place_type<std::int64_t>, row.number);
-    values.emplace_back(std::in_place_type<std::int64_t>, row.parts);
-    // Without a point, the table's leng_a is what the last line tried left
-    // (or the shape before's): it describes no stretch of this shape.
-    if (row.found)
-        values.emplace_back(std::in_place_type<std::int64_t>, row.spanWidth);
-    else
-        values.emplace_back();
-    // A line's label point has no circle.
-    if (clearance) {
-        if (row.found && !std::isnan(row.clearance))
-            values.emplace_back(std::in_place_type<double>, row.clearance);
-        else
-            values.emplace_back();
+    for (const Column column : TableColumns(placement)) {
+        switch (column) {
+            case Column::No: values.emplace_back(std::in_place_type<std::int64_t>, row.number); break;
+            case Column::IPart: values.emplace_back(std::in_place_type<std::int64_t>, row.parts); break;
+            case Column::LengA:
+                // Without a point, the table's leng_a is what the last line
+                // tried left (or the shape before's): it describes no stretch
+                // of this shape.
+                if (row.found)
+                    values.emplace_back(std::in_place_type<std::int64_t>, row.spanWidth);
+                else
+                    values.emplace_back();
+                break;
+            case Column::Clearance:
+                // A line's label point has no circle.
+                if (row.found && row.clearance)
+                    values.emplace_back(std::in_place_type<double>, *row.clearance);
+                else
+                    values.emplace_back();
+                break;
+            case Column::X:
+            case Column::Y: break;
+        }
     }
     return values;
 }
 
 std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
-                                       bool clearance) {
-    std::vector<SourceValue> values = FeatureValues(table, row, clearance);
+                                       Placement placement) {
+    std::vector<SourceValue> values = FeatureValues(table, row, placement);
     for (std::size_t i = 0; i < values.size() && i < plan.fields.size(); ++i)
         if (plan.fields[i].numberAsText && !std::holds_alternative<std::monostate>(values[i]))
             values[i] = table.NumberText(row.number, static_cast<int>(i));
@@ -129,10 +145,10 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
 }
 
 LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
-                    bool clearance) {
+                    Placement placement) {
     std::vector<SourceField> fields = table.fields();
-    fields.insert(fields.end(), std::begin(kOwnFields), std::end(kOwnFields));
-    if (clearance) fields.push_back(kClearanceField);
+    for (const Column column : TableColumns(placement))
+        if (const std::optional<SourceField> field = OwnField(column)) fields.push_back(*field);
     const std::size_t sourceFields = table.fields().size();
 
     // A dBase table keeps the source's encoding while it holds every name
@@ -149,7 +165,7 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
 
     std::vector<FieldNeeds> needs(fields.size());
     for (const outputs::PointRow& row : rows) {
-        const std::vector<SourceValue> values = FeatureValues(table, row, clearance);
+        const std::vector<SourceValue> values = FeatureValues(table, row, placement);
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (const auto* text = std::get_if<std::string>(&values[i])) {
                 needs[i].characters.Take(Utf8Characters(*text), row.number);

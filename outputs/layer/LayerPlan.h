@@ -43,15 +43,16 @@ int DefaultDbaseWidth(FieldKind kind);
 
 // The values of one feature, in the order of the plan's fields: the
 // source's record (nulls for a shape past the end of the table), then the
-// shape's number, its parts and, when it has a point, leng_a; with
-// `clearance` (the label placement's table), the circle's radius where the
-// point has one.
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, bool clearance = false);
+// table's own columns but X and Y (TableColumns of `placement`): the
+// shape's number, its parts, leng_a when it has a point, and under the label
+// placement the circle's radius where the point has one.
+std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row,
+                                       Placement placement = Placement::Table);
 
 // FeatureValues for the plan's fields: a number stored as text is the
 // source's own text.
 std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
-                                       bool clearance = false);
+                                       Placement placement = Placement::Table);
 
 // Reads every feature's values once. LayerError, naming the shape and the
 // field, for a value the format cannot hold at all (text longer than a
@@ -59,9 +60,10 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
 // the decimals and width that write every value back as GDAL reads it
 // from the source; where that takes more than kMostWidenedNumber
 // characters, or a value of a real without decimals is an integer beyond
-// 2^53 (which GDAL refuses to round), the field is text, with a note. With `clearance`,
-// the layer gets the label placement's field of that name after leng_a.
+// 2^53 (which GDAL refuses to round), the field is text, with a note. The
+// source's fields are followed by the table's own columns of `placement`
+// but X and Y, which are the geometry.
 LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
-                    bool clearance = false);
+                    Placement placement = Placement::Table);
 
 }  // namespace kernmark::layer

@@ -66,7 +66,7 @@ void WriteFeatures(const std::string& path, const LayerFormat& format, const std
     GdalLayer layer(path, format, layerName, srs, options, messages);
     for (const LayerField& field : plan.fields) layer.AddField(field.name, field.kind, field.width, field.precision);
     for (const outputs::PointRow& row : request.rows)
-        layer.Write(PlannedValues(table, plan, row, request.labelPlacement),
+        layer.Write(PlannedValues(table, plan, row, request.placement),
                     row.found ? std::optional<Point>(Point{row.x, row.y}) : std::nullopt);
     layer.Close();
 }
@@ -114,7 +114,7 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
             result.notes.push_back("座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
 
         RegisterDrivers();
-        const LayerPlan plan = PlanLayer(*format, table, request.rows, request.labelPlacement);
+        const LayerPlan plan = PlanLayer(*format, table, request.rows, request.placement);
 
         StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName, request.unfinished);
         if (format->writtenInMemory) {

@@ -112,10 +112,10 @@ void DrawClearances(QPainter& painter, const PictureFrame& frame, const PictureS
     painter.setPen(RoundPen(kClearanceColour, style.lineWidth));
     painter.setBrush(Qt::NoBrush);
     for (const outputs::PointRow& row : rows) {
-        if (!row.found || !(row.clearance > 0)) continue;
+        if (!row.found || !row.clearance || !(*row.clearance > 0)) continue;
         const QPointF p = frame.ToPixel(row.x, row.y);
-        const double rx = row.clearance * frame.xScale();
-        const double ry = row.clearance * frame.scale();
+        const double rx = *row.clearance * frame.xScale();
+        const double ry = *row.clearance * frame.scale();
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(rx) || !std::isfinite(ry)) continue;
         painter.drawEllipse(p, rx, ry);
     }
