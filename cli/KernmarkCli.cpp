@@ -30,6 +30,7 @@
 #include "ProgressLine.h"
 #include "conversion/AvailableCores.h"
 #include "conversion/ErrorText.h"
+#include "conversion/FileError.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
@@ -184,9 +185,12 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
         return e.status();
     } catch (const kernmark::RunError& e) {
         progress.Finish(false);
-        // Where the run stopped at a shape, the user learns which.
-        const std::string shape = e.ShapeNumber() >= 0 ? "図形 " + std::to_string(e.ShapeNumber()) + ": " : "";
-        std::cerr << file << ": " << shape << kernmark::MessageForDisplay(e.what()) << '\n';
+        // Where the run stopped at a shape, the user learns which; where the
+        // table could not be made, which file that is.
+        std::string where = e.ShapeNumber() >= 0 ? "図形 " + std::to_string(e.ShapeNumber()) + ": " : "";
+        if (const auto* creation = dynamic_cast<const kernmark::FileCreationError*>(&e))
+            where = "表 " + creation->path() + " を作成できません: ";
+        std::cerr << file << ": " << where << kernmark::MessageForDisplay(e.what()) << '\n';
     } catch (const std::bad_alloc&) {
         progress.Finish(false);
         std::cerr << file << ": " << kernmark::MessageForDisplay(kOutOfMemoryMessage) << '\n';

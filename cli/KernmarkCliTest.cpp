@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
@@ -93,6 +96,34 @@ TEST(KernmarkCli, NoLimitsOption) {
         EXPECT_EQ(ReadFile(dir / "wide.csv"), kHeader + wideRow);
         EXPECT_EQ(ReadFile(dir / "small.csv"), kHeader + "0,1.3,1.3,1,250000000\r\n");
     }
+}
+
+// A table that cannot be made is named: the shapefile given is readable,
+// the table beside it is the file refused. A folder in the table's place,
+// and a read-only folder as an ordinary user.
+TEST(KernmarkCli, ATableThatCannotBeMadeIsNamed) {
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    std::filesystem::create_directory(dir / "maps");
+    testing::WriteShapeFile(dir / "maps/a", SHPT_POLYGON, {{Square(0, 0, 2.5, 2.5)}});
+    testing::WriteShapeFile(dir / "maps/b", SHPT_POLYGON, {{Square(0, 0, 2.5, 2.5)}});
+    std::filesystem::create_directory(dir / "maps/b.csv");
+    const Result folder = RunCli(dir, {dir / "maps/b.shp"});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, dir / "maps/b.shp: 表 " + dir / "maps/b.csv" +
+                              " を作成できません: ファイルへのアクセスが拒否されました.\n");
+
+    const std::string why = testing::OrdinaryUserUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    ::chmod((dir / "maps").c_str(), 0555);
+    std::filesystem::create_directory(dir / "capture");  // where the user's run leaves what it printed
+    testing::GiveToOrdinaryUser(dir / "capture");
+    const std::string err = testing::AsOrdinaryUser(
+        [&] { return testing::RunProgram(KERNMARK_CLI, {dir / "maps/a.shp"}, dir / "capture").err; });
+    ::chmod((dir / "maps").c_str(), 0755);
+    EXPECT_EQ(err, dir / "maps/a.shp: 表 " + dir / "maps/a.csv" +
+                       " を作成できません: ファイルへのアクセスが拒否されました.\n");
+    EXPECT_FALSE(testing::FileExists(dir / "maps/a.csv"));
 }
 
 TEST(KernmarkCli, UsageErrorsAndInformation) {

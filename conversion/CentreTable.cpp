@@ -54,7 +54,7 @@ CentreTable::CentreTable(const std::string& path, Placement placement, Unfinishe
             const int error = errno;
             const int fd = ::open(finalPath_.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd >= 0) ::close(fd);
-            RaiseFileErrorFromErrno(fd >= 0 ? error : errno);
+            RaiseFileCreationErrorFromErrno(fd >= 0 ? error : errno, path);
         }
         // A run killed outright left its temporary file; one still running
         // holds its own, which stays.
@@ -70,10 +70,10 @@ CentreTable::CentreTable(const std::string& path, Placement placement, Unfinishe
             if (unfinished_) ticket_ = unfinished_->Remember(temporaryPath_, -1);
             return;
         }
-        if (!WritableOnlyInPlace(errno)) RaiseFileErrorFromErrno(errno);
+        if (!WritableOnlyInPlace(errno)) RaiseFileCreationErrorFromErrno(errno, path);
     }
     fd_ = ::open(finalPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) RaiseFileErrorFromErrno(errno);
+    if (fd_ < 0) RaiseFileCreationErrorFromErrno(errno, path);
 }
 
 CentreTable::~CentreTable() {

@@ -41,4 +41,8 @@ void RaiseFileError(int code) { throw RunError(FileErrorMessage(code)); }
 
 void RaiseFileErrorFromErrno(int errnoValue) { RaiseFileError(FileErrorCode(errnoValue)); }
 
+void RaiseFileCreationErrorFromErrno(int errnoValue, const std::string& path) {
+    throw FileCreationError(FileErrorMessage(FileErrorCode(errnoValue)), path);
+}
+
 }  // namespace kernmark

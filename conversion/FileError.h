@@ -4,6 +4,9 @@
 // other reads "I/O エラー (code)".
 
 #include <string>
+#include <utility>
+
+#include "geometry/RunError.h"
 
 namespace kernmark {
 
@@ -22,5 +25,19 @@ int FileErrorCode(int errnoValue);
 
 [[noreturn]] void RaiseFileError(int code);
 [[noreturn]] void RaiseFileErrorFromErrno(int errnoValue);
+
+// A file the run could not create, with the message of RaiseFileError:
+// the window shows the message as it always has, the command line says
+// which file it was, since the file it was given is not the one refused.
+class FileCreationError : public RunError {
+public:
+    FileCreationError(const std::string& message, std::string path) : RunError(message), path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+[[noreturn]] void RaiseFileCreationErrorFromErrno(int errnoValue, const std::string& path);
 
 }  // namespace kernmark
