@@ -33,19 +33,23 @@ bool IsAcceptedShapeType(int type) {
 // Each row's texts, formatted as the row is written.
 class RowTexts {
 public:
+    // A setting outside 0..6 leaves a text as it was, which is then always
+    // empty; a text is emptied only where the row has no value for it.
     void Format(const ShapeRow& row, double scaleFactor, int digits) {
-        // A setting outside 0..6 leaves the texts empty.
-        x.clear();
-        y.clear();
-        clearance.clear();
         if (row.grid) {
             FormatCoord(row.grid->x, scaleFactor, digits, x);
             FormatCoord(row.grid->y, scaleFactor, digits, y);
         } else if (row.map) {
             FormatMapValue(row.map->x, digits, x);
             FormatMapValue(row.map->y, digits, y);
+        } else {
+            x.clear();
+            y.clear();
         }
-        if (row.clearance) FormatMapValue(*row.clearance, digits, clearance);
+        if (row.clearance)
+            FormatMapValue(*row.clearance, digits, clearance);
+        else
+            clearance.clear();
     }
 
     std::string x, y, clearance;

@@ -15,27 +15,6 @@ namespace kernmark {
 
 namespace {
 
-// Shape k's row from `placer`, an error of the limits naming the shape.
-ShapeRow PlaceOne(Placer& placer, const SHPObject& shape, int k) {
-    try {
-        return placer.Place(shape, k);
-    } catch (const RunError& e) {
-        if (e.ShapeNumber() >= 0) throw;
-        throw RunError(e.what(), k);
-    }
-}
-
-void PlaceInTurn(SHPHandle shp, int shapeCount, Placer& placer, const std::function<void(const ShapeRow&)>& write) {
-    for (int k = 0; k < shapeCount; ++k) {
-        ShapeRow row;
-        {
-            const Shape shape = ReadShape(shp, k);
-            row = PlaceOne(placer, *shape, k);
-        }
-        write(row);
-    }
-}
-
 std::size_t VertexBytes(const SHPObject& shape) {
     // shapelib gives every shape X, Y, Z and M arrays.
     return static_cast<std::size_t>(shape.nVertices > 0 ? shape.nVertices : 0) * 4 * sizeof(double);
@@ -282,12 +261,17 @@ private:
 
 }  // namespace
 
-void PlaceShapes(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers,
-                 const std::function<void(const ShapeRow&)>& write, const InFlight& limits) {
-    if (placers.size() <= 1 || shapeCount <= 1) {
-        PlaceInTurn(shp, shapeCount, *placers.front(), write);
-        return;
+ShapeRow PlaceOne(Placer& placer, const SHPObject& shape, int k) {
+    try {
+        return placer.Place(shape, k);
+    } catch (const RunError& e) {
+        if (e.ShapeNumber() >= 0) throw;
+        throw RunError(e.what(), k);
     }
+}
+
+void PlaceSideBySide(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers,
+                     const std::function<void(const ShapeRow&)>& write, const InFlight& limits) {
     SideBySide run(shp, shapeCount, placers, limits);
     run.Run(write);
 }

@@ -3,6 +3,8 @@
 // rows and the layer's own fields are all made from this one list. Inline,
 // so that the output modules, built position-independent, share it.
 
+#include <cstddef>
+#include <iterator>
 #include <span>
 
 #include "Placement.h"
@@ -11,9 +13,19 @@ namespace kernmark {
 
 enum class Column { No, X, Y, IPart, LengA, Clearance };
 
+// The columns every table begins with, in this order.
+inline constexpr Column kCommonColumns[] = {Column::No, Column::X, Column::Y, Column::IPart, Column::LengA};
 inline constexpr Column kTableColumns[] = {Column::No, Column::X, Column::Y, Column::IPart, Column::LengA};
 inline constexpr Column kLabelColumns[] = {Column::No,    Column::X,     Column::Y,
                                            Column::IPart, Column::LengA, Column::Clearance};
+
+constexpr bool BeginsWithTheCommonColumns(std::span<const Column> columns) {
+    if (columns.size() < std::size(kCommonColumns)) return false;
+    for (std::size_t i = 0; i < std::size(kCommonColumns); ++i)
+        if (columns[i] != kCommonColumns[i]) return false;
+    return true;
+}
+static_assert(BeginsWithTheCommonColumns(kTableColumns) && BeginsWithTheCommonColumns(kLabelColumns));
 
 // The columns of a table written under `placement`.
 inline std::span<const Column> TableColumns(Placement placement) {
