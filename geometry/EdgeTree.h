@@ -74,15 +74,23 @@ private:
         std::uint32_t node, level;
     };
 
+    struct Key {
+        double centre;  // twice the box's centre on the axis being packed
+        std::uint32_t leaf;
+    };
+
     // The children of `node` (on `level` > 0), on the level below.
     Range Children(std::uint32_t node, std::uint32_t level) const;
+    void BucketOrder(Key* begin, Key* end);
 
     const RingSet* rings_ = nullptr;
     std::vector<Leaf> leaves_;             // in the order of their boxes
     std::vector<Box> boxes_;               // the leaves' boxes, then each level above, the root last
     std::vector<std::uint32_t> levelEnd_;  // one past each level's last box
     std::uint32_t levels_ = 0;
-    std::vector<std::uint32_t> order_;  // scratch for the packing
+    std::vector<Key> keys_;  // scratch for the packing
+    std::vector<Key> keyScratch_;
+    std::vector<std::size_t> bucketStart_;
     std::vector<Leaf> leafScratch_;
     std::vector<Box> boxScratch_;
     mutable std::vector<Visit> stack_;  // scratch for the questions
