@@ -44,8 +44,9 @@ public:
     void AppendCopies(std::uint32_t begin, std::uint32_t end, const double* squared, double within) {
         MakeRoom(size_ + (end - begin));
         std::uint32_t to = size_;
+        // Every entry is written and only those kept move `to` on: no
+        // branch to mispredict on which edges a cell keeps.
         for (std::uint32_t k = begin; k < end; ++k) {
-            if (!(squared[k - begin] <= within)) continue;
             ax_[to] = ax_[k];
             ay_[to] = ay_[k];
             dx_[to] = dx_[k];
@@ -53,7 +54,7 @@ public:
             inverse_[to] = inverse_[k];
             index_[to] = index_[k];
             squared_[to] = squared[k - begin];
-            ++to;
+            to += squared[k - begin] <= within ? 1 : 0;
         }
         size_ = to;
     }
@@ -64,8 +65,11 @@ public:
     double Squared(std::uint32_t k) const { return squared_[k]; }
 
     // The squared distance from p to each entry of [begin, end), into
-    // squared[0 ..]; returns the least (infinite for none).
-    double Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared) const {
+    // squared[0 ..]; returns the least (infinite for none). Where a pair of
+    // entries gives one at or below `enough`, that one may be returned at
+    // once, the rest unmeasured: the caller drops such a cell unseen.
+    double Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
+                   double enough = -1) const {
         const double* ax = ax_.data() + begin;
         const double* ay = ay_.data() + begin;
         const double* dx = dx_.data() + begin;
@@ -77,6 +81,7 @@ public:
         const __m128d zero = _mm_setzero_pd();
         const __m128d one = _mm_set1_pd(1.0);
         __m128d least2 = _mm_set1_pd(std::numeric_limits<double>::infinity());
+        const __m128d stop = _mm_set1_pd(enough);
         std::uint32_t k = 0;
         for (; k + 2 <= n; k += 2) {
             const __m128d eax = _mm_loadu_pd(ax + k);
@@ -92,6 +97,11 @@ public:
             const __m128d d = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
             _mm_storeu_pd(squared + k, d);
             least2 = _mm_min_pd(least2, d);
+            if (_mm_movemask_pd(_mm_cmple_pd(d, stop)) != 0) {
+                double pair[2];
+                _mm_storeu_pd(pair, d);
+                return pair[0] <= enough ? pair[0] : pair[1];
+            }
         }
         double pair[2];
         _mm_storeu_pd(pair, least2);

@@ -138,7 +138,7 @@ bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell
     double squared = std::numeric_limits<double>::infinity();
     if (fromParent) {
         measured_.resize(parent->edgesEnd - parent->edgesBegin);
-        squared = near_.Measure(parent->edgesBegin, parent->edgesEnd, x, y, measured_.data());
+        squared = near_.Measure(parent->edgesBegin, parent->edgesEnd, x, y, measured_.data(), enough);
         if (squared <= enough) return false;
     } else {
         squared = edges.NearestSquared(x, y, enough);
@@ -195,8 +195,12 @@ double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
         nearest[at] = candidate;
     };
     if (Edges::kKeepsNearEdges && cell.hasEdges) {
-        for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd && count <= kMostBoundEdges; ++j)
-            take(near_.Squared(j), near_.Index(j));
+        // Counted first, without a branch, so that a cell with too many
+        // near edges is told so before any is sorted in.
+        int near = 0;
+        for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd; ++j) near += near_.Squared(j) <= within ? 1 : 0;
+        if (near > kMostBoundEdges) return std::numeric_limits<double>::infinity();
+        for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd; ++j) take(near_.Squared(j), near_.Index(j));
     } else {
         edges.ForEachEdge(
             [&](double minX, double minY, double maxX, double maxY) {
