@@ -117,12 +117,31 @@ run:
 # GEOS is the peer the benchmark measures beside the conversion.
 BENCH_PACKAGES := libgeos-dev
 
-.PHONY: bench
-bench: deps
+# npm's polylabel is the label placement's other peer, run under node: the
+# version bench/polylabel/package-lock.json pins, installed by Debian's npm
+# into the bench's build folder. A machine that has node and npm already
+# (from elsewhere) keeps them.
+POLYLABEL_PACKAGES := nodejs npm
+POLYLABEL_DIR := $(BENCH_BUILD)/polylabel
+
+.PHONY: bench polylabel
+bench: deps polylabel
 	@tools/install-deps.sh $(BENCH_PACKAGES)
 	@cmake --preset bench >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kernmark-bench
 	@$(BENCH_BUILD)/bench/kernmark-bench
+
+polylabel: $(POLYLABEL_DIR)/node_modules/.package-lock.json $(POLYLABEL_DIR)/time-polylabel.mjs
+
+$(POLYLABEL_DIR)/node_modules/.package-lock.json: bench/polylabel/package.json bench/polylabel/package-lock.json
+	@command -v node >/dev/null && command -v npm >/dev/null || tools/install-deps.sh $(POLYLABEL_PACKAGES)
+	@mkdir -p $(POLYLABEL_DIR)
+	@cp bench/polylabel/package.json bench/polylabel/package-lock.json $(POLYLABEL_DIR)/
+	@cd $(POLYLABEL_DIR) && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null
+
+$(POLYLABEL_DIR)/time-polylabel.mjs: bench/polylabel/time-polylabel.mjs
+	@mkdir -p $(POLYLABEL_DIR)
+	@cp $< $@
 
 # The Debian package: a Release build of its own, packed by CPack, then
 # checked by lintian. Its tools are not needed by `make test`.
