@@ -8,7 +8,6 @@
 #include "EdgeMath.h"
 #include "EdgeTree.h"
 #include "EveryEdge.h"
-#include "RegionPieces.h"
 #include "RegionQueries.h"
 
 namespace kernmark {
@@ -34,23 +33,18 @@ constexpr std::size_t kGridSpansPerLine = 64;
 constexpr std::uint32_t kMostCells = 1u << 16;
 constexpr std::uint32_t kMoreCellsPerEdge = 16;
 
-struct Bounds {
-    double minX, minY, maxX, maxY;
-};
+using Bounds = RingSet::Box;
 
 Bounds PieceBounds(const RingSet& rings, const char* pieceRings) {
     Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
              -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    const double* x = rings.X();
-    const double* y = rings.Y();
     for (int r = 0; r < rings.RingCount(); ++r) {
         if (pieceRings && !pieceRings[r]) continue;
-        for (std::uint32_t i = rings.Begin(r); i < rings.End(r); ++i) {
-            b.minX = std::min(b.minX, x[i]);
-            b.minY = std::min(b.minY, y[i]);
-            b.maxX = std::max(b.maxX, x[i]);
-            b.maxY = std::max(b.maxY, y[i]);
-        }
+        const RingSet::Box& box = rings.Bounds(r);
+        b.minX = std::min(b.minX, box.minX);
+        b.minY = std::min(b.minY, box.minY);
+        b.maxX = std::max(b.maxX, box.maxX);
+        b.maxY = std::max(b.maxY, box.maxY);
     }
     return b;
 }
@@ -62,35 +56,14 @@ bool LargestRingCentroid(const RingSet& rings, const char* pieceRings, double& c
     __int128 largestArea = 0;
     for (int r = 0; r < rings.RingCount(); ++r) {
         if (pieceRings && !pieceRings[r]) continue;
-        __int128 a = RegionPieces::TwiceSignedArea(rings, r);
+        __int128 a = rings.TwiceSignedArea(r);
         if (a < 0) a = -a;
         if (a > largestArea) {
             largestArea = a;
             largest = r;
         }
     }
-    if (largest < 0) return false;
-    const double* x = rings.X();
-    const double* y = rings.Y();
-    // Relative to the ring's first vertex, so the sums stay small.
-    const std::uint32_t begin = rings.Begin(largest);
-    double sx = 0;
-    double sy = 0;
-    double sa = 0;
-    for (std::uint32_t i = begin; i + 1 < rings.End(largest); ++i) {
-        const double x0 = x[i] - x[begin];
-        const double y0 = y[i] - y[begin];
-        const double x1 = x[i + 1] - x[begin];
-        const double y1 = y[i + 1] - y[begin];
-        const double cross = x0 * y1 - x1 * y0;
-        sx += (x0 + x1) * cross;
-        sy += (y0 + y1) * cross;
-        sa += cross;
-    }
-    if (sa == 0) return false;
-    cx = x[begin] + sx / (3 * sa);
-    cy = y[begin] + sy / (3 * sa);
-    return std::isfinite(cx) && std::isfinite(cy);
+    return largest >= 0 && rings.Centroid(largest, cx, cy);
 }
 
 double Tolerance(double best) {

@@ -35,23 +35,13 @@ bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2)
 
 }  // namespace
 
-__int128 RegionPieces::TwiceSignedArea(const RingSet& rings, int r) {
-    const double* x = rings.X();
-    const double* y = rings.Y();
-    __int128 sum = 0;
-    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
-        sum += static_cast<__int128>(static_cast<std::int64_t>(x[i])) * static_cast<std::int64_t>(y[i + 1]) -
-               static_cast<__int128>(static_cast<std::int64_t>(x[i + 1])) * static_cast<std::int64_t>(y[i]);
-    return sum;
-}
-
 template <typename Edges>
 bool RegionPieces::Find(const Edges& edges) {
     const RingSet& rings = edges.Rings();
     const int n = rings.RingCount();
     pieces_.clear();
     area_.resize(static_cast<std::size_t>(n));
-    for (int r = 0; r < n; ++r) area_[static_cast<std::size_t>(r)] = TwiceSignedArea(rings, r);
+    for (int r = 0; r < n; ++r) area_[static_cast<std::size_t>(r)] = rings.TwiceSignedArea(r);
     parent_.clear();
     depth_.clear();
     if (n == 1) {

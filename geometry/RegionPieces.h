@@ -33,9 +33,6 @@ public:
     // One flag per ring: the rings of piece k (its outer ring and its holes).
     void MarkRings(std::size_t k, std::vector<char>& flags) const;
 
-    // Twice the signed area of ring r, exactly.
-    static __int128 TwiceSignedArea(const RingSet& rings, int r);
-
 private:
     std::vector<__int128> area_;                   // twice the signed area, per ring
     std::vector<int> depth_;                       // how many rings hold it
