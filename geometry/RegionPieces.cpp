@@ -33,6 +33,18 @@ bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2)
     return false;
 }
 
+// The ray from p (in half grid units) with the shortest way out of the box.
+Ray ShortestRay(const RingSet::Box& box, std::int64_t px2, std::int64_t py2) {
+    const double x = static_cast<double>(px2) / 2;
+    const double y = static_cast<double>(py2) / 2;
+    const double ways[4] = {box.maxX - x, x - box.minX, box.maxY - y, y - box.minY};
+    const Ray rays[4] = {Ray::East, Ray::West, Ray::North, Ray::South};
+    int shortest = 0;
+    for (int k = 1; k < 4; ++k)
+        if (ways[k] < ways[shortest]) shortest = k;
+    return rays[shortest];
+}
+
 }  // namespace
 
 template <typename Edges>
@@ -50,8 +62,16 @@ bool RegionPieces::Find(const Edges& edges) {
     }
 
     // Which rings hold each ring: those the ray from its placing point
-    // crosses an odd number of times. Rings without area hold others too (the
-    // two loops of a figure of eight can cancel in area and still enclose).
+    // crosses an odd number of times, the ray that leaves the shape's box
+    // soonest. Rings without area hold others too (the two loops of a
+    // figure of eight can cancel in area and still enclose).
+    RingSet::Box box = {0, 0, 0, 0};
+    for (int r = 0; r < n; ++r) {
+        const RingSet::Box& b = rings.Bounds(r);
+        box = r == 0 ? b
+                     : RingSet::Box{std::min(box.minX, b.minX), std::min(box.minY, b.minY), std::max(box.maxX, b.maxX),
+                                    std::max(box.maxY, b.maxY)};
+    }
     pointX2_.resize(static_cast<std::size_t>(n));
     pointY2_.resize(static_cast<std::size_t>(n));
     holderBegin_.assign(1, 0);
@@ -60,7 +80,7 @@ bool RegionPieces::Find(const Edges& edges) {
         const auto k = static_cast<std::size_t>(r);
         if (area_[k] != 0) {
             if (!PlacingPoint(edges, r, pointX2_[k], pointY2_[k])) return false;
-            RingsCrossedRight(edges, pointX2_[k], pointY2_[k], r, crossed_);
+            RingsCrossed(edges, pointX2_[k], pointY2_[k], ShortestRay(box, pointX2_[k], pointY2_[k]), r, crossed_);
             std::sort(crossed_.begin(), crossed_.end());
             for (std::size_t i = 0; i < crossed_.size();) {
                 std::size_t j = i;

@@ -123,17 +123,45 @@ bool OnOtherRing(const Edges& edges, std::int64_t px2, std::int64_t py2, int rin
     return on;
 }
 
+// The four rays the even-odd count may follow from a point: any of them
+// gives the same side for a point on no edge. The shortest way out of the
+// shape's box crosses the fewest boxes of the tree.
+enum class Ray { East, West, North, South };
+
+// Turns the grid so that `ray` points east: an edge and a point taken
+// through it meet the eastward ray as they met `ray`.
+inline GridEdge TurnedEast(const GridEdge& e, Ray ray) {
+    switch (ray) {
+        case Ray::East: return e;
+        case Ray::West: return {-e.ax, e.ay, -e.bx, e.by};
+        case Ray::North: return {e.ay, e.ax, e.by, e.bx};
+        case Ray::South: return {-e.ay, e.ax, -e.by, e.bx};
+    }
+    return e;
+}
+
 // The rings other than `ring` whose edges the ray from p (in half grid
-// units) towards +x crosses, one entry per crossing, in no particular order.
+// units) crosses, one entry per crossing, in no particular order.
 template <typename Edges>
-void RingsCrossedRight(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring, std::vector<int>& crossed) {
+void RingsCrossed(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ray, int ring,
+                  std::vector<int>& crossed) {
     const double fx = static_cast<double>(px2) / 2;
     const double fy = static_cast<double>(py2) / 2;
+    const GridEdge turned = TurnedEast({px2, py2, px2, py2}, ray);
     crossed.clear();
     edges.ForEachEdge(
-        [&](double, double minY, double maxX, double maxY) { return fy >= minY && fy <= maxY && maxX >= fx; },
+        [&](double minX, double minY, double maxX, double maxY) {
+            switch (ray) {
+                case Ray::East: return fy >= minY && fy <= maxY && maxX >= fx;
+                case Ray::West: return fy >= minY && fy <= maxY && minX <= fx;
+                case Ray::North: return fx >= minX && fx <= maxX && maxY >= fy;
+                case Ray::South: return fx >= minX && fx <= maxX && minY <= fy;
+            }
+            return true;
+        },
         [&](std::uint32_t i, int r) {
-            if (r != ring && CrossesRayRight(GridEdgeAt(edges, i, 2), px2, py2)) crossed.push_back(r);
+            if (r != ring && CrossesRayRight(TurnedEast(GridEdgeAt(edges, i, 2), ray), turned.ax, turned.ay))
+                crossed.push_back(r);
         });
 }
 
