@@ -125,17 +125,17 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
     double best = std::numeric_limits<double>::infinity();
     if (boxes_.empty()) return best;
     const RingSet& rings = *rings_;
-    // Nearest box first; the order among equal distances does not change the least value found.
-    auto later = [](const Queued& a, const Queued& b) { return a.distance > b.distance; };
-    queue_.clear();
+    // Depth first, each node's children nearest first: the nearest edge is
+    // soon found and prunes the rest, without a heap to keep in order. The
+    // least value found does not depend on the order the boxes are taken in.
+    nearest_.clear();
     const Box& root = boxes_.back();
-    queue_.push_back({DistanceSquaredToBox(root.minX, root.minY, root.maxX, root.maxY, px, py),
-                      static_cast<std::uint32_t>(boxes_.size() - 1), levels_ - 1});
-    while (!queue_.empty()) {
-        std::pop_heap(queue_.begin(), queue_.end(), later);
-        const Queued q = queue_.back();
-        queue_.pop_back();
-        if (!BoxMayBeNearer(q.distance, best)) break;
+    nearest_.push_back({DistanceSquaredToBox(root.minX, root.minY, root.maxX, root.maxY, px, py),
+                        static_cast<std::uint32_t>(boxes_.size() - 1), levels_ - 1});
+    while (!nearest_.empty()) {
+        const Pending q = nearest_.back();
+        nearest_.pop_back();
+        if (!BoxMayBeNearer(q.distance, best)) continue;
         if (q.level == 0) {
             const Leaf& leaf = leaves_[q.node];
             for (std::uint32_t i = leaf.first; i < leaf.first + leaf.edges; ++i)
@@ -143,13 +143,21 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
             if (best <= enough) return best;
             continue;
         }
+        // The children go on the stack farthest first, so the nearest comes off first.
         const Range children = Children(q.node, q.level);
+        const std::size_t base = nearest_.size();
         for (std::uint32_t c = children.begin; c < children.end; ++c) {
             const Box& b = boxes_[c];
             const double d = DistanceSquaredToBox(b.minX, b.minY, b.maxX, b.maxY, px, py);
             if (!BoxMayBeNearer(d, best)) continue;
-            queue_.push_back({d, c, q.level - 1});
-            std::push_heap(queue_.begin(), queue_.end(), later);
+            const Pending child{d, c, q.level - 1};
+            std::size_t at = nearest_.size();
+            nearest_.push_back(child);
+            while (at > base && nearest_[at - 1].distance < child.distance) {
+                nearest_[at] = nearest_[at - 1];
+                --at;
+            }
+            nearest_[at] = child;
         }
     }
     return best;

@@ -4,7 +4,7 @@
 // which lie close together as a ring goes; the leaves are ordered by
 // sort-tile-recursive packing, and every eight nodes of a level have one
 // parent above them. A distance question takes the nearest boxes first and
-// stops where no box can hold a nearer edge; the other questions visit only
+// skips every box that cannot hold a nearer edge; the other questions visit only
 // the boxes their box test lets through. Built once per shape; the arrays
 // keep their room from shape to shape.
 
@@ -69,7 +69,7 @@ private:
     struct Range {
         std::uint32_t begin, end;
     };
-    struct Queued {
+    struct Pending {
         double distance;
         std::uint32_t node, level;
     };
@@ -93,8 +93,8 @@ private:
     std::vector<std::size_t> bucketStart_;
     std::vector<Leaf> leafScratch_;
     std::vector<Box> boxScratch_;
-    mutable std::vector<Visit> stack_;  // scratch for the questions
-    mutable std::vector<Queued> queue_;
+    mutable std::vector<Visit> stack_;      // scratch for the questions
+    mutable std::vector<Pending> nearest_;  // NearestSquared's boxes to visit
 };
 
 }  // namespace kernmark
