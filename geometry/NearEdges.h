@@ -2,16 +2,14 @@
 // The edges kept for the cells of a label search: for each cell, the few
 // edges that can be nearest to some point of it (see PoleSearch), one run
 // per cell. Each is kept whole, field by field in arrays of their own, so
-// that a point is measured against two edges at a time with SSE2 (every
-// x86-64 has it). Each lane performs exactly the operations of
-// DistanceSquaredToEdge, in the same order and precision, so the distances
-// are the ones the walk over every edge computes.
-
-#include <emmintrin.h>
+// that a point is measured against four edges at a time with AVX2, or two
+// with SSE2 (every x86-64 has it) where the processor lacks AVX2. Each lane
+// performs exactly the operations of DistanceSquaredToEdge, in the same
+// order and precision, so the distances are the ones the walk over every
+// edge computes.
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "EdgeMath.h"
@@ -65,53 +63,11 @@ public:
     double Squared(std::uint32_t k) const { return squared_[k]; }
 
     // The squared distance from p to each entry of [begin, end), into
-    // squared[0 ..]; returns the least (infinite for none). Where a pair of
+    // squared[0 ..]; returns the least (infinite for none). Where a group of
     // entries gives one at or below `enough`, that one may be returned at
     // once, the rest unmeasured: the caller drops such a cell unseen.
     double Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
-                   double enough = -1) const {
-        const double* ax = ax_.data() + begin;
-        const double* ay = ay_.data() + begin;
-        const double* dx = dx_.data() + begin;
-        const double* dy = dy_.data() + begin;
-        const double* inverse = inverse_.data() + begin;
-        const std::uint32_t n = end - begin;
-        const __m128d x = _mm_set1_pd(px);
-        const __m128d y = _mm_set1_pd(py);
-        const __m128d zero = _mm_setzero_pd();
-        const __m128d one = _mm_set1_pd(1.0);
-        __m128d least2 = _mm_set1_pd(std::numeric_limits<double>::infinity());
-        const __m128d stop = _mm_set1_pd(enough);
-        std::uint32_t k = 0;
-        for (; k + 2 <= n; k += 2) {
-            const __m128d eax = _mm_loadu_pd(ax + k);
-            const __m128d eay = _mm_loadu_pd(ay + k);
-            const __m128d edx = _mm_loadu_pd(dx + k);
-            const __m128d edy = _mm_loadu_pd(dy + k);
-            __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, eax), edx), _mm_mul_pd(_mm_sub_pd(y, eay), edy)),
-                                   _mm_loadu_pd(inverse + k));
-            // maxpd gives its second operand where the first is not greater, as "t > 0 ? t : 0" does.
-            t = _mm_min_pd(_mm_max_pd(t, zero), one);
-            const __m128d ex = _mm_sub_pd(x, _mm_add_pd(eax, _mm_mul_pd(t, edx)));
-            const __m128d ey = _mm_sub_pd(y, _mm_add_pd(eay, _mm_mul_pd(t, edy)));
-            const __m128d d = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-            _mm_storeu_pd(squared + k, d);
-            least2 = _mm_min_pd(least2, d);
-            if (_mm_movemask_pd(_mm_cmple_pd(d, stop)) != 0) {
-                double pair[2];
-                _mm_storeu_pd(pair, d);
-                return pair[0] <= enough ? pair[0] : pair[1];
-            }
-        }
-        double pair[2];
-        _mm_storeu_pd(pair, least2);
-        double least = pair[0] < pair[1] ? pair[0] : pair[1];
-        for (; k < n; ++k) {
-            squared[k] = DistanceSquaredToEdge(ax[k], ay[k], dx[k], dy[k], inverse[k], px, py);
-            least = squared[k] < least ? squared[k] : least;
-        }
-        return least;
-    }
+                   double enough = -1) const;
 
 private:
     // The arrays only grow, and only in steps, so that a search soon stops allocating.
@@ -131,6 +87,7 @@ private:
     std::vector<std::uint32_t> index_;
     std::vector<double> squared_;
     std::uint32_t size_ = 0;
+    bool avx2_ = __builtin_cpu_supports("avx2");
 };
 
 }  // namespace kernmark
