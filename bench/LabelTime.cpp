@@ -19,6 +19,7 @@
 #include "geometry/EdgeTree.h"
 #include "geometry/GridScaling.h"
 #include "geometry/LabelFinder.h"
+#include "geometry/PoleSearch.h"
 #include "geometry/RegionPieces.h"
 
 namespace kernmark::bench {

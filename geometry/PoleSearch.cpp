@@ -8,6 +8,8 @@
 #include "EdgeMath.h"
 #include "EdgeTree.h"
 #include "EveryEdge.h"
+#include "GridSnap.h"
+#include "PoleSeeds.h"
 #include "RegionQueries.h"
 
 namespace kernmark {
@@ -18,72 +20,90 @@ constexpr double kSqrt2 = 1.4142135623730951;
 // A long thin piece is covered by cells no smaller than its length over
 // this, so that it starts with few cells; they split where it matters.
 constexpr double kMostCellsAcross = 64;
-// Lines across the piece, at eighths of its height, whose middles seed the search.
-constexpr int kSeedLines = 3;
-// The widest spans of each line whose middles are tried.
-constexpr std::size_t kSpansPerLine = 1;
-// Where the search found no grid point near its best centre (a piece thinner
-// than a grid unit or two), grid points are looked for on this many lines
-// across it, in this many of the widest spans of each.
-constexpr int kGridLines = 33;
-constexpr std::size_t kGridSpansPerLine = 64;
 // A bound on the cells of one search, however the piece is shaped: no
 // ordinary shape comes near it; a pathological one (a sliver a million
 // times longer than wide) stops there with the best found so far.
 constexpr std::uint32_t kMostCells = 1u << 16;
 constexpr std::uint32_t kMoreCellsPerEdge = 16;
 
-using Bounds = RingSet::Box;
+}  // namespace
 
-Bounds PieceBounds(const RingSet& rings, const char* pieceRings) {
-    Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-             -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    for (int r = 0; r < rings.RingCount(); ++r) {
-        if (pieceRings && !pieceRings[r]) continue;
-        const RingSet::Box& box = rings.Bounds(r);
-        b.minX = std::min(b.minX, box.minX);
-        b.minY = std::min(b.minY, box.minY);
-        b.maxX = std::max(b.maxX, box.maxX);
-        b.maxY = std::max(b.maxY, box.maxY);
-    }
-    return b;
-}
+template <EdgeSource Edges>
+bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out) {
+    const RingSet& rings = edges.Rings();
+    const RingSet::Box b = rings.PieceBounds(pieceRings);
+    const double width = b.maxX - b.minX;
+    const double height = b.maxY - b.minY;
+    if (!(width > 0 && height > 0)) return false;
+    queue_.clear();
+    cells_.clear();
+    near_.Clear();
+    made_ = 0;
 
-// The centroid of the piece's largest ring (its outer ring), a good first
-// guess for a compact piece.
-bool LargestRingCentroid(const RingSet& rings, const char* pieceRings, double& cx, double& cy) {
-    int largest = -1;
-    __int128 largestArea = 0;
-    for (int r = 0; r < rings.RingCount(); ++r) {
-        if (pieceRings && !pieceRings[r]) continue;
-        __int128 a = rings.TwiceSignedArea(r);
-        if (a < 0) a = -a;
-        if (a > largestArea) {
-            largestArea = a;
-            largest = r;
+    // The first best centre, from the seeds: most cells are ruled out by
+    // it before they are made.
+    SearchSpot best{0, 0, -std::numeric_limits<double>::infinity()};
+    ForEachSeed(edges, pieceRings, b.minY, b.maxY, crossings_, spans_, [&](double x, double y) {
+        Cell c{};
+        if (MakeCell(edges, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
+            best = {x, y, c.distance};
+    });
+    // A centre takes the place of the best only where it is better by a
+    // share of the tolerance: along a ridge of equal distances (the middle
+    // line of a rectangle) the seeds, which lie in the middle, stay, rather
+    // than whichever end of the ridge rounding happens to favour.
+    auto improve = [&best](const Cell& c) {
+        if (c.distance > best.distance + PoleSearch::Tolerance(best.distance) / 64) best = {c.x, c.y, c.distance};
+    };
+    auto worthSplitting = [&best](const Cell& c) {
+        return c.potential - best.distance > PoleSearch::Tolerance(best.distance);
+    };
+
+    const double side = std::max(std::min(width, height), std::max(width, height) / kMostCellsAcross);
+    const auto across = static_cast<int>(std::ceil(width / side));
+    const auto down = static_cast<int>(std::ceil(height / side));
+    for (int i = 0; i < across; ++i)
+        for (int j = 0; j < down; ++j) {
+            Cell c{};
+            if (!MakeCell(edges, pieceRings, nullptr, b.minX + (i + 0.5) * side, b.minY + (j + 0.5) * side, side / 2,
+                          best.distance, c))
+                continue;
+            improve(c);
+            KeepNearEdges(edges, nullptr, c);
+            Push(c);
+        }
+
+    const std::uint32_t mostCells = kMostCells + kMoreCellsPerEdge * static_cast<std::uint32_t>(std::min<std::size_t>(
+                                                                         rings.VertexCount(), 1u << 24));
+    while (!queue_.empty() && made_ < mostCells) {
+        Cell c = Pop();
+        // The queue's best cannot beat the best centre by enough: nor can the rest.
+        if (!worthSplitting(c)) break;
+        // The tighter bound, only for a cell that comes to the top: many
+        // cells never do before the search ends. One it brings low enough
+        // is done with; one it brings below another cell waits its turn.
+        if (!c.bounded && c.distance > 0) {
+            c.bounded = true;
+            c.potential = std::min(c.potential, Bound(edges, c));
+            if (!worthSplitting(c)) continue;
+            if (!queue_.empty() && c.potential < queue_.front().potential) {
+                Push(c);
+                continue;
+            }
+        }
+        const double half = c.half / 2;
+        for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+            Cell child{};
+            if (!MakeCell(edges, pieceRings, &c, c.x + sx * half, c.y + sy * half, half, best.distance, child))
+                continue;
+            improve(child);
+            if (!worthSplitting(child)) continue;
+            KeepNearEdges(edges, &c, child);
+            Push(child);
         }
     }
-    return largest >= 0 && rings.Centroid(largest, cx, cy);
+    return SnapToGrid(edges, pieceRings, best, b.minY, b.maxY, crossings_, spans_, out);
 }
-
-double Tolerance(double best) {
-    // Before any centre inside is known, best is -infinity: no tolerance is then of use.
-    return best > 0 ? std::max(best * PoleSearch::kRelativeTolerance, PoleSearch::kGridTolerance)
-                    : PoleSearch::kGridTolerance;
-}
-
-// The inside spans of a line, from its sorted crossings, widest first (the
-// leftmost first among equals); at most `most` of them.
-void WidestSpans(const std::vector<double>& xs, std::size_t most, std::vector<std::pair<double, double>>& spans) {
-    spans.clear();
-    for (std::size_t j = 0; j + 1 < xs.size(); j += 2)
-        if (xs[j + 1] > xs[j]) spans.emplace_back(xs[j], xs[j + 1]);
-    std::stable_sort(spans.begin(), spans.end(),
-                     [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
-    if (spans.size() > most) spans.resize(most);
-}
-
-}  // namespace
 
 // A cell is of use only where a point of it may beat the best centre by
 // more than the tolerance. Where its own centre lies within
@@ -101,10 +121,10 @@ void WidestSpans(const std::vector<double>& xs, std::size_t most, std::vector<st
 //   centre is farther from every edge than the cell's centre is from it
 //   (and by a grid unit more, so that the parent's own side was read
 //   reliably): nothing can cross the way between them.
-template <typename Edges>
+template <EdgeSource Edges>
 bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y,
                           double half, double best, Cell& cell) {
-    const double reach = best + Tolerance(best) - half * kSqrt2;
+    const double reach = best + PoleSearch::Tolerance(best) - half * kSqrt2;
     const double enough = reach > 0 ? reach * reach : -1;
     ++made_;
     const bool fromParent = Edges::kKeepsNearEdges && parent && parent->hasEdges;
@@ -138,7 +158,7 @@ bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell
 // come from the cell's near edges, the tree or the walk over every edge.
 // Infinite (no better bound) where more lie that near: a cell that large
 // for its edges gains little by it.
-template <typename Edges>
+template <EdgeSource Edges>
 double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
     constexpr int kMostBoundEdges = 16;
     const RingSet& rings = edges.Rings();
@@ -212,7 +232,7 @@ double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
 // distance(c) + 2 * half diagonal of c (and a margin for rounding, which the
 // plain walk is not subject to). Taken from the parent's near edges, or from
 // the tree; none kept (the cell asks the tree) where there would be many.
-template <typename Edges>
+template <EdgeSource Edges>
 void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell) {
     if constexpr (!Edges::kKeepsNearEdges) {
         return;
@@ -255,141 +275,6 @@ PoleSearch::Cell PoleSearch::Pop() {
     const Cell top = cells_[queue_.back().cell];
     queue_.pop_back();
     return top;
-}
-
-template <typename Edges>
-PoleSearch::Spot PoleSearch::Seed(const Edges& edges, const char* pieceRings, double minY, double maxY) {
-    Spot best{0, 0, -std::numeric_limits<double>::infinity()};
-    auto consider = [&](double x, double y) {
-        Cell c{};
-        if (MakeCell(edges, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
-            best = {x, y, c.distance};
-    };
-    double cx = 0;
-    double cy = 0;
-    if (LargestRingCentroid(edges.Rings(), pieceRings, cx, cy)) consider(cx, cy);
-    std::vector<std::pair<double, double>> spans;
-    for (int k = 1; k <= kSeedLines; ++k) {
-        const double lineY = minY + (maxY - minY) * k / (kSeedLines + 1);
-        LineCrossings(edges, lineY, pieceRings, crossings_);
-        std::sort(crossings_.begin(), crossings_.end());
-        WidestSpans(crossings_, kSpansPerLine, spans);
-        for (const auto& [x0, x1] : spans) consider(x0 + (x1 - x0) / 2, lineY);
-    }
-    return best;
-}
-
-template <typename Edges>
-bool PoleSearch::SnapToGrid(const Edges& edges, const char* pieceRings, const Spot& best, double minY, double maxY,
-                            GridSpot& out) {
-    bool found = false;
-    auto consider = [&](std::int64_t gx, std::int64_t gy) {
-        if (!StrictlyInside(edges, gx, gy, pieceRings)) return;
-        const double d = std::sqrt(edges.NearestSquared(static_cast<double>(gx), static_cast<double>(gy)));
-        if (!found || d > out.distance) out = {gx, gy, d};
-        found = true;
-    };
-    if (best.distance > 0) {
-        // The four grid points around the best centre, then rings of them
-        // further out: the centre may lie within a grid unit of an edge.
-        const auto fx = static_cast<std::int64_t>(std::floor(best.x));
-        const auto fy = static_cast<std::int64_t>(std::floor(best.y));
-        for (std::int64_t dy = 0; dy <= 1; ++dy)
-            for (std::int64_t dx = 0; dx <= 1; ++dx) consider(fx + dx, fy + dy);
-        for (std::int64_t r = 1; r <= 3 && !found; ++r)
-            for (std::int64_t dy = -r; dy <= r + 1; ++dy)
-                for (std::int64_t dx = -r; dx <= r + 1; ++dx)
-                    if (dx == -r || dx == r + 1 || dy == -r || dy == r + 1) consider(fx + dx, fy + dy);
-        if (found) return true;
-    }
-    // A piece too thin for the cells to find room in: grid points on lines across it.
-    const double low = std::ceil(minY);
-    const double high = std::floor(maxY);
-    if (low > high) return false;
-    std::vector<std::pair<double, double>> spans;
-    const double steps = std::min<double>(kGridLines - 1, high - low);
-    for (int k = 0; k <= static_cast<int>(steps); ++k) {
-        const double lineY = steps > 0 ? std::floor(low + (high - low) * k / steps) : low;
-        LineCrossings(edges, lineY, pieceRings, crossings_);
-        std::sort(crossings_.begin(), crossings_.end());
-        WidestSpans(crossings_, kGridSpansPerLine, spans);
-        for (const auto& [x0, x1] : spans) {
-            const double middle = std::floor(x0 + (x1 - x0) / 2);
-            if (middle > x0 && middle < x1)
-                consider(static_cast<std::int64_t>(middle), static_cast<std::int64_t>(lineY));
-            if (middle + 1 > x0 && middle + 1 < x1)
-                consider(static_cast<std::int64_t>(middle) + 1, static_cast<std::int64_t>(lineY));
-        }
-    }
-    return found;
-}
-
-template <typename Edges>
-bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out) {
-    const RingSet& rings = edges.Rings();
-    const Bounds b = PieceBounds(rings, pieceRings);
-    const double width = b.maxX - b.minX;
-    const double height = b.maxY - b.minY;
-    if (!(width > 0 && height > 0)) return false;
-    queue_.clear();
-    cells_.clear();
-    near_.Clear();
-    made_ = 0;
-
-    Spot best = Seed(edges, pieceRings, b.minY, b.maxY);
-    // A centre takes the place of the best only where it is better by a
-    // share of the tolerance: along a ridge of equal distances (the middle
-    // line of a rectangle) the seeds, which lie in the middle, stay, rather
-    // than whichever end of the ridge rounding happens to favour.
-    auto improve = [&best](const Cell& c) {
-        if (c.distance > best.distance + Tolerance(best.distance) / 64) best = {c.x, c.y, c.distance};
-    };
-    auto worthSplitting = [&best](const Cell& c) { return c.potential - best.distance > Tolerance(best.distance); };
-
-    const double side = std::max(std::min(width, height), std::max(width, height) / kMostCellsAcross);
-    const auto across = static_cast<int>(std::ceil(width / side));
-    const auto down = static_cast<int>(std::ceil(height / side));
-    for (int i = 0; i < across; ++i)
-        for (int j = 0; j < down; ++j) {
-            Cell c{};
-            if (!MakeCell(edges, pieceRings, nullptr, b.minX + (i + 0.5) * side, b.minY + (j + 0.5) * side, side / 2,
-                          best.distance, c))
-                continue;
-            improve(c);
-            KeepNearEdges(edges, nullptr, c);
-            Push(c);
-        }
-
-    const std::uint32_t mostCells = kMostCells + kMoreCellsPerEdge * static_cast<std::uint32_t>(std::min<std::size_t>(
-                                                                         rings.VertexCount(), 1u << 24));
-    while (!queue_.empty() && made_ < mostCells) {
-        Cell c = Pop();
-        // The queue's best cannot beat the best centre by enough: nor can the rest.
-        if (!worthSplitting(c)) break;
-        // The tighter bound, only for a cell that comes to the top: many
-        // cells never do before the search ends. One it brings low enough
-        // is done with; one it brings below another cell waits its turn.
-        if (!c.bounded && c.distance > 0) {
-            c.bounded = true;
-            c.potential = std::min(c.potential, Bound(edges, c));
-            if (!worthSplitting(c)) continue;
-            if (!queue_.empty() && c.potential < queue_.front().potential) {
-                Push(c);
-                continue;
-            }
-        }
-        const double half = c.half / 2;
-        for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
-            Cell child{};
-            if (!MakeCell(edges, pieceRings, &c, c.x + sx * half, c.y + sy * half, half, best.distance, child))
-                continue;
-            improve(child);
-            if (!worthSplitting(child)) continue;
-            KeepNearEdges(edges, &c, child);
-            Push(child);
-        }
-    }
-    return SnapToGrid(edges, pieceRings, best, b.minY, b.maxY, out);
 }
 
 template bool PoleSearch::Find(const EveryEdge&, const char*, GridSpot&);

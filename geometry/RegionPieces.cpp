@@ -15,7 +15,7 @@ __int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
 // A point of ring r, in half grid units, that lies on no other ring: a
 // vertex where there is one, else the middle of an edge (a hole whose every
 // corner touches its outer ring still has edges that run inside it).
-template <typename Edges>
+template <EdgeSource Edges>
 bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2) {
     const RingSet& rings = edges.Rings();
     const double* x = rings.X();
@@ -47,7 +47,7 @@ Ray ShortestRay(const RingSet::Box& box, std::int64_t px2, std::int64_t py2) {
 
 }  // namespace
 
-template <typename Edges>
+template <EdgeSource Edges>
 bool RegionPieces::Find(const Edges& edges) {
     const RingSet& rings = edges.Rings();
     const int n = rings.RingCount();
@@ -65,13 +65,7 @@ bool RegionPieces::Find(const Edges& edges) {
     // crosses an odd number of times, the ray that leaves the shape's box
     // soonest. Rings without area hold others too (the two loops of a
     // figure of eight can cancel in area and still enclose).
-    RingSet::Box box = {0, 0, 0, 0};
-    for (int r = 0; r < n; ++r) {
-        const RingSet::Box& b = rings.Bounds(r);
-        box = r == 0 ? b
-                     : RingSet::Box{std::min(box.minX, b.minX), std::min(box.minY, b.minY), std::max(box.maxX, b.maxX),
-                                    std::max(box.maxY, b.maxY)};
-    }
+    const RingSet::Box box = rings.PieceBounds(nullptr);
     pointX2_.resize(static_cast<std::size_t>(n));
     pointY2_.resize(static_cast<std::size_t>(n));
     holderBegin_.assign(1, 0);
@@ -119,7 +113,8 @@ bool RegionPieces::Find(const Edges& edges) {
         const auto k = static_cast<std::size_t>(r);
         if (area_[k] != 0 && depth_[k] % 2 == 0) pieces_.push_back({r, net_[k]});
     }
-    std::erase_if(pieces_, [](const RegionPiece& p) { return p.twiceArea <= 0; });
+    std::erase_if(pieces_, [](const RegionPiece& p) {
+        return p.twiceArea <= 0; });
     std::sort(pieces_.begin(), pieces_.end(), [](const RegionPiece& a, const RegionPiece& b) {
         return a.twiceArea != b.twiceArea ? a.twiceArea > b.twiceArea : a.outer < b.outer;
     });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "EdgeSource.h"
 #include "RingSet.h"
 
 namespace kernmark {
@@ -25,7 +26,7 @@ public:
     // that lies wholly on other rings; the region is then best taken whole.
     // Pieces without area are left out, so a region whose rings cross (a
     // figure of eight whose two loops cancel) may have none.
-    template <typename Edges>
+    template <EdgeSource Edges>
     bool Find(const Edges& edges);
 
     const std::vector<RegionPiece>& Pieces() const { return pieces_; }

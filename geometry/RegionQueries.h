@@ -1,9 +1,9 @@
 #pragma once
 // What the label search asks of a shape's edges, written once over any edge
-// source that has ForEachEdge and NearestSquared: the walk over every edge
-// (EveryEdge) and the tree (EdgeTree). Each question gives the same answer
-// with either, because every per-edge test is complete on its own and the
-// box tests only pass over edges that cannot change the answer.
+// source (EdgeSource.h): the walk over every edge (EveryEdge) and the tree
+// (EdgeTree). Each question gives the same answer with either, because
+// every per-edge test is complete on its own and the box tests only pass
+// over edges that cannot change the answer.
 //
 // Points are relative to the ring set's origin. `pieceRings`, where given,
 // marks the rings of one piece of the region (one flag per ring); without
@@ -14,6 +14,7 @@
 
 #include "CrossingX.h"
 #include "EdgeMath.h"
+#include "EdgeSource.h"
 #include "ExactPredicates.h"
 #include "RingSet.h"
 
@@ -24,7 +25,7 @@ struct Parity {
     bool piece;   // inside by the same rule over the piece's edges alone
 };
 
-template <typename Edges>
+template <EdgeSource Edges>
 GridEdge GridEdgeAt(const Edges& edges, std::uint32_t i, std::int64_t scale = 1) {
     const double* x = edges.Rings().X();
     const double* y = edges.Rings().Y();
@@ -34,7 +35,7 @@ GridEdge GridEdgeAt(const Edges& edges, std::uint32_t i, std::int64_t scale = 1)
 
 // Which side of the boundary a point of the search lies on, in doubles: the
 // search steers by it, and the point it chooses is tested exactly.
-template <typename Edges>
+template <EdgeSource Edges>
 Parity ParityAt(const Edges& edges, double px, double py, const char* pieceRings) {
     const double* x = edges.Rings().X();
     const double* y = edges.Rings().Y();
@@ -52,7 +53,7 @@ Parity ParityAt(const Edges& edges, double px, double py, const char* pieceRings
 
 // The grid point p lies inside the region and inside the piece, and on no
 // edge of the shape: decided exactly.
-template <typename Edges>
+template <EdgeSource Edges>
 bool StrictlyInside(const Edges& edges, std::int64_t px, std::int64_t py, const char* pieceRings) {
     const auto fx = static_cast<double>(px);
     const auto fy = static_cast<double>(py);
@@ -76,7 +77,7 @@ bool StrictlyInside(const Edges& edges, std::int64_t px, std::int64_t py, const 
 // The edges (by their start vertex) whose squared distance from p is at
 // most `within`, into `found`; false, with `found` incomplete, where there
 // are more than `most` of them.
-template <typename Edges>
+template <EdgeSource Edges>
 bool EdgesWithin(const Edges& edges, double px, double py, double within, std::size_t most,
                  std::vector<std::uint32_t>& found) {
     found.clear();
@@ -95,7 +96,7 @@ bool EdgesWithin(const Edges& edges, double px, double py, double within, std::s
 
 // The x of every crossing of the piece's edges with the line at height y,
 // by the even-odd count's rule, in no particular order.
-template <typename Edges>
+template <EdgeSource Edges>
 void LineCrossings(const Edges& edges, double lineY, const char* pieceRings, std::vector<double>& xs) {
     const double* x = edges.Rings().X();
     const double* y = edges.Rings().Y();
@@ -110,7 +111,7 @@ void LineCrossings(const Edges& edges, double lineY, const char* pieceRings, std
 
 // For telling which rings hold a ring: the point p, given in half grid
 // units (twice its coordinates), lies on an edge of a ring other than `ring`.
-template <typename Edges>
+template <EdgeSource Edges>
 bool OnOtherRing(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring) {
     const double fx = static_cast<double>(px2) / 2;
     const double fy = static_cast<double>(py2) / 2;
@@ -142,7 +143,7 @@ inline GridEdge TurnedEast(const GridEdge& e, Ray ray) {
 
 // The rings other than `ring` whose edges the ray from p (in half grid
 // units) crosses, one entry per crossing, in no particular order.
-template <typename Edges>
+template <EdgeSource Edges>
 void RingsCrossed(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ray, int ring,
                   std::vector<int>& crossed) {
     const double fx = static_cast<double>(px2) / 2;
@@ -170,7 +171,7 @@ void RingsCrossed(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ra
 // left to the nearest on its right. Each crossing's x is the table's
 // (CrossingX, on the absolute grid); which side of p it lies on is decided
 // exactly.
-template <typename Edges>
+template <EdgeSource Edges>
 std::int64_t StretchWidth(const Edges& edges, std::int64_t px, std::int64_t py) {
     const RingSet& rings = edges.Rings();
     const double* x = rings.X();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kernmark {
 
@@ -52,6 +53,20 @@ void RingSet::EndRing() {
     }
     facts_.push_back(f);
     ringStart_.push_back(static_cast<std::uint32_t>(x_.size()));
+}
+
+RingSet::Box RingSet::PieceBounds(const char* pieceRings) const {
+    Box b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int r = 0; r < RingCount(); ++r) {
+        if (pieceRings && !pieceRings[r]) continue;
+        const Box& box = Bounds(r);
+        b.minX = std::min(b.minX, box.minX);
+        b.minY = std::min(b.minY, box.minY);
+        b.maxX = std::max(b.maxX, box.maxX);
+        b.maxY = std::max(b.maxY, box.maxY);
+    }
+    return b;
 }
 
 }  // namespace kernmark

@@ -74,6 +74,10 @@ public:
     };
     const Box& Bounds(int r) const { return facts_[static_cast<std::size_t>(r)].box; }
 
+    // The box of the rings flagged in `pieceRings` (one flag per ring), or
+    // of every ring where it is null; inverted (min above max) for none.
+    Box PieceBounds(const char* pieceRings) const;
+
     // The centroid of the area ring r encloses; false where it has none
     // (no area, or a sum out of range).
     bool Centroid(int r, double& cx, double& cy) const {
