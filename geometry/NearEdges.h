@@ -19,6 +19,9 @@ namespace kernmark {
 
 class NearEdges {
 public:
+    // With `avx2` false, SSE2 alone (as on a processor without AVX2; the tests take both).
+    explicit NearEdges(bool avx2 = __builtin_cpu_supports("avx2")) : avx2_(avx2) {}
+
     void Clear() { size_ = 0; }
 
     std::uint32_t Size() const { return size_; }
@@ -87,7 +90,7 @@ private:
     std::vector<std::uint32_t> index_;
     std::vector<double> squared_;
     std::uint32_t size_ = 0;
-    bool avx2_ = __builtin_cpu_supports("avx2");
+    bool avx2_;
 };
 
 }  // namespace kernmark

@@ -208,20 +208,9 @@ double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
     EdgeBound bounds[4];
     int n = 0;
     for (int j = 0; j < k; ++j) {
-        const RingSet::Edge& e = rings.EdgeFrom(nearest[j].edge);
-        double qx = 0;
-        double qy = 0;
-        NearestPointOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, x, y, qx, qy);
         const double distance = std::sqrt(nearest[j].squared);
         if (!(distance > 0)) return std::numeric_limits<double>::infinity();
-        const double nx = (x - qx) / distance;
-        const double ny = (y - qy) / distance;
-        // Where every point of the cell has its nearest point inside the
-        // edge, on the same side, the distance is the line's: linear, exactly.
-        const double t = ProjectionOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, x, y);
-        const double spread = half * (std::fabs(e.dx) + std::fabs(e.dy)) * e.inverse;
-        const bool alongTheLine = t - spread > 0 && t + spread < 1 && distance > half * (std::fabs(nx) + std::fabs(ny));
-        bounds[n++] = {distance, nx, ny, alongTheLine};
+        bounds[n++] = EdgeBoundOver(rings.EdgeFrom(nearest[j].edge), distance, x, y, half);
     }
     return n > 0 ? CellBound(bounds, n, half) : std::numeric_limits<double>::infinity();
 }
