@@ -116,6 +116,8 @@ run:
 # own. Not part of `make test`: the figures depend on the machine's load.
 # GEOS is the peer the benchmark measures beside the conversion.
 BENCH_PACKAGES := libgeos-dev
+# Options for kernmark-bench, e.g. BENCH_FLAGS="--rounds 3 --label-only".
+BENCH_FLAGS ?=
 
 # npm's polylabel is the label placement's other peer, run under node: the
 # version bench/polylabel/package-lock.json pins, installed by Debian's npm
@@ -124,12 +126,18 @@ BENCH_PACKAGES := libgeos-dev
 POLYLABEL_PACKAGES := nodejs npm
 POLYLABEL_DIR := $(BENCH_BUILD)/polylabel
 
+# Real outlines the label placement is timed on beside the synthetic
+# files: GMT's countries, first-level states and Japan's islands, written
+# once into the bench's build folder (tools/bench-outlines.sh).
+BENCH_OUTLINE_PACKAGES := gmt gmt-dcw gdal-bin
+
 .PHONY: bench polylabel
 bench: deps polylabel
-	@tools/install-deps.sh $(BENCH_PACKAGES)
+	@tools/install-deps.sh $(BENCH_PACKAGES) $(BENCH_OUTLINE_PACKAGES)
 	@cmake --preset bench >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kernmark-bench
-	@$(BENCH_BUILD)/bench/kernmark-bench
+	@outlines=$$(tools/bench-outlines.sh $(BENCH_BUILD)/outlines) && \
+	    $(BENCH_BUILD)/bench/kernmark-bench $(BENCH_FLAGS) $$(printf -- '--label-file %s ' $$outlines)
 
 polylabel: $(POLYLABEL_DIR)/node_modules/.package-lock.json $(POLYLABEL_DIR)/time-polylabel.mjs
 
