@@ -129,7 +129,7 @@ POLYLABEL_DIR := $(BENCH_BUILD)/polylabel
 # Real outlines the label placement is timed on beside the synthetic
 # files: GMT's countries, first-level states and Japan's islands, written
 # once into the bench's build folder (tools/bench-outlines.sh).
-BENCH_OUTLINE_PACKAGES := gmt gmt-dcw gdal-bin
+BENCH_OUTLINE_PACKAGES := gmt gmt-dcw gmt-gshhg-low gdal-bin
 
 .PHONY: bench polylabel
 bench: deps polylabel
