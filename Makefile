@@ -116,13 +116,40 @@ run:
 # own. Not part of `make test`: the figures depend on the machine's load.
 # GEOS is the peer the benchmark measures beside the conversion.
 BENCH_PACKAGES := libgeos-dev
+# Options for kernmark-bench, e.g. BENCH_FLAGS="--rounds 3 --label-only".
+BENCH_FLAGS ?=
 
-.PHONY: bench
-bench: deps
-	@tools/install-deps.sh $(BENCH_PACKAGES)
+# npm's polylabel is the label placement's other peer, run under node: the
+# version bench/polylabel/package-lock.json pins, installed by Debian's npm
+# into the bench's build folder. A machine that has node and npm already
+# (from elsewhere) keeps them.
+POLYLABEL_PACKAGES := nodejs npm
+POLYLABEL_DIR := $(BENCH_BUILD)/polylabel
+
+# Real outlines the label placement is timed on beside the synthetic
+# files: GMT's countries, first-level states and Japan's islands, written
+# once into the bench's build folder (tools/bench-outlines.sh).
+BENCH_OUTLINE_PACKAGES := gmt gmt-dcw gmt-gshhg-low gdal-bin
+
+.PHONY: bench polylabel
+bench: deps polylabel
+	@tools/install-deps.sh $(BENCH_PACKAGES) $(BENCH_OUTLINE_PACKAGES)
 	@cmake --preset bench >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target kernmark-bench
-	@$(BENCH_BUILD)/bench/kernmark-bench
+	@outlines=$$(tools/bench-outlines.sh $(BENCH_BUILD)/outlines) && \
+	    $(BENCH_BUILD)/bench/kernmark-bench $(BENCH_FLAGS) $$(printf -- '--label-file %s ' $$outlines)
+
+polylabel: $(POLYLABEL_DIR)/node_modules/.package-lock.json $(POLYLABEL_DIR)/time-polylabel.mjs
+
+$(POLYLABEL_DIR)/node_modules/.package-lock.json: bench/polylabel/package.json bench/polylabel/package-lock.json
+	@command -v node >/dev/null && command -v npm >/dev/null || tools/install-deps.sh $(POLYLABEL_PACKAGES)
+	@mkdir -p $(POLYLABEL_DIR)
+	@cp bench/polylabel/package.json bench/polylabel/package-lock.json $(POLYLABEL_DIR)/
+	@cd $(POLYLABEL_DIR) && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null
+
+$(POLYLABEL_DIR)/time-polylabel.mjs: bench/polylabel/time-polylabel.mjs
+	@mkdir -p $(POLYLABEL_DIR)
+	@cp $< $@
 
 # The Debian package: a Release build of its own, packed by CPack, then
 # checked by lintian. Its tools are not needed by `make test`.

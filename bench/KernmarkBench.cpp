@@ -2,6 +2,7 @@
 // shapefile, and whether its memory grows with the number of shapes.
 //
 //   kernmark-bench [--shapes N] [--small N] [--rounds R] [--pairs P] [--keep DIR]
+//                  [--label-file FILE.shp]... [--label-only]
 //
 // Writes a synthetic polygon file of N shapes (default 100000) and a second
 // one of its first `--small` shapes (default 10000, fewer than N) into a
@@ -11,7 +12,10 @@
 // the other one, so that a burst of load from elsewhere hits both alike.
 // Then GEOS's point on surface over the same shapes, and kernmark-cli against
 // a plain shapelib read loop as whole processes, P pairs (default 15). Last,
-// the picture kernmark-cli --picture png draws of the same file.
+// the picture kernmark-cli --picture png draws of the same file. Each
+// --label-file is timed under the label placement as well, at the end
+// (without the limits); --label-only leaves out every figure but the label
+// placement's.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,6 +61,8 @@ struct Options {
     int rounds = 5;
     int pairs = 15;
     std::string keepDir;
+    std::vector<std::string> labelFiles;
+    bool labelOnly = false;
 };
 
 std::string LoadAverage() {
@@ -77,6 +83,10 @@ double MegaBytes(const std::string& path) { return static_cast<double>(fs::file_
 bool ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--label-only") {
+            o.labelOnly = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const char* value = argv[++i];
         if (arg == "--shapes")
@@ -89,6 +99,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.pairs = std::atoi(value);
         else if (arg == "--keep")
             o.keepDir = value;
+        else if (arg == "--label-file")
+            o.labelFiles.emplace_back(value);
         else
             return false;
     }
@@ -261,7 +273,9 @@ int main(int argc, char** argv) {
     }
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: kernmark-bench [--shapes N] [--small N] [--rounds R] [--pairs P] [--keep DIR]\n");
+        std::fprintf(stderr,
+                     "usage: kernmark-bench [--shapes N] [--small N] [--rounds R] [--pairs P] [--keep DIR]\n"
+                     "                      [--label-file FILE.shp]... [--label-only]\n");
         return 64;
     }
 
@@ -283,22 +297,28 @@ int main(int argc, char** argv) {
             fs::path(large).filename().c_str(), MegaBytes(large + ".shp"), o.smallShapes, MegaBytes(small + ".shp"),
             written.wall, dir.path().c_str(), o.keepDir.empty() ? " (removed at the end)" : "");
 
-        TimeConversion(large + ".shp", o.shapes, o.rounds);
-        TimeGeos(large + ".shp", o.shapes, o.rounds);
+        if (!o.labelOnly) {
+            TimeConversion(large + ".shp", o.shapes, o.rounds);
+            TimeGeos(large + ".shp", o.shapes, o.rounds);
+        }
         TimeLabel(large + ".shp", kernmark::RunLimits::Fixed, o.rounds);
         TimeJobs(large + ".shp", o.rounds);
-        CompareWholeProcesses(large + ".shp", o.pairs, kRatioGoal);
-        MeasureMemory(o.smallShapes, small + ".shp", o.shapes, large + ".shp");
-        std::printf(
-            "\nLoad average %s at the end (a busy machine slows both sides alike; the ratio is\n"
-            "the figure to compare, the seconds are not)\n",
-            LoadAverage().c_str());
+        if (!o.labelOnly) {
+            CompareWholeProcesses(large + ".shp", o.pairs, kRatioGoal);
+            MeasureMemory(o.smallShapes, small + ".shp", o.shapes, large + ".shp");
+            std::printf(
+                "\nLoad average %s at the end (a busy machine slows both sides alike; the ratio is\n"
+                "the figure to compare, the seconds are not)\n",
+                LoadAverage().c_str());
+        }
         const std::string largeShape = dir / "large-shape";
         WriteLargeShapeFile(largeShape, kLargeShapePoints, kSeed);
-        TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
-                       o.rounds);
+        if (!o.labelOnly)
+            TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
+                           o.rounds);
         TimeLabel(largeShape + ".shp", kernmark::RunLimits::Lifted, o.rounds);
-        TimePicture(large + ".shp", o.rounds, o.pairs);
+        if (!o.labelOnly) TimePicture(large + ".shp", o.rounds, o.pairs);
+        for (const std::string& file : o.labelFiles) TimeLabel(file, kernmark::RunLimits::Lifted, o.rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-bench: %s\n", e.what());
         return 1;

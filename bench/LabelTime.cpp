@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "GeosPeer.h"
+#include "PolylabelPeer.h"
 #include "Timing.h"
 #include "Workloads.h"
 #include "conversion/ShapeFileReader.h"
 #include "conversion/ShapeParts.h"
+#include "geometry/EdgeTree.h"
 #include "geometry/GridScaling.h"
 #include "geometry/LabelFinder.h"
+#include "geometry/PoleSearch.h"
+#include "geometry/RegionPieces.h"
 
 namespace kernmark::bench {
 
@@ -78,6 +82,67 @@ std::vector<double> LabelEveryShape(const GridRings& g, LabelFinder& finder) {
     return clearances;
 }
 
+// Each shape's largest piece as polylabel is handed it (the whole shape
+// where its rings cannot be placed), its rings relative to the shape's
+// first vertex as ours are, at the precision of our clearance over 1024.
+std::vector<PolylabelShape> LargestPieces(const GridRings& g, const std::vector<double>& tolerances) {
+    std::vector<PolylabelShape> shapes;
+    RingSet rings;
+    EdgeTree tree;
+    RegionPieces pieces;
+    std::vector<char> flags;
+    std::size_t ring = 0;
+    std::size_t vertex = 0;
+    for (std::size_t k = 0; k < g.shapeEnds.size(); ++k) {
+        rings.Clear();
+        for (; ring < g.shapeEnds[k]; ++ring) {
+            for (; vertex < g.ringEnds[ring]; ++vertex) rings.AddVertex(g.x[vertex], g.y[vertex]);
+            rings.EndRing();
+        }
+        tree.Build(rings);
+        flags.assign(static_cast<std::size_t>(rings.RingCount()), 1);
+        int outer = 0;
+        if (pieces.Find(tree) && !pieces.Pieces().empty()) {
+            pieces.MarkRings(0, flags);
+            outer = pieces.Pieces()[0].outer;
+        }
+        PolylabelShape shape;
+        shape.precision = tolerances[k];
+        auto add = [&](int r) {
+            std::vector<double>& xy = shape.rings.emplace_back();
+            for (std::uint32_t i = rings.Begin(r); i < rings.End(r); ++i) {
+                xy.push_back(rings.X()[i]);
+                xy.push_back(rings.Y()[i]);
+            }
+        };
+        if (rings.RingCount() > 0) add(outer);
+        for (int r = 0; r < rings.RingCount(); ++r)
+            if (r != outer && flags[static_cast<std::size_t>(r)]) add(r);
+        shapes.push_back(std::move(shape));
+    }
+    return shapes;
+}
+
+// polylabel against the label search's median wall time `labelWall` (s).
+void TimePolylabel(const std::string& name, const std::string& shpPath, const GridRings& grid,
+                   const std::vector<double>& tolerances, double labelWall, int rounds) {
+    const std::string ringsPath = shpPath + ".polylabel-rings";
+    if (!PreparePolylabel(LargestPieces(grid, tolerances), ringsPath)) {
+        std::printf("  polylabel: not measured, not installed (make bench installs it)\n");
+        return;
+    }
+    const std::vector<double> seconds = SecondsOfPolylabel(ringsPath, rounds);
+    std::filesystem::remove(ringsPath);
+    if (seconds.empty()) {
+        std::printf("  polylabel: not measured, node failed\n");
+        return;
+    }
+    const double pw = Median(seconds);
+    std::printf("  polylabel (npm, under node; the largest piece alone, precision clearance/1024): median %.3f s\n",
+                pw);
+    std::printf("  %s: ratio polylabel/label (medians): wall %.2f\n", name.c_str(), pw / labelWall);
+}
+
 }  // namespace
 
 void TimeLabel(const std::string& shpPath, RunLimits limits, int rounds) {
@@ -95,12 +160,14 @@ void TimeLabel(const std::string& shpPath, RunLimits limits, int rounds) {
     const GeosShapes geos(shpPath);
     LabelFinder finder;
     // Unmeasured first pass: the finder's arrays grow to the largest shape,
-    // and GEOS is asked at the tolerance the label search stopped at.
+    // and GEOS and polylabel are asked at the tolerance the label search
+    // stopped at (GEOS in the file's units, polylabel on our grid).
     const std::vector<double> clearances = LabelEveryShape(grid, finder);
-    std::vector<double> tolerances;
-    for (const double c : clearances)
-        tolerances.push_back(std::max(c * PoleSearch::kRelativeTolerance, PoleSearch::kGridTolerance) /
-                             grid.scaleFactor);
+    std::vector<double> gridTolerances, tolerances;
+    for (const double c : clearances) {
+        gridTolerances.push_back(std::max(c * PoleSearch::kRelativeTolerance, PoleSearch::kGridTolerance));
+        tolerances.push_back(gridTolerances.back() / grid.scaleFactor);
+    }
     const std::vector<double> geosRadii = geos.MaximumInscribedCircles(tolerances);
 
     std::vector<double> labelWall, labelCpu, geosWall, geosCpu;
@@ -131,6 +198,9 @@ void TimeLabel(const std::string& shpPath, RunLimits limits, int rounds) {
     std::printf("  %s: ratio GEOS MIC/label (medians): wall %.2f\n", name.c_str(), gw / lw);
     (void)gc;
     (void)lc;
+    std::printf("  %s: label %.1f ns per vertex (%zu vertices)\n", name.c_str(),
+                lw / static_cast<double>(grid.x.size()) * 1e9, grid.x.size());
+    TimePolylabel(name, shpPath, grid, gridTolerances, lw, rounds);
 
     // The whole run under each placement, the label's over the table's.
     ConvertQuietly(shpPath, Placement::Label, limits);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "EdgeMath.h"
+
 namespace kernmark {
 
 namespace {
@@ -19,6 +21,20 @@ double Least(const Linear* f, int k, double u, double v) {
 }
 
 }  // namespace
+
+EdgeBound EdgeBoundOver(const RingSet::Edge& e, double distance, double x, double y, double h) {
+    double qx = 0;
+    double qy = 0;
+    NearestPointOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, x, y, qx, qy);
+    const double nx = (x - qx) / distance;
+    const double ny = (y - qy) / distance;
+    // Where every point of the cell has its nearest point inside the edge,
+    // on the same side, the distance is the line's: linear, exactly.
+    const double t = ProjectionOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, x, y);
+    const double spread = h * (std::fabs(e.dx) + std::fabs(e.dy)) * e.inverse;
+    const bool alongTheLine = t - spread > 0 && t + spread < 1 && distance > h * (std::fabs(nx) + std::fabs(ny));
+    return {distance, nx, ny, alongTheLine};
+}
 
 double CellBound(const EdgeBound* edges, int k, double h) {
     constexpr int kMost = 4;

@@ -15,6 +15,8 @@
 // cell lies along the edge's line, on one side, the distance is the line's,
 // d + n.(p - c) exactly, and the h^2 / d is left out.
 
+#include "RingSet.h"
+
 namespace kernmark {
 
 struct EdgeBound {
@@ -22,6 +24,10 @@ struct EdgeBound {
     double nx, ny;      // the unit vector from the edge's nearest point to the centre
     bool alongTheLine;  // every point of the cell is nearest an inner point of the edge, on one side
 };
+
+// Edge e's linear bound over the cell of centre (x, y) and half side h,
+// from its distance to the centre (> 0).
+EdgeBound EdgeBoundOver(const RingSet::Edge& e, double distance, double x, double y, double h);
 
 // The highest value over the cell of half side h of the least of the k
 // edges' linear bounds (k >= 1): at a corner, where two bounds are equal on

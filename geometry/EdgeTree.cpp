@@ -13,6 +13,32 @@ constexpr std::uint32_t kFanOut = 8;
 
 }  // namespace
 
+// Orders the keys of [begin, end) by their centre, to within a bucket of
+// the range's width over its count: a counting sort, two passes over the
+// keys, where a comparison sort took log2(n). The packing needs no more: it
+// only has to put leaves that lie together under one parent, and every
+// question's answer is the same in any order of the edges and any shape of
+// the tree (the box tests only pass over edges that cannot change it).
+void EdgeTree::BucketOrder(Key* begin, Key* end) {
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (n < 2) return;
+    double low = begin->centre;
+    double high = begin->centre;
+    for (const Key* k = begin; k != end; ++k) {
+        low = std::min(low, k->centre);
+        high = std::max(high, k->centre);
+    }
+    if (!(high > low)) return;
+    const double perUnit = static_cast<double>(n) / (high - low);
+    auto bucket = [&](double centre) { return std::min(n - 1, static_cast<std::size_t>((centre - low) * perUnit)); };
+    bucketStart_.assign(n + 1, 0);
+    for (const Key* k = begin; k != end; ++k) ++bucketStart_[bucket(k->centre) + 1];
+    for (std::size_t i = 1; i <= n; ++i) bucketStart_[i] += bucketStart_[i - 1];
+    keyScratch_.resize(n);
+    for (const Key* k = begin; k != end; ++k) keyScratch_[bucketStart_[bucket(k->centre)]++] = *k;
+    std::copy(keyScratch_.begin(), keyScratch_.end(), begin);
+}
+
 void EdgeTree::Build(const RingSet& rings) {
     rings_ = &rings;
     leaves_.clear();
@@ -38,33 +64,30 @@ void EdgeTree::Build(const RingSet& rings) {
     }
     if (leaves_.empty()) return;
 
-    // Sort-tile-recursive packing: slices of the leaves by x, each slice by
-    // y, so that the eight leaves under one parent lie together even where
-    // a shape's rings come in no useful order (islands listed by name).
+    // Sort-tile-recursive packing: slices of the leaves by x, each slice cut
+    // into runs of eight by y, so that the eight leaves under one parent lie
+    // together even where a shape's rings come in no useful order (islands
+    // listed by name). The keys sit beside their leaves' numbers, so that
+    // ordering them reads no box.
     const std::size_t n = leaves_.size();
     if (n > kFanOut) {
-        auto centreX = [this](std::uint32_t i) { return boxes_[i].minX + boxes_[i].maxX; };
-        auto centreY = [this](std::uint32_t i) { return boxes_[i].minY + boxes_[i].maxY; };
-        order_.resize(n);
-        for (std::uint32_t i = 0; i < n; ++i) order_[i] = i;
-        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return centreX(a) != centreX(b) ? centreX(a) < centreX(b) : a < b;
-        });
+        keys_.resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) keys_[i] = {boxes_[i].minX + boxes_[i].maxX, i};
         const std::size_t parents = (n + kFanOut - 1) / kFanOut;
         const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(parents))));
         const std::size_t perSlice = slices * kFanOut;
+        BucketOrder(keys_.data(), keys_.data() + n);
         for (std::size_t s = 0; s < n; s += perSlice) {
-            const auto begin = order_.begin() + static_cast<std::ptrdiff_t>(s);
-            const auto end = order_.begin() + static_cast<std::ptrdiff_t>(std::min(n, s + perSlice));
-            std::sort(begin, end, [&](std::uint32_t a, std::uint32_t b) {
-                return centreY(a) != centreY(b) ? centreY(a) < centreY(b) : a < b;
-            });
+            Key* begin = keys_.data() + s;
+            Key* end = keys_.data() + std::min(n, s + perSlice);
+            for (Key* k = begin; k != end; ++k) k->centre = boxes_[k->leaf].minY + boxes_[k->leaf].maxY;
+            BucketOrder(begin, end);
         }
         leafScratch_.resize(n);
         boxScratch_.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            leafScratch_[i] = leaves_[order_[i]];
-            boxScratch_[i] = boxes_[order_[i]];
+            leafScratch_[i] = leaves_[keys_[i].leaf];
+            boxScratch_[i] = boxes_[keys_[i].leaf];
         }
         leaves_.swap(leafScratch_);
         boxes_.swap(boxScratch_);
@@ -102,17 +125,17 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
     double best = std::numeric_limits<double>::infinity();
     if (boxes_.empty()) return best;
     const RingSet& rings = *rings_;
-    // Nearest box first; the order among equal distances does not change the least value found.
-    auto later = [](const Queued& a, const Queued& b) { return a.distance > b.distance; };
-    queue_.clear();
+    // Depth first, each node's children nearest first: the nearest edge is
+    // soon found and prunes the rest, without a heap to keep in order. The
+    // least value found does not depend on the order the boxes are taken in.
+    nearest_.clear();
     const Box& root = boxes_.back();
-    queue_.push_back({DistanceSquaredToBox(root.minX, root.minY, root.maxX, root.maxY, px, py),
-                      static_cast<std::uint32_t>(boxes_.size() - 1), levels_ - 1});
-    while (!queue_.empty()) {
-        std::pop_heap(queue_.begin(), queue_.end(), later);
-        const Queued q = queue_.back();
-        queue_.pop_back();
-        if (!BoxMayBeNearer(q.distance, best)) break;
+    nearest_.push_back({DistanceSquaredToBox(root.minX, root.minY, root.maxX, root.maxY, px, py),
+                        static_cast<std::uint32_t>(boxes_.size() - 1), levels_ - 1});
+    while (!nearest_.empty()) {
+        const Pending q = nearest_.back();
+        nearest_.pop_back();
+        if (!BoxMayBeNearer(q.distance, best)) continue;
         if (q.level == 0) {
             const Leaf& leaf = leaves_[q.node];
             for (std::uint32_t i = leaf.first; i < leaf.first + leaf.edges; ++i)
@@ -120,13 +143,21 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
             if (best <= enough) return best;
             continue;
         }
+        // The children go on the stack farthest first, so the nearest comes off first.
         const Range children = Children(q.node, q.level);
+        const std::size_t base = nearest_.size();
         for (std::uint32_t c = children.begin; c < children.end; ++c) {
             const Box& b = boxes_[c];
             const double d = DistanceSquaredToBox(b.minX, b.minY, b.maxX, b.maxY, px, py);
             if (!BoxMayBeNearer(d, best)) continue;
-            queue_.push_back({d, c, q.level - 1});
-            std::push_heap(queue_.begin(), queue_.end(), later);
+            const Pending child{d, c, q.level - 1};
+            std::size_t at = nearest_.size();
+            nearest_.push_back(child);
+            while (at > base && nearest_[at - 1].distance < child.distance) {
+                nearest_[at] = nearest_[at - 1];
+                --at;
+            }
+            nearest_[at] = child;
         }
     }
     return best;

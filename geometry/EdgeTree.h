@@ -4,7 +4,7 @@
 // which lie close together as a ring goes; the leaves are ordered by
 // sort-tile-recursive packing, and every eight nodes of a level have one
 // parent above them. A distance question takes the nearest boxes first and
-// stops where no box can hold a nearer edge; the other questions visit only
+// skips every box that cannot hold a nearer edge; the other questions visit only
 // the boxes their box test lets through. Built once per shape; the arrays
 // keep their room from shape to shape.
 
@@ -69,24 +69,32 @@ private:
     struct Range {
         std::uint32_t begin, end;
     };
-    struct Queued {
+    struct Pending {
         double distance;
         std::uint32_t node, level;
     };
 
+    struct Key {
+        double centre;  // twice the box's centre on the axis being packed
+        std::uint32_t leaf;
+    };
+
     // The children of `node` (on `level` > 0), on the level below.
     Range Children(std::uint32_t node, std::uint32_t level) const;
+    void BucketOrder(Key* begin, Key* end);
 
     const RingSet* rings_ = nullptr;
     std::vector<Leaf> leaves_;             // in the order of their boxes
     std::vector<Box> boxes_;               // the leaves' boxes, then each level above, the root last
     std::vector<std::uint32_t> levelEnd_;  // one past each level's last box
     std::uint32_t levels_ = 0;
-    std::vector<std::uint32_t> order_;  // scratch for the packing
+    std::vector<Key> keys_;  // scratch for the packing
+    std::vector<Key> keyScratch_;
+    std::vector<std::size_t> bucketStart_;
     std::vector<Leaf> leafScratch_;
     std::vector<Box> boxScratch_;
-    mutable std::vector<Visit> stack_;  // scratch for the questions
-    mutable std::vector<Queued> queue_;
+    mutable std::vector<Visit> stack_;      // scratch for the questions
+    mutable std::vector<Pending> nearest_;  // NearestSquared's boxes to visit
 };
 
 }  // namespace kernmark

@@ -1,42 +1,62 @@
 #include "LabelFinder.h"
 
+#include <vector>
+
+#include "EdgeTree.h"
 #include "EveryEdge.h"
+#include "PoleSearch.h"
+#include "RegionPieces.h"
 #include "RegionQueries.h"
 
 namespace kernmark {
 
-template <typename Edges>
-std::optional<LabelPoint> LabelFinder::FindWith(const Edges& edges) {
+struct LabelFinder::Search {
+    EdgeTree tree;
+    RegionPieces pieces;
+    PoleSearch pole;
+    std::vector<char> pieceRings;
+
+    template <EdgeSource Edges>
+    std::optional<LabelPoint> FindWith(const RingSet& rings, const Edges& edges);
+};
+
+LabelFinder::LabelFinder() : search_(std::make_unique<Search>()) {}
+LabelFinder::~LabelFinder() = default;
+LabelFinder::LabelFinder(LabelFinder&&) noexcept = default;
+LabelFinder& LabelFinder::operator=(LabelFinder&&) noexcept = default;
+
+template <EdgeSource Edges>
+std::optional<LabelPoint> LabelFinder::Search::FindWith(const RingSet& rings, const Edges& edges) {
     GridSpot spot{};
     bool found = false;
-    if (pieces_.Find(edges)) {
-        const std::vector<RegionPiece>& pieces = pieces_.Pieces();
-        for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
+    if (pieces.Find(edges)) {
+        const std::vector<RegionPiece>& candidates = pieces.Pieces();
+        for (std::size_t k = 0; k < candidates.size() && !found; ++k) {
             // The whole region, when this piece is all of it, is asked more cheaply.
             const char* flags = nullptr;
-            if (rings_.RingCount() > 1) {
-                pieces_.MarkRings(k, pieceRings_);
+            if (rings.RingCount() > 1) {
+                pieces.MarkRings(k, pieceRings);
                 bool all = true;
-                for (char f : pieceRings_) all = all && f;
-                if (!all) flags = pieceRings_.data();
+                for (char f : pieceRings) all = all && f;
+                if (!all) flags = pieceRings.data();
             }
-            found = search_.Find(edges, flags, spot);
+            found = pole.Find(edges, flags, spot);
         }
     }
     // Rings that cross or overlap can leave no piece to label, or none with
     // room, where the region still has some.
-    if (!found) found = search_.Find(edges, nullptr, spot);
+    if (!found) found = pole.Find(edges, nullptr, spot);
     if (!found) return std::nullopt;
-    return LabelPoint{static_cast<std::int32_t>(spot.x + rings_.OriginX()),
-                      static_cast<std::int32_t>(spot.y + rings_.OriginY()), spot.distance,
+    return LabelPoint{static_cast<std::int32_t>(spot.x + rings.OriginX()),
+                      static_cast<std::int32_t>(spot.y + rings.OriginY()), spot.distance,
                       StretchWidth(edges, spot.x, spot.y)};
 }
 
 std::optional<LabelPoint> LabelFinder::Find() {
-    tree_.Build(rings_);
-    return FindWith(tree_);
+    search_->tree.Build(rings_);
+    return search_->FindWith(rings_, search_->tree);
 }
 
-std::optional<LabelPoint> LabelFinder::FindByEveryEdge() { return FindWith(EveryEdge(rings_)); }
+std::optional<LabelPoint> LabelFinder::FindByEveryEdge() { return search_->FindWith(rings_, EveryEdge(rings_)); }
 
 }  // namespace kernmark

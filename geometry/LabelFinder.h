@@ -10,15 +10,16 @@
 // one inside another (rings that cross), the region is searched whole; where
 // a piece holds no grid point (a sliver thinner than a grid unit), the next
 // largest is tried. A finder is reused from shape to shape; its arrays keep
-// their room.
+// their room. It owns all it uses, so each thread may have one of its own.
+//
+// The search's parts (the edge tree, the pieces, the pole search and its
+// SIMD distances) stay behind this header: a caller sees the rings and the
+// point.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
-#include "EdgeTree.h"
-#include "PoleSearch.h"
-#include "RegionPieces.h"
 #include "RingSet.h"
 
 namespace kernmark {
@@ -31,6 +32,11 @@ struct LabelPoint {
 
 class LabelFinder {
 public:
+    LabelFinder();
+    ~LabelFinder();
+    LabelFinder(LabelFinder&&) noexcept;
+    LabelFinder& operator=(LabelFinder&&) noexcept;
+
     // The shape to label: Clear(), then AddVertex() and EndRing() per ring.
     RingSet& Rings() { return rings_; }
 
@@ -42,18 +48,11 @@ public:
     // with, point for point.
     std::optional<LabelPoint> FindByEveryEdge();
 
-    // How many points the last search measured the distance of.
-    std::uint32_t CellsMade() const { return search_.CellsMade(); }
-
 private:
-    template <typename Edges>
-    std::optional<LabelPoint> FindWith(const Edges& edges);
+    struct Search;
 
     RingSet rings_;
-    EdgeTree tree_;
-    RegionPieces pieces_;
-    PoleSearch search_;
-    std::vector<char> pieceRings_;
+    std::unique_ptr<Search> search_;
 };
 
 }  // namespace kernmark

@@ -2,16 +2,14 @@
 // The edges kept for the cells of a label search: for each cell, the few
 // edges that can be nearest to some point of it (see PoleSearch), one run
 // per cell. Each is kept whole, field by field in arrays of their own, so
-// that a point is measured against two edges at a time with SSE2 (every
-// x86-64 has it). Each lane performs exactly the operations of
-// DistanceSquaredToEdge, in the same order and precision, so the distances
-// are the ones the walk over every edge computes.
-
-#include <emmintrin.h>
+// that a point is measured against four edges at a time with AVX2, or two
+// with SSE2 (every x86-64 has it) where the processor lacks AVX2. Each lane
+// performs exactly the operations of DistanceSquaredToEdge, in the same
+// order and precision, so the distances are the ones the walk over every
+// edge computes.
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "EdgeMath.h"
@@ -21,6 +19,9 @@ namespace kernmark {
 
 class NearEdges {
 public:
+    // With `avx2` false, SSE2 alone (as on a processor without AVX2; the tests take both).
+    explicit NearEdges(bool avx2 = __builtin_cpu_supports("avx2")) : avx2_(avx2) {}
+
     void Clear() { size_ = 0; }
 
     std::uint32_t Size() const { return size_; }
@@ -44,8 +45,9 @@ public:
     void AppendCopies(std::uint32_t begin, std::uint32_t end, const double* squared, double within) {
         MakeRoom(size_ + (end - begin));
         std::uint32_t to = size_;
+        // Every entry is written and only those kept move `to` on: no
+        // branch to mispredict on which edges a cell keeps.
         for (std::uint32_t k = begin; k < end; ++k) {
-            if (!(squared[k - begin] <= within)) continue;
             ax_[to] = ax_[k];
             ay_[to] = ay_[k];
             dx_[to] = dx_[k];
@@ -53,7 +55,7 @@ public:
             inverse_[to] = inverse_[k];
             index_[to] = index_[k];
             squared_[to] = squared[k - begin];
-            ++to;
+            to += squared[k - begin] <= within ? 1 : 0;
         }
         size_ = to;
     }
@@ -64,44 +66,11 @@ public:
     double Squared(std::uint32_t k) const { return squared_[k]; }
 
     // The squared distance from p to each entry of [begin, end), into
-    // squared[0 ..]; returns the least (infinite for none).
-    double Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared) const {
-        const double* ax = ax_.data() + begin;
-        const double* ay = ay_.data() + begin;
-        const double* dx = dx_.data() + begin;
-        const double* dy = dy_.data() + begin;
-        const double* inverse = inverse_.data() + begin;
-        const std::uint32_t n = end - begin;
-        const __m128d x = _mm_set1_pd(px);
-        const __m128d y = _mm_set1_pd(py);
-        const __m128d zero = _mm_setzero_pd();
-        const __m128d one = _mm_set1_pd(1.0);
-        __m128d least2 = _mm_set1_pd(std::numeric_limits<double>::infinity());
-        std::uint32_t k = 0;
-        for (; k + 2 <= n; k += 2) {
-            const __m128d eax = _mm_loadu_pd(ax + k);
-            const __m128d eay = _mm_loadu_pd(ay + k);
-            const __m128d edx = _mm_loadu_pd(dx + k);
-            const __m128d edy = _mm_loadu_pd(dy + k);
-            __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, eax), edx), _mm_mul_pd(_mm_sub_pd(y, eay), edy)),
-                                   _mm_loadu_pd(inverse + k));
-            // maxpd gives its second operand where the first is not greater, as "t > 0 ? t : 0" does.
-            t = _mm_min_pd(_mm_max_pd(t, zero), one);
-            const __m128d ex = _mm_sub_pd(x, _mm_add_pd(eax, _mm_mul_pd(t, edx)));
-            const __m128d ey = _mm_sub_pd(y, _mm_add_pd(eay, _mm_mul_pd(t, edy)));
-            const __m128d d = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
-            _mm_storeu_pd(squared + k, d);
-            least2 = _mm_min_pd(least2, d);
-        }
-        double pair[2];
-        _mm_storeu_pd(pair, least2);
-        double least = pair[0] < pair[1] ? pair[0] : pair[1];
-        for (; k < n; ++k) {
-            squared[k] = DistanceSquaredToEdge(ax[k], ay[k], dx[k], dy[k], inverse[k], px, py);
-            least = squared[k] < least ? squared[k] : least;
-        }
-        return least;
-    }
+    // squared[0 ..]; returns the least (infinite for none). Where a group of
+    // entries gives one at or below `enough`, that one may be returned at
+    // once, the rest unmeasured: the caller drops such a cell unseen.
+    double Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
+                   double enough = -1) const;
 
 private:
     // The arrays only grow, and only in steps, so that a search soon stops allocating.
@@ -121,6 +90,7 @@ private:
     std::vector<std::uint32_t> index_;
     std::vector<double> squared_;
     std::uint32_t size_ = 0;
+    bool avx2_;
 };
 
 }  // namespace kernmark

@@ -8,7 +8,8 @@
 #include "EdgeMath.h"
 #include "EdgeTree.h"
 #include "EveryEdge.h"
-#include "RegionPieces.h"
+#include "GridSnap.h"
+#include "PoleSeeds.h"
 #include "RegionQueries.h"
 
 namespace kernmark {
@@ -19,338 +20,18 @@ constexpr double kSqrt2 = 1.4142135623730951;
 // A long thin piece is covered by cells no smaller than its length over
 // this, so that it starts with few cells; they split where it matters.
 constexpr double kMostCellsAcross = 64;
-// Lines across the piece, at eighths of its height, whose middles seed the search.
-constexpr int kSeedLines = 3;
-// The widest spans of each line whose middles are tried.
-constexpr std::size_t kSpansPerLine = 1;
-// Where the search found no grid point near its best centre (a piece thinner
-// than a grid unit or two), grid points are looked for on this many lines
-// across it, in this many of the widest spans of each.
-constexpr int kGridLines = 33;
-constexpr std::size_t kGridSpansPerLine = 64;
 // A bound on the cells of one search, however the piece is shaped: no
 // ordinary shape comes near it; a pathological one (a sliver a million
 // times longer than wide) stops there with the best found so far.
 constexpr std::uint32_t kMostCells = 1u << 16;
 constexpr std::uint32_t kMoreCellsPerEdge = 16;
 
-struct Bounds {
-    double minX, minY, maxX, maxY;
-};
-
-Bounds PieceBounds(const RingSet& rings, const char* pieceRings) {
-    Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-             -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    const double* x = rings.X();
-    const double* y = rings.Y();
-    for (int r = 0; r < rings.RingCount(); ++r) {
-        if (pieceRings && !pieceRings[r]) continue;
-        for (std::uint32_t i = rings.Begin(r); i < rings.End(r); ++i) {
-            b.minX = std::min(b.minX, x[i]);
-            b.minY = std::min(b.minY, y[i]);
-            b.maxX = std::max(b.maxX, x[i]);
-            b.maxY = std::max(b.maxY, y[i]);
-        }
-    }
-    return b;
-}
-
-// The centroid of the piece's largest ring (its outer ring), a good first
-// guess for a compact piece.
-bool LargestRingCentroid(const RingSet& rings, const char* pieceRings, double& cx, double& cy) {
-    int largest = -1;
-    __int128 largestArea = 0;
-    for (int r = 0; r < rings.RingCount(); ++r) {
-        if (pieceRings && !pieceRings[r]) continue;
-        __int128 a = RegionPieces::TwiceSignedArea(rings, r);
-        if (a < 0) a = -a;
-        if (a > largestArea) {
-            largestArea = a;
-            largest = r;
-        }
-    }
-    if (largest < 0) return false;
-    const double* x = rings.X();
-    const double* y = rings.Y();
-    // Relative to the ring's first vertex, so the sums stay small.
-    const std::uint32_t begin = rings.Begin(largest);
-    double sx = 0;
-    double sy = 0;
-    double sa = 0;
-    for (std::uint32_t i = begin; i + 1 < rings.End(largest); ++i) {
-        const double x0 = x[i] - x[begin];
-        const double y0 = y[i] - y[begin];
-        const double x1 = x[i + 1] - x[begin];
-        const double y1 = y[i + 1] - y[begin];
-        const double cross = x0 * y1 - x1 * y0;
-        sx += (x0 + x1) * cross;
-        sy += (y0 + y1) * cross;
-        sa += cross;
-    }
-    if (sa == 0) return false;
-    cx = x[begin] + sx / (3 * sa);
-    cy = y[begin] + sy / (3 * sa);
-    return std::isfinite(cx) && std::isfinite(cy);
-}
-
-double Tolerance(double best) {
-    // Before any centre inside is known, best is -infinity: no tolerance is then of use.
-    return best > 0 ? std::max(best * PoleSearch::kRelativeTolerance, PoleSearch::kGridTolerance)
-                    : PoleSearch::kGridTolerance;
-}
-
-// The inside spans of a line, from its sorted crossings, widest first (the
-// leftmost first among equals); at most `most` of them.
-void WidestSpans(const std::vector<double>& xs, std::size_t most, std::vector<std::pair<double, double>>& spans) {
-    spans.clear();
-    for (std::size_t j = 0; j + 1 < xs.size(); j += 2)
-        if (xs[j + 1] > xs[j]) spans.emplace_back(xs[j], xs[j + 1]);
-    std::stable_sort(spans.begin(), spans.end(),
-                     [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
-    if (spans.size() > most) spans.resize(most);
-}
-
 }  // namespace
 
-// A cell is of use only where a point of it may beat the best centre by
-// more than the tolerance. Where its own centre lies within
-// best + tolerance - half diagonal of an edge, none can: every point of it
-// lies within its half diagonal of the centre. The distance query then stops
-// at the first such edge, and the cell is dropped (false). Most cells of a
-// search end so.
-//
-// Two savings where the edges come from the tree; the walk over every edge
-// (the reference) takes neither, and gives the same cells:
-// - a cell's distance is the least over its parent's near edges (see
-//   KeepNearEdges), which hold every edge that can be nearest anywhere in
-//   the parent;
-// - a cell lies on its parent's side of the boundary where the parent's
-//   centre is farther from every edge than the cell's centre is from it
-//   (and by a grid unit more, so that the parent's own side was read
-//   reliably): nothing can cross the way between them.
-template <typename Edges>
-bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y,
-                          double half, double best, Cell& cell) {
-    const double reach = best + Tolerance(best) - half * kSqrt2;
-    const double enough = reach > 0 ? reach * reach : -1;
-    ++made_;
-    const bool fromParent = Edges::kKeepsNearEdges && parent && parent->hasEdges;
-    double squared = std::numeric_limits<double>::infinity();
-    if (fromParent) {
-        measured_.resize(parent->edgesEnd - parent->edgesBegin);
-        squared = near_.Measure(parent->edgesBegin, parent->edgesEnd, x, y, measured_.data());
-        if (squared <= enough) return false;
-    } else {
-        squared = edges.NearestSquared(x, y, enough);
-        if (squared <= enough) return false;
-    }
-    const double d = std::sqrt(squared);
-    bool inside;
-    if (Edges::kKeepsNearEdges && parent &&
-        std::fabs(parent->distance) > (std::fabs(parent->x - x) + std::fabs(parent->y - y)) + 1) {
-        inside = parent->distance > 0;
-    } else {
-        const Parity p = ParityAt(edges, x, y, pieceRings);
-        inside = p.region && p.piece;
-    }
-    const double distance = inside ? d : -d;
-    cell = {x, y, half, distance, distance + half * kSqrt2, made_, 0, 0, false, false};
-    return true;
-}
-
-// The cell's potential by CellBound, from the (up to) four edges nearest its
-// centre, the nearer first and, among equally near, the one of the lower
-// vertex, where at most kMostBoundEdges edges lie within d + 2 half diagonals
-// (all that can be nearest anywhere in the cell): the same edges whether they
-// come from the cell's near edges, the tree or the walk over every edge.
-// Infinite (no better bound) where more lie that near: a cell that large
-// for its edges gains little by it.
-template <typename Edges>
-double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
-    constexpr int kMostBoundEdges = 16;
-    const RingSet& rings = edges.Rings();
-    const double x = cell.x;
-    const double y = cell.y;
-    const double half = cell.half;
-    const double d = cell.distance;
-    const double reach = d + 2 * half * kSqrt2;
-    const double within = reach * reach;
-    // The four nearest so far, in order.
-    Nearby nearest[4];
-    int k = 0;
-    int count = 0;
-    auto take = [&](double squared, std::uint32_t edge) {
-        if (!(squared <= within)) return;
-        ++count;
-        const Nearby candidate{squared, edge};
-        auto before = [](const Nearby& a, const Nearby& b) {
-            return a.squared != b.squared ? a.squared < b.squared : a.edge < b.edge;
-        };
-        if (k == 4 && !before(candidate, nearest[3])) return;
-        int at = k < 4 ? k++ : 3;
-        while (at > 0 && before(candidate, nearest[at - 1])) {
-            nearest[at] = nearest[at - 1];
-            --at;
-        }
-        nearest[at] = candidate;
-    };
-    if (Edges::kKeepsNearEdges && cell.hasEdges) {
-        for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd && count <= kMostBoundEdges; ++j)
-            take(near_.Squared(j), near_.Index(j));
-    } else {
-        edges.ForEachEdge(
-            [&](double minX, double minY, double maxX, double maxY) {
-                return count <= kMostBoundEdges &&
-                       BoxMayBeNearer(DistanceSquaredToBox(minX, minY, maxX, maxY, x, y), within);
-            },
-            [&](std::uint32_t i, int) {
-                if (count <= kMostBoundEdges) take(rings.DistanceSquaredToEdge(i, x, y), i);
-            });
-    }
-    if (count > kMostBoundEdges) return std::numeric_limits<double>::infinity();
-    EdgeBound bounds[4];
-    int n = 0;
-    for (int j = 0; j < k; ++j) {
-        const RingSet::Edge& e = rings.EdgeFrom(nearest[j].edge);
-        double qx = 0;
-        double qy = 0;
-        NearestPointOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, x, y, qx, qy);
-        const double distance = std::sqrt(nearest[j].squared);
-        if (!(distance > 0)) return std::numeric_limits<double>::infinity();
-        const double nx = (x - qx) / distance;
-        const double ny = (y - qy) / distance;
-        // Where every point of the cell has its nearest point inside the
-        // edge, on the same side, the distance is the line's: linear, exactly.
-        const double t = ProjectionOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, x, y);
-        const double spread = half * (std::fabs(e.dx) + std::fabs(e.dy)) * e.inverse;
-        const bool alongTheLine = t - spread > 0 && t + spread < 1 && distance > half * (std::fabs(nx) + std::fabs(ny));
-        bounds[n++] = {distance, nx, ny, alongTheLine};
-    }
-    return n > 0 ? CellBound(bounds, n, half) : std::numeric_limits<double>::infinity();
-}
-
-// The edges that can be nearest to some point of a cell about to be split:
-// for a point p of the cell and its centre c, the nearest edge to p lies
-// within |p - c| of being as near to c as c's nearest edge, so within
-// distance(c) + 2 * half diagonal of c (and a margin for rounding, which the
-// plain walk is not subject to). Taken from the parent's near edges, or from
-// the tree; none kept (the cell asks the tree) where there would be many.
-template <typename Edges>
-void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell) {
-    if constexpr (!Edges::kKeepsNearEdges) {
-        return;
-    } else {
-        const double reach = std::fabs(cell.distance) + 2 * cell.half * kSqrt2;
-        const double within = reach * reach * (1 + 0x1p-30) + 0x1p-12;
-        cell.edgesBegin = near_.Size();
-        if (parent && parent->hasEdges) {
-            near_.AppendCopies(parent->edgesBegin, parent->edgesEnd, measured_.data(), within);
-        } else {
-            if (!EdgesWithin(edges, cell.x, cell.y, within, kMostNearEdges, found_)) return;
-            for (const std::uint32_t i : found_)
-                near_.Append(edges.Rings().EdgeFrom(i), i, edges.Rings().DistanceSquaredToEdge(i, cell.x, cell.y));
-        }
-        cell.edgesEnd = near_.Size();
-        cell.hasEdges = true;
-    }
-}
-
-// The queue is a heap of small entries on the potential, the cells kept
-// beside it; among equal potentials the cell made first comes first, so the
-// search takes the same path on every machine.
-namespace {
-struct Later {
-    template <typename Entry>
-    bool operator()(const Entry& a, const Entry& b) const {
-        return a.potential != b.potential ? a.potential < b.potential : a.order > b.order;
-    }
-};
-}  // namespace
-
-void PoleSearch::Push(const Cell& cell) {
-    queue_.push_back({cell.potential, cell.order, static_cast<std::uint32_t>(cells_.size())});
-    cells_.push_back(cell);
-    std::push_heap(queue_.begin(), queue_.end(), Later());
-}
-
-PoleSearch::Cell PoleSearch::Pop() {
-    std::pop_heap(queue_.begin(), queue_.end(), Later());
-    const Cell top = cells_[queue_.back().cell];
-    queue_.pop_back();
-    return top;
-}
-
-template <typename Edges>
-PoleSearch::Spot PoleSearch::Seed(const Edges& edges, const char* pieceRings, double minY, double maxY) {
-    Spot best{0, 0, -std::numeric_limits<double>::infinity()};
-    auto consider = [&](double x, double y) {
-        Cell c{};
-        if (MakeCell(edges, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
-            best = {x, y, c.distance};
-    };
-    double cx = 0;
-    double cy = 0;
-    if (LargestRingCentroid(edges.Rings(), pieceRings, cx, cy)) consider(cx, cy);
-    std::vector<std::pair<double, double>> spans;
-    for (int k = 1; k <= kSeedLines; ++k) {
-        const double lineY = minY + (maxY - minY) * k / (kSeedLines + 1);
-        LineCrossings(edges, lineY, pieceRings, crossings_);
-        std::sort(crossings_.begin(), crossings_.end());
-        WidestSpans(crossings_, kSpansPerLine, spans);
-        for (const auto& [x0, x1] : spans) consider(x0 + (x1 - x0) / 2, lineY);
-    }
-    return best;
-}
-
-template <typename Edges>
-bool PoleSearch::SnapToGrid(const Edges& edges, const char* pieceRings, const Spot& best, double minY, double maxY,
-                            GridSpot& out) {
-    bool found = false;
-    auto consider = [&](std::int64_t gx, std::int64_t gy) {
-        if (!StrictlyInside(edges, gx, gy, pieceRings)) return;
-        const double d = std::sqrt(edges.NearestSquared(static_cast<double>(gx), static_cast<double>(gy)));
-        if (!found || d > out.distance) out = {gx, gy, d};
-        found = true;
-    };
-    if (best.distance > 0) {
-        // The four grid points around the best centre, then rings of them
-        // further out: the centre may lie within a grid unit of an edge.
-        const auto fx = static_cast<std::int64_t>(std::floor(best.x));
-        const auto fy = static_cast<std::int64_t>(std::floor(best.y));
-        for (std::int64_t dy = 0; dy <= 1; ++dy)
-            for (std::int64_t dx = 0; dx <= 1; ++dx) consider(fx + dx, fy + dy);
-        for (std::int64_t r = 1; r <= 3 && !found; ++r)
-            for (std::int64_t dy = -r; dy <= r + 1; ++dy)
-                for (std::int64_t dx = -r; dx <= r + 1; ++dx)
-                    if (dx == -r || dx == r + 1 || dy == -r || dy == r + 1) consider(fx + dx, fy + dy);
-        if (found) return true;
-    }
-    // A piece too thin for the cells to find room in: grid points on lines across it.
-    const double low = std::ceil(minY);
-    const double high = std::floor(maxY);
-    if (low > high) return false;
-    std::vector<std::pair<double, double>> spans;
-    const double steps = std::min<double>(kGridLines - 1, high - low);
-    for (int k = 0; k <= static_cast<int>(steps); ++k) {
-        const double lineY = steps > 0 ? std::floor(low + (high - low) * k / steps) : low;
-        LineCrossings(edges, lineY, pieceRings, crossings_);
-        std::sort(crossings_.begin(), crossings_.end());
-        WidestSpans(crossings_, kGridSpansPerLine, spans);
-        for (const auto& [x0, x1] : spans) {
-            const double middle = std::floor(x0 + (x1 - x0) / 2);
-            if (middle > x0 && middle < x1)
-                consider(static_cast<std::int64_t>(middle), static_cast<std::int64_t>(lineY));
-            if (middle + 1 > x0 && middle + 1 < x1)
-                consider(static_cast<std::int64_t>(middle) + 1, static_cast<std::int64_t>(lineY));
-        }
-    }
-    return found;
-}
-
-template <typename Edges>
+template <EdgeSource Edges>
 bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out) {
     const RingSet& rings = edges.Rings();
-    const Bounds b = PieceBounds(rings, pieceRings);
+    const RingSet::Box b = rings.PieceBounds(pieceRings);
     const double width = b.maxX - b.minX;
     const double height = b.maxY - b.minY;
     if (!(width > 0 && height > 0)) return false;
@@ -359,15 +40,24 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
     near_.Clear();
     made_ = 0;
 
-    Spot best = Seed(edges, pieceRings, b.minY, b.maxY);
+    // The first best centre, from the seeds: most cells are ruled out by
+    // it before they are made.
+    SearchSpot best{0, 0, -std::numeric_limits<double>::infinity()};
+    ForEachSeed(edges, pieceRings, b.minY, b.maxY, crossings_, spans_, [&](double x, double y) {
+        Cell c{};
+        if (MakeCell(edges, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
+            best = {x, y, c.distance};
+    });
     // A centre takes the place of the best only where it is better by a
     // share of the tolerance: along a ridge of equal distances (the middle
     // line of a rectangle) the seeds, which lie in the middle, stay, rather
     // than whichever end of the ridge rounding happens to favour.
     auto improve = [&best](const Cell& c) {
-        if (c.distance > best.distance + Tolerance(best.distance) / 64) best = {c.x, c.y, c.distance};
+        if (c.distance > best.distance + PoleSearch::Tolerance(best.distance) / 64) best = {c.x, c.y, c.distance};
     };
-    auto worthSplitting = [&best](const Cell& c) { return c.potential - best.distance > Tolerance(best.distance); };
+    auto worthSplitting = [&best](const Cell& c) {
+        return c.potential - best.distance > PoleSearch::Tolerance(best.distance);
+    };
 
     const double side = std::max(std::min(width, height), std::max(width, height) / kMostCellsAcross);
     const auto across = static_cast<int>(std::ceil(width / side));
@@ -412,7 +102,168 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
             Push(child);
         }
     }
-    return SnapToGrid(edges, pieceRings, best, b.minY, b.maxY, out);
+    return SnapToGrid(edges, pieceRings, best, b.minY, b.maxY, crossings_, spans_, out);
+}
+
+// A cell is of use only where a point of it may beat the best centre by
+// more than the tolerance. Where its own centre lies within
+// best + tolerance - half diagonal of an edge, none can: every point of it
+// lies within its half diagonal of the centre. The distance query then stops
+// at the first such edge, and the cell is dropped (false). Most cells of a
+// search end so.
+//
+// Two savings where the edges come from the tree; the walk over every edge
+// (the reference) takes neither, and gives the same cells:
+// - a cell's distance is the least over its parent's near edges (see
+//   KeepNearEdges), which hold every edge that can be nearest anywhere in
+//   the parent;
+// - a cell lies on its parent's side of the boundary where the parent's
+//   centre is farther from every edge than the cell's centre is from it
+//   (and by a grid unit more, so that the parent's own side was read
+//   reliably): nothing can cross the way between them.
+template <EdgeSource Edges>
+bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y,
+                          double half, double best, Cell& cell) {
+    const double reach = best + PoleSearch::Tolerance(best) - half * kSqrt2;
+    const double enough = reach > 0 ? reach * reach : -1;
+    ++made_;
+    const bool fromParent = Edges::kKeepsNearEdges && parent && parent->hasEdges;
+    double squared = std::numeric_limits<double>::infinity();
+    if (fromParent) {
+        measured_.resize(parent->edgesEnd - parent->edgesBegin);
+        squared = near_.Measure(parent->edgesBegin, parent->edgesEnd, x, y, measured_.data(), enough);
+        if (squared <= enough) return false;
+    } else {
+        squared = edges.NearestSquared(x, y, enough);
+        if (squared <= enough) return false;
+    }
+    const double d = std::sqrt(squared);
+    bool inside;
+    if (Edges::kKeepsNearEdges && parent &&
+        std::fabs(parent->distance) > (std::fabs(parent->x - x) + std::fabs(parent->y - y)) + 1) {
+        inside = parent->distance > 0;
+    } else {
+        const Parity p = ParityAt(edges, x, y, pieceRings);
+        inside = p.region && p.piece;
+    }
+    const double distance = inside ? d : -d;
+    cell = {x, y, half, distance, distance + half * kSqrt2, made_, 0, 0, false, false};
+    return true;
+}
+
+// The cell's potential by CellBound, from the (up to) four edges nearest its
+// centre, the nearer first and, among equally near, the one of the lower
+// vertex, where at most kMostBoundEdges edges lie within d + 2 half diagonals
+// (all that can be nearest anywhere in the cell): the same edges whether they
+// come from the cell's near edges, the tree or the walk over every edge.
+// Infinite (no better bound) where more lie that near: a cell that large
+// for its edges gains little by it.
+template <EdgeSource Edges>
+double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
+    constexpr int kMostBoundEdges = 16;
+    const RingSet& rings = edges.Rings();
+    const double x = cell.x;
+    const double y = cell.y;
+    const double half = cell.half;
+    const double d = cell.distance;
+    const double reach = d + 2 * half * kSqrt2;
+    const double within = reach * reach;
+    // The four nearest so far, in order.
+    Nearby nearest[4];
+    int k = 0;
+    int count = 0;
+    auto take = [&](double squared, std::uint32_t edge) {
+        if (!(squared <= within)) return;
+        ++count;
+        const Nearby candidate{squared, edge};
+        auto before = [](const Nearby& a, const Nearby& b) {
+            return a.squared != b.squared ? a.squared < b.squared : a.edge < b.edge;
+        };
+        if (k == 4 && !before(candidate, nearest[3])) return;
+        int at = k < 4 ? k++ : 3;
+        while (at > 0 && before(candidate, nearest[at - 1])) {
+            nearest[at] = nearest[at - 1];
+            --at;
+        }
+        nearest[at] = candidate;
+    };
+    if (Edges::kKeepsNearEdges && cell.hasEdges) {
+        // Counted first, without a branch, so that a cell with too many
+        // near edges is told so before any is sorted in.
+        int near = 0;
+        for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd; ++j) near += near_.Squared(j) <= within ? 1 : 0;
+        if (near > kMostBoundEdges) return std::numeric_limits<double>::infinity();
+        for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd; ++j) take(near_.Squared(j), near_.Index(j));
+    } else {
+        edges.ForEachEdge(
+            [&](double minX, double minY, double maxX, double maxY) {
+                return count <= kMostBoundEdges &&
+                       BoxMayBeNearer(DistanceSquaredToBox(minX, minY, maxX, maxY, x, y), within);
+            },
+            [&](std::uint32_t i, int) {
+                if (count <= kMostBoundEdges) take(rings.DistanceSquaredToEdge(i, x, y), i);
+            });
+    }
+    if (count > kMostBoundEdges) return std::numeric_limits<double>::infinity();
+    EdgeBound bounds[4];
+    int n = 0;
+    for (int j = 0; j < k; ++j) {
+        const double distance = std::sqrt(nearest[j].squared);
+        if (!(distance > 0)) return std::numeric_limits<double>::infinity();
+        bounds[n++] = EdgeBoundOver(rings.EdgeFrom(nearest[j].edge), distance, x, y, half);
+    }
+    return n > 0 ? CellBound(bounds, n, half) : std::numeric_limits<double>::infinity();
+}
+
+// The edges that can be nearest to some point of a cell about to be split:
+// for a point p of the cell and its centre c, the nearest edge to p lies
+// within |p - c| of being as near to c as c's nearest edge, so within
+// distance(c) + 2 * half diagonal of c (and a margin for rounding, which the
+// plain walk is not subject to). Taken from the parent's near edges, or from
+// the tree; none kept (the cell asks the tree) where there would be many.
+template <EdgeSource Edges>
+void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell) {
+    if constexpr (!Edges::kKeepsNearEdges) {
+        return;
+    } else {
+        const double reach = std::fabs(cell.distance) + 2 * cell.half * kSqrt2;
+        const double within = reach * reach * (1 + 0x1p-30) + 0x1p-12;
+        cell.edgesBegin = near_.Size();
+        if (parent && parent->hasEdges) {
+            near_.AppendCopies(parent->edgesBegin, parent->edgesEnd, measured_.data(), within);
+        } else {
+            if (!EdgesWithin(edges, cell.x, cell.y, within, kMostNearEdges, found_)) return;
+            for (const std::uint32_t i : found_)
+                near_.Append(edges.Rings().EdgeFrom(i), i, edges.Rings().DistanceSquaredToEdge(i, cell.x, cell.y));
+        }
+        cell.edgesEnd = near_.Size();
+        cell.hasEdges = true;
+    }
+}
+
+// The queue is a heap of small entries on the potential, the cells kept
+// beside it; among equal potentials the cell made first comes first, so the
+// search takes the same path on every machine.
+namespace {
+struct Later {
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const {
+        return a.potential != b.potential ? a.potential < b.potential : a.order > b.order;
+    }
+};
+}  // namespace
+
+void PoleSearch::Push(const Cell& cell) {
+    queue_.push_back({cell.potential, cell.order, static_cast<std::uint32_t>(cells_.size())});
+    cells_.push_back(cell);
+    std::push_heap(queue_.begin(), queue_.end(), Later());
+}
+
+PoleSearch::Cell PoleSearch::Pop() {
+    std::pop_heap(queue_.begin(), queue_.end(), Later());
+    const Cell top = cells_[queue_.back().cell];
+    queue_.pop_back();
+    return top;
 }
 
 template bool PoleSearch::Find(const EveryEdge&, const char*, GridSpot&);

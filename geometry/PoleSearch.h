@@ -12,17 +12,16 @@
 // The search runs in doubles and only steers; the point it gives is a grid
 // point tested exactly: inside the piece and the region, and on no edge.
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "EdgeSource.h"
+#include "GridSpot.h"
 #include "NearEdges.h"
 
 namespace kernmark {
-
-struct GridSpot {
-    std::int64_t x, y;  // relative to the ring set's origin
-    double distance;    // to the nearest edge, in grid units
-};
 
 class PoleSearch {
 public:
@@ -32,14 +31,18 @@ public:
     static constexpr double kRelativeTolerance = 1.0 / 1024;
     static constexpr double kGridTolerance = 0.25;
 
+    // How far a cell must be able to beat `best` to be of use. Before any
+    // centre inside is known, best is -infinity: no relative tolerance is
+    // then of use.
+    static double Tolerance(double best) {
+        return best > 0 ? std::max(best * kRelativeTolerance, kGridTolerance) : kGridTolerance;
+    }
+
     // The grid point of the piece (`pieceRings`, one flag per ring; null for
     // the whole region) farthest from the edges, to within the tolerance;
     // false when the piece holds no grid point the search can find.
-    template <typename Edges>
+    template <EdgeSource Edges>
     bool Find(const Edges& edges, const char* pieceRings, GridSpot& out);
-
-    // How many cells and seeds the last search measured.
-    std::uint32_t CellsMade() const { return made_; }
 
 private:
     struct Cell {
@@ -54,25 +57,16 @@ private:
         bool hasEdges;
         bool bounded;  // its potential is already CellBound's
     };
-    struct Spot {
-        double x, y, distance;
-    };
 
-    template <typename Edges>
+    template <EdgeSource Edges>
     bool MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y, double half,
                   double best, Cell& cell);
-    template <typename Edges>
+    template <EdgeSource Edges>
     void KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell);
-    template <typename Edges>
+    template <EdgeSource Edges>
     double Bound(const Edges& edges, const Cell& cell);
     void Push(const Cell& cell);
     Cell Pop();
-
-    template <typename Edges>
-    Spot Seed(const Edges& edges, const char* pieceRings, double minY, double maxY);
-    template <typename Edges>
-    bool SnapToGrid(const Edges& edges, const char* pieceRings, const Spot& best, double minY, double maxY,
-                    GridSpot& out);
 
     struct Queued {
         double potential;
@@ -80,8 +74,9 @@ private:
         std::uint32_t cell;  // in cells_
     };
     std::vector<Queued> queue_;
-    std::vector<Cell> cells_;  // every cell queued in this search
-    std::vector<double> crossings_;
+    std::vector<Cell> cells_;        // every cell queued in this search
+    std::vector<double> crossings_;  // scratch for the seeds and the snapping
+    std::vector<std::pair<double, double>> spans_;
     NearEdges near_;                // the cells' near edges, one run per cell
     std::vector<double> measured_;  // the last cell's squared distance to each of its parent's near edges
     std::vector<std::uint32_t> found_;
@@ -91,7 +86,7 @@ private:
     };
     // The most near edges a cell keeps; with more, it asks the tree.
     static constexpr std::size_t kMostNearEdges = 64;
-    std::uint32_t made_ = 0;
+    std::uint32_t made_ = 0;  // cells and seeds measured in this search: each cell's order
 };
 
 }  // namespace kernmark

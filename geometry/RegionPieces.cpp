@@ -15,7 +15,7 @@ __int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
 // A point of ring r, in half grid units, that lies on no other ring: a
 // vertex where there is one, else the middle of an edge (a hole whose every
 // corner touches its outer ring still has edges that run inside it).
-template <typename Edges>
+template <EdgeSource Edges>
 bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2) {
     const RingSet& rings = edges.Rings();
     const double* x = rings.X();
@@ -33,25 +33,27 @@ bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2)
     return false;
 }
 
-}  // namespace
-
-__int128 RegionPieces::TwiceSignedArea(const RingSet& rings, int r) {
-    const double* x = rings.X();
-    const double* y = rings.Y();
-    __int128 sum = 0;
-    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
-        sum += static_cast<__int128>(static_cast<std::int64_t>(x[i])) * static_cast<std::int64_t>(y[i + 1]) -
-               static_cast<__int128>(static_cast<std::int64_t>(x[i + 1])) * static_cast<std::int64_t>(y[i]);
-    return sum;
+// The ray from p (in half grid units) with the shortest way out of the box.
+Ray ShortestRay(const RingSet::Box& box, std::int64_t px2, std::int64_t py2) {
+    const double x = static_cast<double>(px2) / 2;
+    const double y = static_cast<double>(py2) / 2;
+    const double ways[4] = {box.maxX - x, x - box.minX, box.maxY - y, y - box.minY};
+    const Ray rays[4] = {Ray::East, Ray::West, Ray::North, Ray::South};
+    int shortest = 0;
+    for (int k = 1; k < 4; ++k)
+        if (ways[k] < ways[shortest]) shortest = k;
+    return rays[shortest];
 }
 
-template <typename Edges>
+}  // namespace
+
+template <EdgeSource Edges>
 bool RegionPieces::Find(const Edges& edges) {
     const RingSet& rings = edges.Rings();
     const int n = rings.RingCount();
     pieces_.clear();
     area_.resize(static_cast<std::size_t>(n));
-    for (int r = 0; r < n; ++r) area_[static_cast<std::size_t>(r)] = TwiceSignedArea(rings, r);
+    for (int r = 0; r < n; ++r) area_[static_cast<std::size_t>(r)] = rings.TwiceSignedArea(r);
     parent_.clear();
     depth_.clear();
     if (n == 1) {
@@ -60,8 +62,10 @@ bool RegionPieces::Find(const Edges& edges) {
     }
 
     // Which rings hold each ring: those the ray from its placing point
-    // crosses an odd number of times. Rings without area hold others too (the
-    // two loops of a figure of eight can cancel in area and still enclose).
+    // crosses an odd number of times, the ray that leaves the shape's box
+    // soonest. Rings without area hold others too (the two loops of a
+    // figure of eight can cancel in area and still enclose).
+    const RingSet::Box box = rings.PieceBounds(nullptr);
     pointX2_.resize(static_cast<std::size_t>(n));
     pointY2_.resize(static_cast<std::size_t>(n));
     holderBegin_.assign(1, 0);
@@ -70,7 +74,7 @@ bool RegionPieces::Find(const Edges& edges) {
         const auto k = static_cast<std::size_t>(r);
         if (area_[k] != 0) {
             if (!PlacingPoint(edges, r, pointX2_[k], pointY2_[k])) return false;
-            RingsCrossedRight(edges, pointX2_[k], pointY2_[k], r, crossed_);
+            RingsCrossed(edges, pointX2_[k], pointY2_[k], ShortestRay(box, pointX2_[k], pointY2_[k]), r, crossed_);
             std::sort(crossed_.begin(), crossed_.end());
             for (std::size_t i = 0; i < crossed_.size();) {
                 std::size_t j = i;
@@ -109,7 +113,8 @@ bool RegionPieces::Find(const Edges& edges) {
         const auto k = static_cast<std::size_t>(r);
         if (area_[k] != 0 && depth_[k] % 2 == 0) pieces_.push_back({r, net_[k]});
     }
-    std::erase_if(pieces_, [](const RegionPiece& p) { return p.twiceArea <= 0; });
+    std::erase_if(pieces_, [](const RegionPiece& p) {
+        return p.twiceArea <= 0; });
     std::sort(pieces_.begin(), pieces_.end(), [](const RegionPiece& a, const RegionPiece& b) {
         return a.twiceArea != b.twiceArea ? a.twiceArea > b.twiceArea : a.outer < b.outer;
     });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "EdgeSource.h"
 #include "RingSet.h"
 
 namespace kernmark {
@@ -25,16 +26,13 @@ public:
     // that lies wholly on other rings; the region is then best taken whole.
     // Pieces without area are left out, so a region whose rings cross (a
     // figure of eight whose two loops cancel) may have none.
-    template <typename Edges>
+    template <EdgeSource Edges>
     bool Find(const Edges& edges);
 
     const std::vector<RegionPiece>& Pieces() const { return pieces_; }
 
     // One flag per ring: the rings of piece k (its outer ring and its holes).
     void MarkRings(std::size_t k, std::vector<char>& flags) const;
-
-    // Twice the signed area of ring r, exactly.
-    static __int128 TwiceSignedArea(const RingSet& rings, int r);
 
 private:
     std::vector<__int128> area_;                   // twice the signed area, per ring

@@ -1,9 +1,9 @@
 #pragma once
 // What the label search asks of a shape's edges, written once over any edge
-// source that has ForEachEdge and NearestSquared: the walk over every edge
-// (EveryEdge) and the tree (EdgeTree). Each question gives the same answer
-// with either, because every per-edge test is complete on its own and the
-// box tests only pass over edges that cannot change the answer.
+// source (EdgeSource.h): the walk over every edge (EveryEdge) and the tree
+// (EdgeTree). Each question gives the same answer with either, because
+// every per-edge test is complete on its own and the box tests only pass
+// over edges that cannot change the answer.
 //
 // Points are relative to the ring set's origin. `pieceRings`, where given,
 // marks the rings of one piece of the region (one flag per ring); without
@@ -14,6 +14,7 @@
 
 #include "CrossingX.h"
 #include "EdgeMath.h"
+#include "EdgeSource.h"
 #include "ExactPredicates.h"
 #include "RingSet.h"
 
@@ -24,7 +25,7 @@ struct Parity {
     bool piece;   // inside by the same rule over the piece's edges alone
 };
 
-template <typename Edges>
+template <EdgeSource Edges>
 GridEdge GridEdgeAt(const Edges& edges, std::uint32_t i, std::int64_t scale = 1) {
     const double* x = edges.Rings().X();
     const double* y = edges.Rings().Y();
@@ -34,7 +35,7 @@ GridEdge GridEdgeAt(const Edges& edges, std::uint32_t i, std::int64_t scale = 1)
 
 // Which side of the boundary a point of the search lies on, in doubles: the
 // search steers by it, and the point it chooses is tested exactly.
-template <typename Edges>
+template <EdgeSource Edges>
 Parity ParityAt(const Edges& edges, double px, double py, const char* pieceRings) {
     const double* x = edges.Rings().X();
     const double* y = edges.Rings().Y();
@@ -52,7 +53,7 @@ Parity ParityAt(const Edges& edges, double px, double py, const char* pieceRings
 
 // The grid point p lies inside the region and inside the piece, and on no
 // edge of the shape: decided exactly.
-template <typename Edges>
+template <EdgeSource Edges>
 bool StrictlyInside(const Edges& edges, std::int64_t px, std::int64_t py, const char* pieceRings) {
     const auto fx = static_cast<double>(px);
     const auto fy = static_cast<double>(py);
@@ -76,7 +77,7 @@ bool StrictlyInside(const Edges& edges, std::int64_t px, std::int64_t py, const 
 // The edges (by their start vertex) whose squared distance from p is at
 // most `within`, into `found`; false, with `found` incomplete, where there
 // are more than `most` of them.
-template <typename Edges>
+template <EdgeSource Edges>
 bool EdgesWithin(const Edges& edges, double px, double py, double within, std::size_t most,
                  std::vector<std::uint32_t>& found) {
     found.clear();
@@ -95,7 +96,7 @@ bool EdgesWithin(const Edges& edges, double px, double py, double within, std::s
 
 // The x of every crossing of the piece's edges with the line at height y,
 // by the even-odd count's rule, in no particular order.
-template <typename Edges>
+template <EdgeSource Edges>
 void LineCrossings(const Edges& edges, double lineY, const char* pieceRings, std::vector<double>& xs) {
     const double* x = edges.Rings().X();
     const double* y = edges.Rings().Y();
@@ -110,7 +111,7 @@ void LineCrossings(const Edges& edges, double lineY, const char* pieceRings, std
 
 // For telling which rings hold a ring: the point p, given in half grid
 // units (twice its coordinates), lies on an edge of a ring other than `ring`.
-template <typename Edges>
+template <EdgeSource Edges>
 bool OnOtherRing(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring) {
     const double fx = static_cast<double>(px2) / 2;
     const double fy = static_cast<double>(py2) / 2;
@@ -123,17 +124,45 @@ bool OnOtherRing(const Edges& edges, std::int64_t px2, std::int64_t py2, int rin
     return on;
 }
 
+// The four rays the even-odd count may follow from a point: any of them
+// gives the same side for a point on no edge. The shortest way out of the
+// shape's box crosses the fewest boxes of the tree.
+enum class Ray { East, West, North, South };
+
+// Turns the grid so that `ray` points east: an edge and a point taken
+// through it meet the eastward ray as they met `ray`.
+inline GridEdge TurnedEast(const GridEdge& e, Ray ray) {
+    switch (ray) {
+        case Ray::East: return e;
+        case Ray::West: return {-e.ax, e.ay, -e.bx, e.by};
+        case Ray::North: return {e.ay, e.ax, e.by, e.bx};
+        case Ray::South: return {-e.ay, e.ax, -e.by, e.bx};
+    }
+    return e;
+}
+
 // The rings other than `ring` whose edges the ray from p (in half grid
-// units) towards +x crosses, one entry per crossing, in no particular order.
-template <typename Edges>
-void RingsCrossedRight(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring, std::vector<int>& crossed) {
+// units) crosses, one entry per crossing, in no particular order.
+template <EdgeSource Edges>
+void RingsCrossed(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ray, int ring,
+                  std::vector<int>& crossed) {
     const double fx = static_cast<double>(px2) / 2;
     const double fy = static_cast<double>(py2) / 2;
+    const GridEdge turned = TurnedEast({px2, py2, px2, py2}, ray);
     crossed.clear();
     edges.ForEachEdge(
-        [&](double, double minY, double maxX, double maxY) { return fy >= minY && fy <= maxY && maxX >= fx; },
+        [&](double minX, double minY, double maxX, double maxY) {
+            switch (ray) {
+                case Ray::East: return fy >= minY && fy <= maxY && maxX >= fx;
+                case Ray::West: return fy >= minY && fy <= maxY && minX <= fx;
+                case Ray::North: return fx >= minX && fx <= maxX && maxY >= fy;
+                case Ray::South: return fx >= minX && fx <= maxX && minY <= fy;
+            }
+            return true;
+        },
         [&](std::uint32_t i, int r) {
-            if (r != ring && CrossesRayRight(GridEdgeAt(edges, i, 2), px2, py2)) crossed.push_back(r);
+            if (r != ring && CrossesRayRight(TurnedEast(GridEdgeAt(edges, i, 2), ray), turned.ax, turned.ay))
+                crossed.push_back(r);
         });
 }
 
@@ -142,7 +171,7 @@ void RingsCrossedRight(const Edges& edges, std::int64_t px2, std::int64_t py2, i
 // left to the nearest on its right. Each crossing's x is the table's
 // (CrossingX, on the absolute grid); which side of p it lies on is decided
 // exactly.
-template <typename Edges>
+template <EdgeSource Edges>
 std::int64_t StretchWidth(const Edges& edges, std::int64_t px, std::int64_t py) {
     const RingSet& rings = edges.Rings();
     const double* x = rings.X();

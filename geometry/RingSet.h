@@ -29,6 +29,7 @@ public:
         x_.clear();
         y_.clear();
         edges_.clear();
+        facts_.clear();
         ringStart_.assign(1, 0);
         originSet_ = false;
     }
@@ -50,28 +51,7 @@ public:
 
     // Ends the ring being built: closes it on its first vertex where it does
     // not already end there. A ring without an edge (a single vertex) is dropped.
-    void EndRing() {
-        const std::size_t begin = ringStart_.back();
-        if (x_.size() - begin < 2) {
-            x_.resize(begin);
-            y_.resize(begin);
-            return;
-        }
-        if (x_.back() != x_[begin] || y_.back() != y_[begin]) {
-            x_.push_back(x_[begin]);
-            y_.push_back(y_[begin]);
-        }
-        // Each edge's start, vector and reciprocal squared length, which
-        // every distance to it needs, side by side in memory; the ring's last
-        // vertex starts no edge.
-        for (std::size_t i = begin; i + 1 < x_.size(); ++i) {
-            const double dx = x_[i + 1] - x_[i];
-            const double dy = y_[i + 1] - y_[i];
-            edges_.push_back({x_[i], y_[i], dx, dy, InverseSquaredLength(dx, dy)});
-        }
-        edges_.push_back({x_.back(), y_.back(), 0, 0, 0});
-        ringStart_.push_back(static_cast<std::uint32_t>(x_.size()));
-    }
+    void EndRing();
 
     int RingCount() const { return static_cast<int>(ringStart_.size()) - 1; }
     // Ring r holds the vertices Begin(r) .. End(r) - 1; its edges run from
@@ -85,6 +65,28 @@ public:
     const double* Y() const { return y_.data(); }
     std::int64_t OriginX() const { return originX_; }
 
+    // Twice ring r's signed area, exactly, in square grid units.
+    __int128 TwiceSignedArea(int r) const { return facts_[static_cast<std::size_t>(r)].twiceArea; }
+
+    // Ring r's box, relative to the origin.
+    struct Box {
+        double minX, minY, maxX, maxY;
+    };
+    const Box& Bounds(int r) const { return facts_[static_cast<std::size_t>(r)].box; }
+
+    // The box of the rings flagged in `pieceRings` (one flag per ring), or
+    // of every ring where it is null; inverted (min above max) for none.
+    Box PieceBounds(const char* pieceRings) const;
+
+    // The centroid of the area ring r encloses; false where it has none
+    // (no area, or a sum out of range).
+    bool Centroid(int r, double& cx, double& cy) const {
+        const Facts& f = facts_[static_cast<std::size_t>(r)];
+        cx = f.centroidX;
+        cy = f.centroidY;
+        return f.hasCentroid;
+    }
+
     // The edge from vertex i to i + 1.
     const Edge& EdgeFrom(std::uint32_t i) const { return edges_[i]; }
 
@@ -96,7 +98,17 @@ public:
     std::int64_t OriginY() const { return originY_; }
 
 private:
+    // What the search asks of a whole ring, found as the ring is ended, in
+    // the one pass that makes its edges.
+    struct Facts {
+        __int128 twiceArea;
+        Box box;
+        double centroidX, centroidY;
+        bool hasCentroid;
+    };
+
     std::vector<double> x_, y_;
+    std::vector<Facts> facts_;
     std::vector<Edge> edges_;  // by the start vertex
     std::int64_t originX_ = 0, originY_ = 0;
     bool originSet_ = false;

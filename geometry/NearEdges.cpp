@@ -1,0 +1,115 @@
+#include "NearEdges.h"
+
+#include <immintrin.h>
+
+#include <limits>
+
+namespace kernmark {
+
+namespace {
+
+// The entries from k on, one at a time, as DistanceSquaredToEdge computes them.
+double MeasureRest(const double* ax, const double* ay, const double* dx, const double* dy, const double* inverse,
+                   std::uint32_t k, std::uint32_t n, double px, double py, double* squared, double least) {
+    for (; k < n; ++k) {
+        squared[k] = DistanceSquaredToEdge(ax[k], ay[k], dx[k], dy[k], inverse[k], px, py);
+        least = squared[k] < least ? squared[k] : least;
+    }
+    return least;
+}
+
+// Of a group's lanes, the first at or below `enough`.
+template <std::size_t N>
+double FirstWithin(const double (&lanes)[N], double enough) {
+    for (const double v : lanes)
+        if (v <= enough) return v;
+    return lanes[N - 1];
+}
+
+double MeasureBySse2(const double* ax, const double* ay, const double* dx, const double* dy, const double* inverse,
+                     std::uint32_t n, double px, double py, double* squared, double enough) {
+    const __m128d x = _mm_set1_pd(px);
+    const __m128d y = _mm_set1_pd(py);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d stop = _mm_set1_pd(enough);
+    __m128d least2 = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    std::uint32_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+        const __m128d eax = _mm_loadu_pd(ax + k);
+        const __m128d eay = _mm_loadu_pd(ay + k);
+        const __m128d edx = _mm_loadu_pd(dx + k);
+        const __m128d edy = _mm_loadu_pd(dy + k);
+        __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, eax), edx), _mm_mul_pd(_mm_sub_pd(y, eay), edy)),
+                               _mm_loadu_pd(inverse + k));
+        // maxpd gives its second operand where the first is not greater, as "t > 0 ? t : 0" does.
+        t = _mm_min_pd(_mm_max_pd(t, zero), one);
+        const __m128d ex = _mm_sub_pd(x, _mm_add_pd(eax, _mm_mul_pd(t, edx)));
+        const __m128d ey = _mm_sub_pd(y, _mm_add_pd(eay, _mm_mul_pd(t, edy)));
+        const __m128d d = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+        _mm_storeu_pd(squared + k, d);
+        least2 = _mm_min_pd(least2, d);
+        if (_mm_movemask_pd(_mm_cmple_pd(d, stop)) != 0) {
+            double lanes[2];
+            _mm_storeu_pd(lanes, d);
+            return FirstWithin(lanes, enough);
+        }
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, least2);
+    return MeasureRest(ax, ay, dx, dy, inverse, k, n, px, py, squared, lanes[0] < lanes[1] ? lanes[0] : lanes[1]);
+}
+
+// The same four lanes at a time: vminpd and vmaxpd pick as minpd and maxpd
+// do, and nothing is fused, so every lane's value is the SSE2 path's.
+__attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const double* ay, const double* dx,
+                                                     const double* dy, const double* inverse, std::uint32_t n,
+                                                     double px, double py, double* squared, double enough) {
+    const __m256d x = _mm256_set1_pd(px);
+    const __m256d y = _mm256_set1_pd(py);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d stop = _mm256_set1_pd(enough);
+    __m256d least4 = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    std::uint32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d eax = _mm256_loadu_pd(ax + k);
+        const __m256d eay = _mm256_loadu_pd(ay + k);
+        const __m256d edx = _mm256_loadu_pd(dx + k);
+        const __m256d edy = _mm256_loadu_pd(dy + k);
+        __m256d t = _mm256_mul_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, eax), edx), _mm256_mul_pd(_mm256_sub_pd(y, eay), edy)),
+            _mm256_loadu_pd(inverse + k));
+        t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
+        const __m256d ex = _mm256_sub_pd(x, _mm256_add_pd(eax, _mm256_mul_pd(t, edx)));
+        const __m256d ey = _mm256_sub_pd(y, _mm256_add_pd(eay, _mm256_mul_pd(t, edy)));
+        const __m256d d = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+        _mm256_storeu_pd(squared + k, d);
+        least4 = _mm256_min_pd(least4, d);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(d, stop, _CMP_LE_OQ)) != 0) {
+            double lanes[4];
+            _mm256_storeu_pd(lanes, d);
+            return FirstWithin(lanes, enough);
+        }
+    }
+    double lanes[4];
+    _mm256_storeu_pd(lanes, least4);
+    double least = lanes[0];
+    for (const double v : lanes) least = v < least ? v : least;
+    return MeasureRest(ax, ay, dx, dy, inverse, k, n, px, py, squared, least);
+}
+
+}  // namespace
+
+double NearEdges::Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
+                          double enough) const {
+    const double* ax = ax_.data() + begin;
+    const double* ay = ay_.data() + begin;
+    const double* dx = dx_.data() + begin;
+    const double* dy = dy_.data() + begin;
+    const double* inverse = inverse_.data() + begin;
+    return avx2_ ? MeasureByAvx2(ax, ay, dx, dy, inverse, end - begin, px, py, squared, enough)
+                 : MeasureBySse2(ax, ay, dx, dy, inverse, end - begin, px, py, squared, enough);
+}
+
+}  // namespace kernmark

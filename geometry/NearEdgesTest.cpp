@@ -1,0 +1,57 @@
+#include "geometry/NearEdges.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "geometry/EdgeMath.h"
+
+namespace kernmark {
+namespace {
+
+TEST(NearEdges, EachWidthMeasuresAsTheScalarDistanceDoes) {
+    // Every count from none to a few groups and a tail, both the SSE2 and
+    // (where the processor has it) the AVX2 path: each distance bit for
+    // bit DistanceSquaredToEdge's, and the least of them returned.
+    std::mt19937_64 rng(27);
+    std::uniform_int_distribution<int> grid(-100000, 100000);
+    std::uniform_real_distribution<double> point(-120000, 120000);
+    std::vector<bool> widths = {false};
+    if (__builtin_cpu_supports("avx2")) widths.push_back(true);
+    for (const bool avx2 : widths) {
+        NearEdges near(avx2);
+        for (std::uint32_t n = 0; n <= 11; ++n) {
+            near.Clear();
+            std::vector<RingSet::Edge> edges;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const double ax = grid(rng), ay = grid(rng);
+                // Some edges only a point long in one direction, one vertical.
+                const double dx = k % 5 == 0 ? 0 : grid(rng) - ax;
+                const double dy = grid(rng) - ay;
+                edges.push_back({ax, ay, dx, dy, InverseSquaredLength(dx, dy)});
+                near.Append(edges.back(), k, 0);
+            }
+            for (int trial = 0; trial < 50; ++trial) {
+                const double px = point(rng), py = point(rng);
+                std::vector<double> squared(n);
+                double least = INFINITY;
+                const double got = near.Measure(0, n, px, py, squared.data());
+                for (std::uint32_t k = 0; k < n; ++k) {
+                    const RingSet::Edge& e = edges[k];
+                    const double d = DistanceSquaredToEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, px, py);
+                    ASSERT_EQ(squared[k], d) << (avx2 ? "AVX2" : "SSE2") << ", edge " << k << " of " << n;
+                    least = std::min(least, d);
+                }
+                ASSERT_EQ(got, least);
+                // With `enough` at the least, some value at or below it comes back;
+                // just below it, the least itself.
+                ASSERT_LE(near.Measure(0, n, px, py, squared.data(), least), least);
+                ASSERT_EQ(near.Measure(0, n, px, py, squared.data(), std::nextafter(least, -1.0)), least);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kernmark
