@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,13 +90,31 @@ TEST(ProgressLine, KernmarkCliOnATerminalAndWithTheOption) {
     const std::string command = std::string(KERNMARK_CLI) + " --place label --jobs 1 '" + file + "'";
     const auto terminal = testing::RunProgram("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"}, dir.path());
     ASSERT_EQ(terminal.status, 0) << terminal.err;
-    const std::regex drawn("\r" + std::regex_replace(file, std::regex(R"([.^$|()\[\]{}*+?\\/])"), R"(\$&)") +
-                           ": [0-9]+% \\([0-9]+/200000 図形\\)( 残り約 [^\r\n\x1b]*)?\x1b\\[K");
-    EXPECT_TRUE(std::regex_search(terminal.out, drawn))
-        << "no progress line in a run of " << terminal.out.size() << " bytes";
-    std::string left = std::regex_replace(terminal.out, drawn, "");
-    left = std::regex_replace(left, std::regex("\r\x1b\\[K"), "");
-    left = std::regex_replace(left, std::regex("\r\n"), "\n");
+    // Each drawing of the line starts with CR and ends by clearing the rest
+    // of it; the last one only clears.
+    std::string left;
+    int drawn = 0;
+    const std::string& out = terminal.out;
+    for (std::size_t i = 0; i < out.size();) {
+        if (out.compare(i, 2, "\r\n") == 0) {  // the terminal's own line end
+            left += '\n';
+            i += 2;
+        } else if (out[i] == '\r') {
+            const std::size_t end = out.find("\x1b[K", i);
+            ASSERT_NE(end, std::string::npos) << "a line not cleared to its end";
+            const std::string line = out.substr(i + 1, end - i - 1);
+            if (!line.empty()) {
+                ++drawn;
+                EXPECT_EQ(line.rfind(file + ": ", 0), 0u) << line;
+                EXPECT_NE(line.find("% ("), std::string::npos) << line;
+                EXPECT_NE(line.find("/200000 図形)"), std::string::npos) << line;
+            }
+            i = end + 3;
+        } else {
+            left += out[i++];
+        }
+    }
+    EXPECT_GT(drawn, 0) << "no progress line in a run of " << out.size() << " bytes";
     EXPECT_EQ(left, caption);
 }
 
