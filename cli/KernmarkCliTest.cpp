@@ -113,7 +113,7 @@ TEST(KernmarkCli, ATableThatCannotBeMadeIsNamed) {
     EXPECT_EQ(folder.err, dir / "maps/b.shp: 表 " + dir / "maps/b.csv" +
                               " を作成できません: ファイルへのアクセスが拒否されました.\n");
 
-    const std::string why = testing::OrdinaryUserUnavailable();
+    const std::string why = testing::OrdinaryUserCannotRun(KERNMARK_CLI);
     if (!why.empty()) GTEST_SKIP() << why;
     ::chmod((dir / "maps").c_str(), 0555);
     std::filesystem::create_directory(dir / "capture");  // where the user's run leaves what it printed

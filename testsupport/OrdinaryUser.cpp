@@ -45,6 +45,14 @@ std::string OrdinaryUserUnavailable() {
     return "";
 }
 
+std::string OrdinaryUserCannotRun(const std::string& program) {
+    const std::string why = OrdinaryUserUnavailable();
+    if (!why.empty()) return why;
+    const std::string seen = AsOrdinaryUser(
+        [&] { return std::string(::access(program.c_str(), X_OK) == 0 ? "" : "no"); });
+    return seen.empty() ? "" : "the ordinary user cannot run " + program + " (a folder on its way is closed to others)";
+}
+
 void GiveToOrdinaryUser(const std::string& path) {
     if (::geteuid() != 0) return;
     const Account a = Nobody();

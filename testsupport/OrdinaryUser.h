@@ -11,6 +11,10 @@ namespace kernmark::testing {
 // Empty when bodies can run as an ordinary user, else the reason why not.
 std::string OrdinaryUserUnavailable();
 
+// The same for a body that starts `program`: the build may lie where the
+// ordinary user cannot reach it (under /root, say).
+std::string OrdinaryUserCannotRun(const std::string& program);
+
 // Gives `path` to the ordinary user, so that its mode bits, not its owner,
 // decide what the user may do. Does nothing when not root.
 void GiveToOrdinaryUser(const std::string& path);

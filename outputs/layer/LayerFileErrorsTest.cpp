@@ -67,7 +67,7 @@ TEST(LayerFileErrors, AFullDiskIsSaidForEachFormatNamingItsFile) {
 // replace the old one. The error names the layer's file.
 TEST(LayerFileErrors, ALayerThatCannotBePutInPlaceIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
-    const std::string why = kernmark::testing::OrdinaryUserUnavailable();
+    const std::string why = kernmark::testing::OrdinaryUserCannotRun(KERNMARK_CLI);
     if (!why.empty()) GTEST_SKIP() << why;
     // The shapefile's set is stopped before any of it is moved: its .shp,
     // the last to go, is the one in the way.

@@ -356,7 +356,7 @@ TEST(PictureOutput, AFullDiskIsSaidNamingThePicture) {
 // picture, not its source.
 TEST(PictureOutput, APictureThatCannotBePutInPlaceIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
-    const std::string why = testing::OrdinaryUserUnavailable();
+    const std::string why = testing::OrdinaryUserCannotRun(KERNMARK_CLI);
     if (!why.empty()) GTEST_SKIP() << why;
     ScratchDir dir;
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
