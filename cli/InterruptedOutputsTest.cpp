@@ -46,20 +46,8 @@ void WriteSquares(const std::string& base, int count) {
 // `prefix` (the output's staging file is there), sends `signal`.
 testing::ProgramResult RunAndSignal(const std::vector<std::string>& args, const std::string& folder,
                                     const std::string& prefix, int signal) {
-    ScratchDir capture;
-    testing::ProgramOptions options;
-    options.whileRunning = [&](pid_t pid) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& name : Listing(folder)) {
-                if (name.rfind(prefix, 0) != 0) continue;
-                ::kill(pid, signal);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
-    return testing::RunProgram(KERNMARK_CLI, args, capture.path(), options);
+    return testing::RunAndSignal(
+        KERNMARK_CLI, args, folder, [&](const std::string& name) { return name.rfind(prefix, 0) == 0; }, signal);
 }
 
 const struct {

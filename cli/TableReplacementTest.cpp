@@ -48,21 +48,8 @@ bool IsTemporaryOf(const std::string& name, const std::string& table) {
 // temporary table appears in `folder` (at once for a zero delay).
 testing::ProgramResult RunAndSignal(const std::vector<std::string>& args, const std::string& folder,
                                     const std::string& table, int signal, std::chrono::milliseconds delay) {
-    ScratchDir capture;
-    testing::ProgramOptions options;
-    options.whileRunning = [&](pid_t pid) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            for (const std::string& name : Listing(folder)) {
-                if (!IsTemporaryOf(name, table)) continue;
-                std::this_thread::sleep_for(delay);
-                ::kill(pid, signal);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    };
-    return testing::RunProgram(KERNMARK_CLI, args, capture.path(), options);
+    return testing::RunAndSignal(
+        KERNMARK_CLI, args, folder, [&](const std::string& name) { return IsTemporaryOf(name, table); }, signal, delay);
 }
 
 class TableReplacement : public ::testing::Test {

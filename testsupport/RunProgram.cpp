@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
+#include "ScratchDir.h"
 #include "ShapeFileWriter.h"
 
 namespace kernmark::testing {
@@ -64,6 +66,26 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     ::unlink(outPath.c_str());
     ::unlink(errPath.c_str());
     return result;
+}
+
+ProgramResult RunAndSignal(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                           const std::function<bool(const std::string&)>& isAwaited, int signal,
+                           std::chrono::milliseconds delay) {
+    ScratchDir capture;
+    ProgramOptions options;
+    options.whileRunning = [&](pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (const std::string& name : Listing(folder)) {
+                if (!isAwaited(name)) continue;
+                std::this_thread::sleep_for(delay);
+                ::kill(pid, signal);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    return RunProgram(program, args, capture.path(), options);
 }
 
 }  // namespace kernmark::testing

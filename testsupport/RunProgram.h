@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,5 +36,13 @@ struct ProgramOptions {
 // `scratchFolder`, which are removed again.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& scratchFolder, const ProgramOptions& options = {});
+
+// Runs `program` with `args` and, `delay` after a name in `folder` that
+// `isAwaited` accepts first appears (a file the program writes before it is
+// whole), sends it `signal`; the program runs on to its end if none does
+// within a minute.
+ProgramResult RunAndSignal(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                           const std::function<bool(const std::string&)>& isAwaited, int signal,
+                           std::chrono::milliseconds delay = {});
 
 }  // namespace kernmark::testing
