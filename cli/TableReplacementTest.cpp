@@ -18,6 +18,7 @@
 #include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
+#include "testsupport/SmallDisk.h"
 #include "testsupport/TestShapes.h"
 
 namespace kernmark {
@@ -142,24 +143,25 @@ TEST_F(TableReplacement, TwoRunsAtOnceLeaveOneWholeTable) {
     }
 }
 
-// A full disk (a small file system of its own, where a mount namespace can
-// be had): the run stops with the disk's error and the old table stays.
+// A full disk (a small file system of its own): the run stops with the
+// disk's error, under either placement, and the old table stays.
 TEST(TableOnAFullDisk, TheOldTableStays) {
     ScratchDir dir;
-    WriteSquares(dir / "a", 3000);
-    const auto size = [&](const char* name) { return std::filesystem::file_size(dir / name) / 1024 + 4; };
-    // Room for the shapefile and the old table, not for a new table of 3000 rows.
-    const std::string kb = std::to_string(size("a.shp") + size("a.shx") + 40);
-    const std::string script = "mkdir -p '" + dir / "disk" + "' && mount -t tmpfs -o size=" + kb + "k none '" +
-                               dir / "disk" + "' || exit 99; cd '" + dir / "disk" + "' && cp ../a.shp ../a.shx . && " +
-                               "printf 'old\\r\\n' > a.csv && for p in table label; do '" + KERNMARK_CLI +
-                               "' --place $p a.shp; echo \"status $?\"; od -An -c a.csv; ls -A; done";
-    ScratchDir capture;
-    const auto r = testing::RunProgram("/usr/bin/unshare", {"--mount", "sh", "-c", script}, capture.path());
-    if (r.status == 99 || r.status == 1) GTEST_SKIP() << "no file system of its own here: " << r.err;
-    const std::string each = "status 2\n   o   l   d  \\r  \\n\na.csv\na.shp\na.shx\n";
-    EXPECT_EQ(r.out, each + each);
-    EXPECT_EQ(r.err, "a.shp: ゲタ1000000\na.shp: I/O エラー (112)\na.shp: ゲタ1000000\na.shp: I/O エラー (112)\n");
+    std::filesystem::create_directory(dir / "disk");
+    testing::SmallDisk disk(dir / "disk", 1 << 20);
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    WriteSquares(dir / "disk/a", 3000);
+    testing::WriteFile(dir / "disk/a.csv", kOldTable);
+    disk.LeaveRoom(40 * 1024);  // room for the old table, not for a new one of 3000 rows
+    for (const char* place : {"table", "label"}) {
+        SCOPED_TRACE(place);
+        ScratchDir capture;
+        const auto r = testing::RunProgram(KERNMARK_CLI, {"--place", place, dir / "disk/a.shp"}, capture.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, dir / "disk/a.shp: ゲタ1000000\n" + dir / "disk/a.shp: I/O エラー (112)\n");
+        EXPECT_EQ(ReadFile(dir / "disk/a.csv"), kOldTable);
+        EXPECT_EQ(Listing(dir / "disk"), (std::set<std::string>{"a.shp", "a.shx", "a.csv"}));
+    }
 }
 
 }  // namespace
