@@ -9,6 +9,7 @@
 #include "conversion/FeedShape.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/Finder.h"
+#include "input/ShapelibView.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/RecordingUi.h"
 #include "testsupport/ScratchDir.h"
@@ -38,7 +39,9 @@ std::vector<std::pair<double, double>> PathOfFirstShape(const std::string& shp, 
     std::vector<std::pair<double, double>> path;
     if (shape) {
         Finder finder;
-        FeedShape(finder, *shape, scaleFactor);
+        PartRanges parts;
+        parts.Find(ViewOf(*shape));
+        FeedShape(finder, ViewOf(*shape), parts, scaleFactor);
         for (int i = 1; i <= finder.Points().count; ++i)
             path.emplace_back(finder.Points().x[i] / scaleFactor, finder.Points().y[i] / scaleFactor);
         SHPDestroyObject(shape);

@@ -6,14 +6,13 @@
 // the rows still come one by one in order, so the table, the notices and
 // every error are those of one thread.
 
-#include <shapefil.h>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "Placer.h"
+#include "input/ShapeSource.h"
 
 namespace kernmark {
 
@@ -33,8 +32,7 @@ struct InFlight {
 // A run-stopping error raised while shape k is placed is raised again as
 // RunError(message, k), after every row before k has been written and none
 // after it; an error reading shape k, likewise after the rows before it.
-// The file must be open for reading through OpenShapeFile.
-void PlaceShapes(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers,
+void PlaceShapes(ShapeSource& source, std::vector<std::unique_ptr<Placer>>& placers,
                  const std::function<void(const ShapeRow&)>& write, const InFlight& limits = {});
 
 }  // namespace kernmark

@@ -19,7 +19,7 @@
 #include "ReplacingFile.h"
 #include "ShapeDrawing.h"
 #include "conversion/FileError.h"
-#include "conversion/ShapeFileReader.h"
+#include "input/ShapelibSource.h"
 #include "outputs/OutputModule.h"
 #include "outputs/PointsPath.h"
 
@@ -30,7 +30,7 @@ namespace {
 // What one picture is made of.
 struct Picture {
     std::string shapePath;
-    SHPHandle shapes;
+    ShapeSource& shapes;
     PictureFrame frame;
     PictureStyle style;
     const std::vector<outputs::PointRow>& rows;
@@ -89,9 +89,7 @@ std::string WriteSvg(const std::string& path, const Picture& picture) {
         QPainter painter(&svg);
         if (!painter.isActive()) return WriteProblem(path, file, "SVG を始められません");
         painter.setRenderHint(QPainter::Antialiasing);
-        int count = 0;
-        SHPGetInfo(picture.shapes, &count, nullptr, nullptr, nullptr);
-        problem = DrawShapes(painter, picture.shapes, 0, count, picture.frame, picture.style);
+        problem = DrawShapes(painter, picture.shapes, 0, picture.shapes.Count(), picture.frame, picture.style);
         if (problem.empty()) problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
     }
     if (!problem.empty()) return problem;
@@ -101,14 +99,13 @@ std::string WriteSvg(const std::string& path, const Picture& picture) {
 
 outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
     outputs::OutputResult result;
-    const ShapeFile shapes = OpenShapeFile(request.shapePath);
+    const std::unique_ptr<ShapeSource> shapes = OpenShapelibSource(request.shapePath);
     if (!shapes) {
         result.error = "絵のためにシェープファイルを開けません: " + request.shapePath;
         return result;
     }
-    double minBound[4], maxBound[4];
-    SHPGetInfo(shapes.get(), nullptr, nullptr, minBound, maxBound);
-    const MapBounds bounds{minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    const SourceBounds header = shapes->Bounds();
+    const MapBounds bounds{header.minX, header.minY, header.maxX, header.maxY};
     if (!std::isfinite(bounds.xMin) || !std::isfinite(bounds.yMin) || !std::isfinite(bounds.xMax) ||
         !std::isfinite(bounds.yMax)) {
         result.error = "ヘッダーの範囲が数値ではないため、絵を描けません";
@@ -116,7 +113,7 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
     }
     const bool longitudeLatitude = IsLongitudeLatitude(ReadProjectionText(request.shapePath), bounds);
     const Picture picture{request.shapePath,
-                          shapes.get(),
+                          *shapes,
                           PictureFrame(bounds, longitudeLatitude, request.pictureSize),
                           PictureStyle::ForLongSide(request.pictureSize),
                           request.rows,
