@@ -2,7 +2,11 @@
 //
 //   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
 //                [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding NAME]
-//                [--picture png|svg]... [--picture-size N] FILE.shp...
+//                [--picture png|svg]... [--picture-size N] [--input-layer NAME] SOURCE...
+//
+// A SOURCE of .gpkg, .geojson, .json, .fgb, .gml, .kml or .sqlite is read
+// through GDAL by a module of the layer's package; every other path goes to
+// shapelib unchanged.
 //
 // Every file is tried in turn, whatever became of the ones before it, as
 // gzip and cp do. Exit status, the highest of the files': 0 all tables
@@ -33,6 +37,7 @@
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
+#include "input/SourceModule.h"
 
 namespace {
 
@@ -44,8 +49,10 @@ constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
     "                     [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
-    "                     [--picture png|svg]... [--picture-size N] ファイル.shp...\n"
+    "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前] ファイル...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
+    "  .gpkg .geojson .json .fgb .gml .kml .sqlite のファイルは GDAL で読みます\n"
+    "  (kernmark-layer パッケージが要ります)。\n"
     "  --digits N     座標の小数点以下桁数 (0〜6、既定 3)\n"
     "  --digits none  桁数を選ばない (X と Y は空欄になります)\n"
     "  --no-limits    上限を外して変換します: 1 図形の点数 (既定 8000)、1 本の走査線の\n"
@@ -69,6 +76,8 @@ const char* const kUsage =
     "                 指定がなければ .cpg、ヘッダーの言語ドライバー、文字の順に決めます。\n"
     "  --picture 形式 図形と内部点の絵を描きます (名前_points.形式): png、svg\n"
     "  --picture-size N  絵の長辺のピクセル数 (16〜16384、既定 1600)\n"
+    "  --input-layer 名前  GDAL で読むファイルのうち、このレイヤーを変換します\n"
+    "                 (レイヤーが複数あるファイルでは必ず指定します)。\n"
     "  --help         この説明を表示します\n"
     "  --version      版を表示します\n";
 
@@ -99,8 +108,10 @@ struct Options {
     std::vector<RequestedOutput> outputs;
     int pictureSize = 1600;
     bool pictureSizeGiven = false;
-    std::string encoding;  // --encoding, "" when not given
+    std::string encoding;    // --encoding, "" when not given
+    std::string inputLayer;  // --input-layer, "" when not given
     std::vector<std::string> files;
+    kernmark::OpenSourceFunction openSource = nullptr;  // loaded when a file goes to GDAL
 };
 
 bool Requests(const Options& options, const char* option) {
@@ -176,7 +187,17 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
     ConsoleUi ui(file, options.digits, rows, progress);
     const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
     try {
-        kernmark::MakeCenterTable(file, ui, settings);
+        if (kernmark::GoesToGdal(file)) {
+            kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
+            if (!opening.error.empty()) {
+                std::cerr << file << ": " << opening.error << '\n';
+                return kRunStoppedStatus;
+            }
+            for (const std::string& note : opening.notes) std::cerr << file << ": " << note << '\n';
+            kernmark::MakeCenterTable(file, opening.source.get(), ui, settings);
+        } else {
+            kernmark::MakeCenterTable(file, ui, settings);
+        }
         progress.Finish(true);
         return 0;
     } catch (const kernmark::FatalInputExit& e) {
@@ -285,6 +306,9 @@ int main(int argc, char** argv) {
             if (size < 16 || size > 16384) return UsageError("--picture-size は 16〜16384 です: " + value);
             options.pictureSize = size;
             options.pictureSizeGiven = true;
+        } else if (OptionValue("--input-layer", i, argc, argv, value, missing)) {
+            if (missing || value.empty()) return UsageError("--input-layer に値がありません");
+            options.inputLayer = value;
         } else if (OptionValue("--encoding", i, argc, argv, value, missing)) {
             if (missing || value.empty()) return UsageError("--encoding に値がありません");
             if (!IconvKnows(value)) return UsageError("--encoding の符号化方式が分かりません: " + value);
@@ -318,6 +342,15 @@ int main(int argc, char** argv) {
     if (!options.encoding.empty() && !Requests(options, "--layer"))
         return UsageError("--encoding は --layer とともに指定します");
 
+    const bool gdalSources = std::any_of(options.files.begin(), options.files.end(),
+                                         [](const std::string& f) { return kernmark::GoesToGdal(f); });
+    if (!options.inputLayer.empty() && !gdalSources)
+        return UsageError("--input-layer は GDAL で読むファイル (.gpkg など) とともに指定します");
+    // The outputs beside the table read the source's .dbf and .shp: a
+    // source read through GDAL has neither yet.
+    if (gdalSources && !options.outputs.empty())
+        return UsageError("--layer と --picture はシェープファイルにだけ使えます");
+
     if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
     // table's temporary file, an output's staging files) before it ends the
@@ -334,6 +367,17 @@ int main(int argc, char** argv) {
         output.module = kernmark::OutputModule::Load(output.kind->module, problem);
         if (!output.module) {
             std::cerr << "kernmark-cli: " << output.kind->option << " には " << output.kind->package
+                      << " パッケージが要ります (" << problem << ")\n";
+            return kModuleMissingStatus;
+        }
+    }
+
+    if (gdalSources) {
+        std::string problem;
+        options.openSource = reinterpret_cast<kernmark::OpenSourceFunction>(kernmark::LoadModuleSymbol(
+            "gdal-source", kernmark::kSourceBuildSymbol, kernmark::kOpenSourceSymbol, problem));
+        if (!options.openSource) {
+            std::cerr << "kernmark-cli: シェープファイル以外を読むには " << KERNMARK_LAYER_PACKAGE
                       << " パッケージが要ります (" << problem << ")\n";
             return kModuleMissingStatus;
         }

@@ -21,7 +21,7 @@ ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     FindInsidePoint(*finder_, X, Y);
-    if (polygons_) {
+    if (polygons_ && !shape.line) {
         FeedLabelRings(labels_.Rings(), shape, parts_.Ranges(), scaleFactor_);
         if (const std::optional<LabelPoint> label = labels_.Find()) {
             row.found = true;

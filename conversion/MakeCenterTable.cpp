@@ -41,6 +41,10 @@ public:
 
 void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSettings& settings) {
     std::unique_ptr<ShapeSource> source = OpenShapelibSource(path);
+    MakeCenterTable(path, source.get(), ui, settings);
+}
+
+void MakeCenterTable(const std::string& path, ShapeSource* source, RunUserInterface& ui, const RunSettings& settings) {
     if (!source) {
         const std::string line = "..cannot open " + path;
         WriteStandardOutputLine(line);
@@ -85,7 +89,6 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSet
         ui.Progress(++done, shapeCount);
     });
 
-    source.reset();
     table.Close();
 }
 

@@ -7,6 +7,7 @@
 #include "RunLimits.h"
 #include "RunUserInterface.h"
 #include "UnfinishedFiles.h"
+#include "input/ShapeSource.h"
 
 namespace kernmark {
 
@@ -40,6 +41,10 @@ public:
 // instead of the scan-line point (see LabelPlacer); everything before the
 // rows, and every error, is the same.
 void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSettings& settings);
+
+// The same for a source opened by another reader (null: it could not be
+// opened); `path` names the table and the file in every message.
+void MakeCenterTable(const std::string& path, ShapeSource* source, RunUserInterface& ui, const RunSettings& settings);
 
 inline void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits = RunLimits::Fixed,
                             Placement placement = Placement::Table) {

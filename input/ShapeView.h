@@ -13,6 +13,8 @@ struct ShapeView {
     const int* partStarts = nullptr;  // null when partCount is 0
     const double* x = nullptr;
     const double* y = nullptr;
+    // A line in a source of polygons and lines both, labelled as a line.
+    bool line = false;
 };
 
 // What a source holds: rings, lines, or neither (points, say).
