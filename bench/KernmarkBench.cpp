@@ -34,6 +34,7 @@
 #include "LargeShape.h"
 #include "PeakMemory.h"
 #include "PictureTime.h"
+#include "SourceTime.h"
 #include "SyntheticShapeFile.h"
 #include "Timing.h"
 #include "WholeProcess.h"
@@ -299,6 +300,7 @@ int main(int argc, char** argv) {
                        o.rounds);
         TimeLabel(largeShape + ".shp", kernmark::RunLimits::Lifted, o.rounds);
         TimePicture(large + ".shp", o.rounds, o.pairs);
+        TimeGeoPackageSource(large + ".shp", o.pairs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-bench: %s\n", e.what());
         return 1;

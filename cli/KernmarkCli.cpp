@@ -33,6 +33,7 @@
 #include "OutputModules.h"
 #include "ProgressLine.h"
 #include "conversion/AvailableCores.h"
+#include "conversion/CentreTable.h"
 #include "conversion/ErrorText.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
@@ -194,7 +195,10 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
                 return kRunStoppedStatus;
             }
             for (const std::string& note : opening.notes) std::cerr << file << ": " << note << '\n';
-            kernmark::MakeCenterTable(file, opening.source.get(), ui, settings);
+            // A table of each layer of a source of several, side by side.
+            const std::string table = opening.severalLayers ? kernmark::CentreTable::PathFor(file, options.inputLayer)
+                                                            : kernmark::CentreTable::PathFor(file);
+            kernmark::MakeCenterTable(file, opening.source.get(), table, ui, settings);
         } else {
             kernmark::MakeCenterTable(file, ui, settings);
         }

@@ -11,6 +11,7 @@
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
 #include "input/ShapelibSource.h"
+#include "input/SourceModule.h"
 
 namespace kernmark {
 
@@ -40,11 +41,14 @@ public:
 }  // namespace
 
 void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSettings& settings) {
-    std::unique_ptr<ShapeSource> source = OpenShapelibSource(path);
-    MakeCenterTable(path, source.get(), ui, settings);
+    // A path GDAL's reader is for is never handed to shapelib, which would
+    // swap its extension and convert the shapefile of that name instead.
+    std::unique_ptr<ShapeSource> source = GoesToGdal(path) ? nullptr : OpenShapelibSource(path);
+    MakeCenterTable(path, source.get(), CentreTable::PathFor(path), ui, settings);
 }
 
-void MakeCenterTable(const std::string& path, ShapeSource* source, RunUserInterface& ui, const RunSettings& settings) {
+void MakeCenterTable(const std::string& path, ShapeSource* source, const std::string& tablePath, RunUserInterface& ui,
+                     const RunSettings& settings) {
     if (!source) {
         const std::string line = "..cannot open " + path;
         WriteStandardOutputLine(line);
@@ -65,7 +69,7 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, RunUserInterf
     const double scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xyBounds, 4));
     const std::string caption = "ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor));
 
-    CentreTable table(CentreTable::PathFor(path), settings.placement, settings.unfinished);
+    CentreTable table(tablePath, settings.placement, settings.unfinished);
     ui.SetScaleCaption(caption);
     table.WriteHeader();
 

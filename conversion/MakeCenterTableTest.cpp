@@ -298,5 +298,23 @@ TEST(MakeCenterTable, UnopenableFileWritesItsLineAndLeavesTheTableAlone) {
     EXPECT_EQ(ReadFile(dir / "none.csv"), "keep me");
 }
 
+// shapelib swaps any extension for .shp: a GeoPackage's path given to the
+// shapefile reader would convert the shapefile of that name beside it.
+TEST(MakeCenterTable, APathForGdalIsNotTheShapefileBesideIt) {
+    ScratchDir dir;
+    WriteShapeFile(dir / "city", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
+    RecordingUi ui;
+    ::testing::internal::CaptureStdout();
+    int status = 0;
+    try {
+        MakeCenterTable(dir / "city.gpkg", ui);
+    } catch (const FatalInputExit& e) {
+        status = e.status();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "..cannot open " + dir / "city.gpkg" + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(testing::FileExists(dir / "city.csv"));
+}
+
 }  // namespace
 }  // namespace kernmark

@@ -26,6 +26,8 @@ struct SourceOpening {
     // Lines for standard error after the file's name (a layer of polygons
     // and lines both).
     std::vector<std::string> notes;
+    // The source holds more than one layer (one was chosen by name).
+    bool severalLayers = false;
 };
 
 // `layer` is --input-layer's value, "" when not given.

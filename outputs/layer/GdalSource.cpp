@@ -176,6 +176,7 @@ SourceOpening OpenGdalSource(const std::string& path, const std::string& layerNa
         return opening;
     }
     OGRLayer* layer = nullptr;
+    opening.severalLayers = dataset->GetLayerCount() > 1;
     if (!layerName.empty()) {
         layer = dataset->GetLayerByName(layerName.c_str());
         if (!layer) {

@@ -91,7 +91,13 @@ TEST(GdalSource, ALayerIsChosenWhereThereAreSeveral) {
 
     r = Cli(dir, {"--place", "label", "--input-layer", "blocks", dir / "two.gpkg"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(testing::ReadFile(dir / "two.csv"), testing::ReadFile(dir / "one.csv"));
+    EXPECT_EQ(testing::ReadFile(dir / "two_blocks.csv"), testing::ReadFile(dir / "one.csv"));
+    EXPECT_FALSE(testing::FileExists(dir / "two.csv"));
+    // A source of one layer keeps its plain name, the layer chosen or not.
+    Ogr2ogr(dir, {"-f", "GPKG", "-nlt", "PROMOTE_TO_MULTI", "-nln", "blocks", dir / "single.gpkg", dir / "one.shp"});
+    r = Cli(dir, {"--place", "label", "--input-layer", "blocks", dir / "single.gpkg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing::ReadFile(dir / "single.csv"), testing::ReadFile(dir / "one.csv"));
 
     r = Cli(dir, {"--input-layer", "roads", dir / "two.gpkg"});
     EXPECT_EQ(r.status, 2);
