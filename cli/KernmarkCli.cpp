@@ -182,9 +182,11 @@ bool OptionValue(const std::string& name, int& i, int argc, char** argv, std::st
     return false;
 }
 
-// Converts one file; its exit status.
+// Converts one file; its exit status. A source read through GDAL stays open
+// in `source`, for the outputs beside its table.
 int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows,
-                kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress) {
+                kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
+                std::unique_ptr<kernmark::ShapeSource>& source) {
     ConsoleUi ui(file, options.digits, rows, progress);
     const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
     try {
@@ -198,7 +200,8 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
             // A table of each layer of a source of several, side by side.
             const std::string table = opening.severalLayers ? kernmark::CentreTable::PathFor(file, options.inputLayer)
                                                             : kernmark::CentreTable::PathFor(file);
-            kernmark::MakeCenterTable(file, opening.source.get(), table, ui, settings);
+            source = std::move(opening.source);
+            kernmark::MakeCenterTable(file, source.get(), table, ui, settings);
         } else {
             kernmark::MakeCenterTable(file, ui, settings);
         }
@@ -221,8 +224,9 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 
 // Writes the outputs beside a table that has just been written; the status.
 int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
-                 kernmark::UnfinishedFiles* unfinished) {
+                 kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source) {
     kernmark::outputs::OutputRequest request;
+    request.source = source;
     request.unfinished = unfinished;
     request.shapePath = file;
     request.pictureSize = options.pictureSize;
@@ -350,10 +354,9 @@ int main(int argc, char** argv) {
                                          [](const std::string& f) { return kernmark::GoesToGdal(f); });
     if (!options.inputLayer.empty() && !gdalSources)
         return UsageError("--input-layer は GDAL で読むファイル (.gpkg など) とともに指定します");
-    // The outputs beside the table read the source's .dbf and .shp: a
-    // source read through GDAL has neither yet.
-    if (gdalSources && !options.outputs.empty())
-        return UsageError("--layer と --picture はシェープファイルにだけ使えます");
+    // The layer reads the source's .dbf, which a source read through GDAL
+    // has not; the picture reads the source itself.
+    if (gdalSources && Requests(options, "--layer")) return UsageError("--layer はシェープファイルにだけ使えます");
 
     if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
@@ -390,9 +393,11 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const std::string& file : options.files) {
         std::vector<kernmark::outputs::PointRow> rows;
-        int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress);
+        std::unique_ptr<kernmark::ShapeSource> source;
+        int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress,
+                                     source);
         if (fileStatus == 0 && !options.outputs.empty())
-            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup);
+            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get());
         status = std::max(status, fileStatus);
     }
     return status;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conversion/UnfinishedFiles.h"
+#include "input/ShapeSource.h"
 
 namespace kernmark::outputs {
 
@@ -40,6 +41,9 @@ struct OutputRequest {
     std::string encoding;        // --encoding: the source table's text encoding (an iconv name), "" when not given
     UnfinishedFiles* unfinished = nullptr;  // where an output's staging files are listed while they exist
     bool labelPlacement = false;            // the table is the label placement's, with its clearance column
+    // The shapes the table came from, when they are not the shapefile at
+    // shapePath (a source read through GDAL); null for a shapefile.
+    ShapeSource* source = nullptr;
 };
 
 struct OutputResult {

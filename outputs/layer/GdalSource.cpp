@@ -41,7 +41,10 @@ bool AddGeometry(const OGRGeometry& geometry, ShapeArrays& into, bool& polygon, 
     if (OGR_GT_IsSubClassOf(type, wkbCurvePolygon) || OGR_GT_IsSubClassOf(type, wkbMultiSurface) ||
         OGR_GT_IsSubClassOf(type, wkbPolyhedralSurface)) {
         polygon = true;
-        const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+        // Curves are made linear on a copy; a linear geometry is read as it is.
+        std::unique_ptr<OGRGeometry> copy;
+        if (geometry.hasCurveGeometry()) copy.reset(geometry.getLinearGeometry());
+        const OGRGeometry* linear = copy ? copy.get() : &geometry;
         if (!linear) return true;
         auto addPolygon = [&](const OGRPolygon& p) {
             for (const OGRLinearRing* ring : p)
@@ -59,7 +62,9 @@ bool AddGeometry(const OGRGeometry& geometry, ShapeArrays& into, bool& polygon, 
     if (OGR_GT_IsSubClassOf(type, wkbCurve) || OGR_GT_IsSubClassOf(type, wkbMultiCurve)) {
         line = true;
         into.line = true;
-        const std::unique_ptr<OGRGeometry> linear(geometry.getLinearGeometry());
+        std::unique_ptr<OGRGeometry> copy;
+        if (geometry.hasCurveGeometry()) copy.reset(geometry.getLinearGeometry());
+        const OGRGeometry* linear = copy ? copy.get() : &geometry;
         if (!linear) return true;
         const OGRwkbGeometryType linearType = wkbFlatten(linear->getGeometryType());
         if (linearType == wkbLineString) {
@@ -195,6 +200,14 @@ SourceOpening OpenGdalSource(const std::string& path, const std::string& layerNa
         return opening;
     }
 
+    // Only the geometries make the shapes: the attributes are not even read.
+    OGRFeatureDefn& fields = *layer->GetLayerDefn();
+    std::vector<const char*> ignored;
+    for (int i = 0; i < fields.GetFieldCount(); ++i) ignored.push_back(fields.GetFieldDefn(i)->GetNameRef());
+    ignored.push_back("OGR_STYLE");
+    ignored.push_back(nullptr);
+    layer->SetIgnoredFields(ignored.data());
+
     // One pass for the count, the kinds and the bounds, from the geometries.
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     SourceBounds bounds{kInfinity, kInfinity, -kInfinity, -kInfinity};
@@ -205,6 +218,21 @@ SourceOpening OpenGdalSource(const std::string& path, const std::string& layerNa
          feature.reset(layer->GetNextFeature())) {
         if (count == std::numeric_limits<int>::max()) break;
         ++count;
+        const OGRGeometry* geometry = feature->GetGeometryRef();
+        if (!geometry || geometry->IsEmpty()) continue;
+        const OGRwkbGeometryType type = wkbFlatten(geometry->getGeometryType());
+        // A linear geometry's envelope is the least and greatest of its own
+        // vertices, every ring's; anything else is measured as it is made.
+        if (type == wkbPolygon || type == wkbMultiPolygon || type == wkbLineString || type == wkbMultiLineString) {
+            (type == wkbPolygon || type == wkbMultiPolygon ? polygons : lines) = true;
+            OGREnvelope envelope;
+            geometry->getEnvelope(&envelope);
+            bounds.minX = std::min(bounds.minX, envelope.MinX);
+            bounds.maxX = std::max(bounds.maxX, envelope.MaxX);
+            bounds.minY = std::min(bounds.minY, envelope.MinY);
+            bounds.maxY = std::max(bounds.maxY, envelope.MaxY);
+            continue;
+        }
         const ShapeArrays shape = ShapeOf(*feature, polygons, lines);
         for (std::size_t i = 0; i < shape.x.size(); ++i) {
             bounds.minX = std::min(bounds.minX, shape.x[i]);

@@ -69,6 +69,14 @@ TEST(GdalSource, EveryFormatGivesTheShapefilesLabelTable) {
         // The table placement reads the same shapes, row for row.
         EXPECT_EQ(Cli(dir, {path}).status, 0);
     }
+
+    // The picture of the same shapes, from the same extent, is the same.
+    ASSERT_EQ(Cli(dir, {"--place", "label", "--picture", "png", dir / "city.shp"}).status, 0);
+    const ProgramResult r = Cli(dir, {"--place", "label", "--picture", "png", dir / "gpkg/city.gpkg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string picture = testing::ReadFile(dir / "city_points.png");
+    EXPECT_GT(picture.size(), 1000u);
+    EXPECT_EQ(testing::ReadFile(dir / "gpkg/city_points.png"), picture);
 }
 
 TEST(GdalSource, ALayerIsChosenWhereThereAreSeveral) {
@@ -143,8 +151,8 @@ TEST(GdalSource, MixedEmptyPointsAndUnopenable) {
     EXPECT_EQ(r.out, "..cannot open " + dir / "broken.gpkg" + "\n");
     EXPECT_FALSE(testing::FileExists(dir / "broken.csv"));
 
-    // The options that need a shapefile, and one that needs a GDAL source.
-    EXPECT_EQ(Cli(dir, {"--picture", "png", mixed}).status, 64);
+    // The option that needs a shapefile, and one that needs a GDAL source.
+    EXPECT_EQ(Cli(dir, {"--layer", "gpkg", mixed}).status, 64);
     EXPECT_EQ(Cli(dir, {"--input-layer", "x", dir / "broken.shp"}).status, 64);
 }
 

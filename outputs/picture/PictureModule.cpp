@@ -8,7 +8,9 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "CoordinateSystem.h"
@@ -31,6 +33,9 @@ namespace {
 struct Picture {
     std::string shapePath;
     ShapeSource& shapes;
+    // Whether a second reader of the shapes can be opened, to draw a large
+    // file in two halves at once.
+    bool secondReader;
     PictureFrame frame;
     PictureStyle style;
     const std::vector<outputs::PointRow>& rows;
@@ -52,7 +57,9 @@ std::string WritePng(const std::string& path, const Picture& picture) {
     QImage image(picture.frame.width(), picture.frame.height(), QImage::Format_RGB32);
     if (image.isNull()) return CannotWrite(path, "メモリが不足しています");
     image.fill(kBackgroundColour);
-    std::string problem = DrawShapesOnImage(image, picture.shapePath, picture.shapes, picture.frame, picture.style);
+    std::string problem = DrawShapesOnImage(
+        image, picture.shapePath, picture.shapes, picture.frame, picture.style,
+        picture.secondReader ? kTwoHalvesBytes : std::numeric_limits<std::uintmax_t>::max());
     if (!problem.empty()) return problem;
     {
         QPainter painter(&image);
@@ -99,13 +106,17 @@ std::string WriteSvg(const std::string& path, const Picture& picture) {
 
 outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
     outputs::OutputResult result;
-    const std::unique_ptr<ShapeSource> shapes = OpenShapelibSource(request.shapePath);
+    // A source read through GDAL comes open from the run; a shapefile is
+    // opened again here.
+    std::unique_ptr<ShapeSource> opened;
+    if (!request.source) opened = OpenShapelibSource(request.shapePath);
+    ShapeSource* const shapes = request.source ? request.source : opened.get();
     if (!shapes) {
         result.error = "絵のためにシェープファイルを開けません: " + request.shapePath;
         return result;
     }
-    const SourceBounds header = shapes->Bounds();
-    const MapBounds bounds{header.minX, header.minY, header.maxX, header.maxY};
+    const SourceBounds extent = shapes->Bounds();
+    const MapBounds bounds{extent.minX, extent.minY, extent.maxX, extent.maxY};
     if (!std::isfinite(bounds.xMin) || !std::isfinite(bounds.yMin) || !std::isfinite(bounds.xMax) ||
         !std::isfinite(bounds.yMax)) {
         result.error = "ヘッダーの範囲が数値ではないため、絵を描けません";
@@ -114,6 +125,7 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
     const bool longitudeLatitude = IsLongitudeLatitude(ReadProjectionText(request.shapePath), bounds);
     const Picture picture{request.shapePath,
                           *shapes,
+                          request.source == nullptr,
                           PictureFrame(bounds, longitudeLatitude, request.pictureSize),
                           PictureStyle::ForLongSide(request.pictureSize),
                           request.rows,
