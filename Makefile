@@ -23,7 +23,7 @@ PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
 # The tests and the package need them; `make run` does not. GEOS is the
 # yardstick of the label placement's quality test (and the benchmark's
 # peer); nothing installed links it.
-LAYER_PACKAGES := libgdal-dev libicu-dev libgeos-dev
+LAYER_PACKAGES := libgdal-dev libicu-dev libgeos-dev gdal-bin
 
 # `make fuzz` runs the libFuzzer build for FUZZ_SECONDS. Its corpus and
 # what it finds live outside the build folders, so `make clean` keeps them.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Workloads.h"
-#include "conversion/ShapeFileReader.h"
+#include "input/ShapeFileReader.h"
 
 namespace kernmark::bench {
 

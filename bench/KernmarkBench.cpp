@@ -38,6 +38,7 @@
 #include "LargeShape.h"
 #include "PeakMemory.h"
 #include "PictureTime.h"
+#include "SourceTime.h"
 #include "SyntheticShapeFile.h"
 #include "Timing.h"
 #include "WholeProcess.h"
@@ -317,7 +318,10 @@ int main(int argc, char** argv) {
             TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
                            o.rounds);
         TimeLabel(largeShape + ".shp", kernmark::RunLimits::Lifted, o.rounds);
-        if (!o.labelOnly) TimePicture(large + ".shp", o.rounds, o.pairs);
+        if (!o.labelOnly) {
+            TimePicture(large + ".shp", o.rounds, o.pairs);
+            TimeGeoPackageSource(large + ".shp", o.pairs);
+        }
         for (const std::string& file : o.labelFiles) TimeLabel(file, kernmark::RunLimits::Lifted, o.rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-bench: %s\n", e.what());

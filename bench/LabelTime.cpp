@@ -14,13 +14,14 @@
 #include "PolylabelPeer.h"
 #include "Timing.h"
 #include "Workloads.h"
-#include "conversion/ShapeFileReader.h"
-#include "conversion/ShapeParts.h"
 #include "geometry/EdgeTree.h"
 #include "geometry/GridScaling.h"
 #include "geometry/LabelFinder.h"
 #include "geometry/PoleSearch.h"
 #include "geometry/RegionPieces.h"
+#include "input/ShapeFileReader.h"
+#include "input/ShapeParts.h"
+#include "input/ShapelibView.h"
 
 namespace kernmark::bench {
 
@@ -45,12 +46,12 @@ GridRings LoadGridRings(const std::string& shp) {
     const double xy[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
     GridRings g;
     g.scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
-    std::vector<std::pair<int, int>> parts;
+    PartRanges parts;
     for (int k = 0; k < count; ++k) {
         SHPObject* o = SHPReadObject(h.get(), k);
         if (!o) throw std::runtime_error("cannot read shape " + std::to_string(k));
-        ShapeParts(*o, parts);
-        for (const auto& [begin, end] : parts) {
+        parts.Find(ViewOf(*o));
+        for (const auto& [begin, end] : parts.Ranges()) {
             for (int j = begin; j < end; ++j) {
                 g.x.push_back(ScaleCoordinate(o->padfX[j], g.scaleFactor));
                 g.y.push_back(ScaleCoordinate(o->padfY[j], g.scaleFactor));

@@ -21,6 +21,7 @@
 #include "geometry/Finder.h"
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
+#include "input/ShapelibView.h"
 
 namespace kernmark::bench {
 
@@ -72,11 +73,13 @@ GridPaths LoadGridPaths(const std::string& shp) {
     const double xy[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
     const double factor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
     Finder<LiftedLimits> finder;
+    PartRanges parts;
     GridPaths g;
     for (int k = 0; k < count; ++k) {
         SHPObject* o = SHPReadObject(h.get(), k);
         if (!o) throw std::runtime_error("cannot read shape " + std::to_string(k));
-        FeedShape(finder, *o, factor);
+        parts.Find(ViewOf(*o));
+        FeedShape(finder, ViewOf(*o), parts, factor);
         SHPDestroyObject(o);
         const TGrowingPointList& points = finder.Points();
         g.x.insert(g.x.end(), points.x.begin() + 1, points.x.begin() + 1 + points.count);

@@ -7,7 +7,7 @@
 
 #include "conversion/MakeCenterTable.h"
 #include "conversion/RunUserInterface.h"
-#include "conversion/ShapeFileReader.h"
+#include "input/ShapeFileReader.h"
 
 namespace kernmark::bench {
 

@@ -2,7 +2,11 @@
 //
 //   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
 //                [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding NAME]
-//                [--picture png|svg]... [--picture-size N] FILE.shp...
+//                [--picture png|svg]... [--picture-size N] [--input-layer NAME] SOURCE...
+//
+// A SOURCE of .gpkg, .geojson, .json, .fgb, .gml, .kml or .sqlite is read
+// through GDAL by a module of the layer's package; every other path goes to
+// shapelib unchanged.
 //
 // Every file is tried in turn, whatever became of the ones before it, as
 // gzip and cp do. Exit status, the highest of the files': 0 all tables
@@ -29,11 +33,13 @@
 #include "OutputModules.h"
 #include "ProgressLine.h"
 #include "conversion/AvailableCores.h"
+#include "conversion/CentreTable.h"
 #include "conversion/ErrorText.h"
 #include "conversion/FileError.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
+#include "input/SourceModule.h"
 
 namespace {
 
@@ -45,8 +51,10 @@ constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
     "                     [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
-    "                     [--picture png|svg]... [--picture-size N] ファイル.shp...\n"
+    "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前] ファイル...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
+    "  .gpkg .geojson .json .fgb .gml .kml .sqlite のファイルは GDAL で読みます\n"
+    "  (kernmark-layer パッケージが要ります)。\n"
     "  --digits N     座標の小数点以下桁数 (0〜6、既定 3)\n"
     "  --digits none  桁数を選ばない (X と Y は空欄になります)\n"
     "  --no-limits    上限を外して変換します: 1 図形の点数 (既定 8000)、1 本の走査線の\n"
@@ -70,6 +78,8 @@ const char* const kUsage =
     "                 指定がなければ .cpg、ヘッダーの言語ドライバー、文字の順に決めます。\n"
     "  --picture 形式 図形と内部点の絵を描きます (名前_points.形式): png、svg\n"
     "  --picture-size N  絵の長辺のピクセル数 (16〜16384、既定 1600)\n"
+    "  --input-layer 名前  GDAL で読むファイルのうち、このレイヤーを変換します\n"
+    "                 (レイヤーが複数あるファイルでは必ず指定します)。\n"
     "  --help         この説明を表示します\n"
     "  --version      版を表示します\n";
 
@@ -100,8 +110,10 @@ struct Options {
     std::vector<RequestedOutput> outputs;
     int pictureSize = 1600;
     bool pictureSizeGiven = false;
-    std::string encoding;  // --encoding, "" when not given
+    std::string encoding;    // --encoding, "" when not given
+    std::string inputLayer;  // --input-layer, "" when not given
     std::vector<std::string> files;
+    kernmark::OpenSourceFunction openSource = nullptr;  // loaded when a file goes to GDAL
 };
 
 bool Requests(const Options& options, const char* option) {
@@ -171,13 +183,29 @@ bool OptionValue(const std::string& name, int& i, int argc, char** argv, std::st
     return false;
 }
 
-// Converts one file; its exit status.
+// Converts one file; its exit status. A source read through GDAL stays open
+// in `source`, for the outputs beside its table.
 int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows,
-                kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress) {
+                kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
+                std::unique_ptr<kernmark::ShapeSource>& source) {
     ConsoleUi ui(file, options.digits, rows, progress);
     const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
     try {
-        kernmark::MakeCenterTable(file, ui, settings);
+        if (kernmark::GoesToGdal(file)) {
+            kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
+            if (!opening.error.empty()) {
+                std::cerr << file << ": " << opening.error << '\n';
+                return kRunStoppedStatus;
+            }
+            for (const std::string& note : opening.notes) std::cerr << file << ": " << note << '\n';
+            // A table of each layer of a source of several, side by side.
+            const std::string table = opening.severalLayers ? kernmark::CentreTable::PathFor(file, options.inputLayer)
+                                                            : kernmark::CentreTable::PathFor(file);
+            source = std::move(opening.source);
+            kernmark::MakeCenterTable(file, source.get(), table, ui, settings);
+        } else {
+            kernmark::MakeCenterTable(file, ui, settings);
+        }
         progress.Finish(true);
         return 0;
     } catch (const kernmark::FatalInputExit& e) {
@@ -200,8 +228,9 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 
 // Writes the outputs beside a table that has just been written; the status.
 int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
-                 kernmark::UnfinishedFiles* unfinished) {
+                 kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source) {
     kernmark::outputs::OutputRequest request;
+    request.source = source;
     request.unfinished = unfinished;
     request.shapePath = file;
     request.pictureSize = options.pictureSize;
@@ -291,6 +320,9 @@ int main(int argc, char** argv) {
             if (size < 16 || size > 16384) return UsageError("--picture-size は 16〜16384 です: " + value);
             options.pictureSize = size;
             options.pictureSizeGiven = true;
+        } else if (OptionValue("--input-layer", i, argc, argv, value, missing)) {
+            if (missing || value.empty()) return UsageError("--input-layer に値がありません");
+            options.inputLayer = value;
         } else if (OptionValue("--encoding", i, argc, argv, value, missing)) {
             if (missing || value.empty()) return UsageError("--encoding に値がありません");
             if (!IconvKnows(value)) return UsageError("--encoding の符号化方式が分かりません: " + value);
@@ -324,6 +356,14 @@ int main(int argc, char** argv) {
     if (!options.encoding.empty() && !Requests(options, "--layer"))
         return UsageError("--encoding は --layer とともに指定します");
 
+    const bool gdalSources = std::any_of(options.files.begin(), options.files.end(),
+                                         [](const std::string& f) { return kernmark::GoesToGdal(f); });
+    if (!options.inputLayer.empty() && !gdalSources)
+        return UsageError("--input-layer は GDAL で読むファイル (.gpkg など) とともに指定します");
+    // The layer reads the source's .dbf, which a source read through GDAL
+    // has not; the picture reads the source itself.
+    if (gdalSources && Requests(options, "--layer")) return UsageError("--layer はシェープファイルにだけ使えます");
+
     if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
     // table's temporary file, an output's staging files) before it ends the
@@ -345,12 +385,25 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (gdalSources) {
+        std::string problem;
+        options.openSource = reinterpret_cast<kernmark::OpenSourceFunction>(kernmark::LoadModuleSymbol(
+            "gdal-source", kernmark::kSourceBuildSymbol, kernmark::kOpenSourceSymbol, problem));
+        if (!options.openSource) {
+            std::cerr << "kernmark-cli: シェープファイル以外を読むには " << KERNMARK_LAYER_PACKAGE
+                      << " パッケージが要ります (" << problem << ")\n";
+            return kModuleMissingStatus;
+        }
+    }
+
     int status = 0;
     for (const std::string& file : options.files) {
         std::vector<kernmark::outputs::PointRow> rows;
-        int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress);
+        std::unique_ptr<kernmark::ShapeSource> source;
+        int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress,
+                                     source);
         if (fileStatus == 0 && !options.outputs.empty())
-            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup);
+            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get());
         status = std::max(status, fileStatus);
     }
     return status;

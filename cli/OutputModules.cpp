@@ -20,7 +20,7 @@ std::string ModuleFolder() {
     return (program.parent_path() / KERNMARK_MODULE_FOLDER).lexically_normal().string();
 }
 
-std::unique_ptr<OutputModule> OutputModule::Load(const std::string& name, std::string& problem) {
+void* LoadModuleSymbol(const std::string& name, const char* buildSymbol, const char* symbol, std::string& problem) {
     const std::string folder = ModuleFolder();
     const std::string path = folder + "/kernmark-" + name + ".so";
     if (folder.empty() || !std::filesystem::exists(path)) {
@@ -34,15 +34,21 @@ std::unique_ptr<OutputModule> OutputModule::Load(const std::string& name, std::s
         problem = "モジュールを読み込めません: " + std::string(why ? why : path);
         return nullptr;
     }
-    const auto* build = static_cast<const char*>(::dlsym(handle, outputs::kBuildSymbol));
-    auto write = reinterpret_cast<outputs::WriteOutputFunction>(::dlsym(handle, outputs::kWriteOutputSymbol));
-    if (!build || !write || std::strcmp(build, KERNMARK_MODULE_BUILD) != 0) {
+    const auto* build = static_cast<const char*>(::dlsym(handle, buildSymbol));
+    void* found = ::dlsym(handle, symbol);
+    if (!build || !found || std::strcmp(build, KERNMARK_MODULE_BUILD) != 0) {
         problem = "モジュールが本体と合いません: " + path + " (" + (build ? build : "?") + ", 本体 " +
                   KERNMARK_MODULE_BUILD + ")";
         ::dlclose(handle);
         return nullptr;
     }
-    return std::unique_ptr<OutputModule>(new OutputModule(write));
+    return found;
+}
+
+std::unique_ptr<OutputModule> OutputModule::Load(const std::string& name, std::string& problem) {
+    void* write = LoadModuleSymbol(name, outputs::kBuildSymbol, outputs::kWriteOutputSymbol, problem);
+    if (!write) return nullptr;
+    return std::unique_ptr<OutputModule>(new OutputModule(reinterpret_cast<outputs::WriteOutputFunction>(write)));
 }
 
 outputs::PointRow PointRowOf(const ShapeRow& row, double scaleFactor) {

@@ -30,6 +30,11 @@ private:
     outputs::WriteOutputFunction write_;
 };
 
+// Loads kernmark-<name>.so and finds `symbol` in it, once its build stamp
+// (`buildSymbol`) is the program's; null when either fails, with the reason
+// in `problem`. The library stays loaded until the process ends.
+void* LoadModuleSymbol(const std::string& name, const char* buildSymbol, const char* symbol, std::string& problem);
+
 // The absolute folder the program looks in for its modules.
 std::string ModuleFolder();
 

@@ -32,6 +32,10 @@ public:
     // The shapefile's path with the extension of its last component replaced
     // by ".csv" (appended when that component has no ".").
     static std::string PathFor(const std::string& shapePath);
+    // The table of one layer of a source of several: "city_LAYER.csv" beside
+    // "city.gpkg", the layer's name made part of a file name ("/", "\\" and
+    // control characters become "_").
+    static std::string PathFor(const std::string& sourcePath, const std::string& layer);
 
     // Starts the table at `path`; failure is a file error, and leaves any
     // table there as it was. `unfinished` (may be null) lists the temporary

@@ -31,6 +31,19 @@ TEST(CentreTable, PathReplacesTheExtensionOfTheLastComponent) {
     for (const auto& c : cases) EXPECT_EQ(CentreTable::PathFor(c.shape), c.table);
 }
 
+TEST(CentreTable, ALayersTableNamesTheLayerSafely) {
+    // clang-format off
+    const struct { const char* source; const char* layer; const char* table; } cases[] = {
+        {"/data/city.gpkg", "parcels",   "/data/city_parcels.csv"},
+        {"/data/city.gpkg", "筆ポリゴン", "/data/city_筆ポリゴン.csv"},
+        {"/data/city.gpkg", "a/b\\c",   "/data/city_a_b_c.csv"},
+        {"/data/city.gpkg", "..",        "/data/city_...csv"},
+        {"/data/city.gpkg", "tab\there", "/data/city_tab_here.csv"},
+    };
+    // clang-format on
+    for (const auto& c : cases) EXPECT_EQ(CentreTable::PathFor(c.source, c.layer), c.table) << c.layer;
+}
+
 ShapeRow Row(int no, int parts, std::optional<std::int64_t> lengA) {
     ShapeRow row;
     row.number = no;

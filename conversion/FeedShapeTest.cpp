@@ -67,34 +67,34 @@ struct ShapeCase {
     bool bulk;  // whether the shape can be fed in bulk
 };
 
-SHPObject View(ShapeCase& c) {
-    SHPObject o{};
-    o.nSHPType = SHPT_POLYGON;
-    o.nVertices = static_cast<int>(c.x.size());
-    o.padfX = c.x.data();
-    o.padfY = c.y.data();
-    o.nParts = static_cast<int>(c.starts.size());
-    o.panPartStart = c.starts.empty() ? nullptr : c.starts.data();
+ShapeView View(ShapeCase& c) {
+    ShapeView o;
+    o.vertexCount = static_cast<int>(c.x.size());
+    o.x = c.x.data();
+    o.y = c.y.data();
+    o.partCount = static_cast<int>(c.starts.size());
+    o.partStarts = c.starts.empty() ? nullptr : c.starts.data();
     return o;
 }
 
 template <typename Limits>
 void ExpectBulkFeedingIsTheVertexLoop(ShapeCase& c) {
-    const SHPObject shape = View(c);
+    const ShapeView shape = View(c);
+    PartRanges ranges;
+    ranges.Find(shape);
     const double s = 10;
     Finder<Limits> finder;
     const Fed reference = FeedAndCapture(finder, [&] { return FeedShapeVertexByVertex(finder, shape, s); });
 
     finder.ClearPoints();
-    finder.ReservePoints(std::int64_t{shape.nVertices} + std::min(shape.nParts, shape.nVertices) + 1);
-    int parts = 0;
-    const bool bulk = FeedShapeInBulk(finder, shape, s, parts);
+    finder.ReservePoints(std::int64_t{shape.vertexCount} + std::min(shape.partCount, shape.vertexCount) + 1);
+    const bool bulk = FeedShapeInBulk(finder, shape, ranges, s);
     EXPECT_EQ(bulk, c.bulk) << c.name;
     if (bulk) {
-        EXPECT_EQ(Capture(finder, parts), reference) << c.name << "\n" << Describe(reference);
+        EXPECT_EQ(Capture(finder, ranges.Counter()), reference) << c.name << "\n" << Describe(reference);
     }
 
-    const Fed fed = FeedAndCapture(finder, [&] { return FeedShape(finder, shape, s); });
+    const Fed fed = FeedAndCapture(finder, [&] { return FeedShape(finder, shape, ranges, s); });
     EXPECT_EQ(fed, reference) << c.name << "\nfed:  " << Describe(fed) << "\nwant: " << Describe(reference);
 }
 
@@ -193,8 +193,10 @@ TEST(FeedShape, LiftedListGrowsToTheLargestShapeOnce) {
         largest = std::max(largest, vertices);
         ShapeCase c{"ring", {}, {}, {0}, true};
         AppendRing(vertices, c.x, c.y);
-        const SHPObject shape = View(c);
-        FeedShape(finder, shape, 1e7);
+        const ShapeView shape = View(c);
+        PartRanges ranges;
+        ranges.Find(shape);
+        FeedShape(finder, shape, ranges, 1e7);
         EXPECT_EQ(finder.Points().count, vertices);
         // Its vertices and the returns that stitching may add: one per part, one at the end.
         EXPECT_EQ(finder.Points().LastSlot(), largest + 2) << vertices;

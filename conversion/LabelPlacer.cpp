@@ -2,7 +2,7 @@
 
 #include "FeedShape.h"
 #include "InsidePoint.h"
-#include "ShapeParts.h"
+#include "LabelRings.h"
 #include "geometry/GridScaling.h"
 #include "geometry/LineMiddle.h"
 
@@ -13,23 +13,23 @@ LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor)
     : polygons_(polygons), scaleFactor_(scaleFactor), finder_(std::make_unique<Finder<Limits>>()) {}
 
 template <typename Limits>
-ShapeRow LabelPlacer<Limits>::Place(const SHPObject& shape, int k) {
+ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
     ShapeRow row;
     row.number = k;
-    row.parts = FeedShape(*finder_, shape, scaleFactor_);
+    parts_.Find(shape);
+    row.parts = FeedShape(*finder_, shape, parts_, scaleFactor_);
     std::int32_t X = 0;
     std::int32_t Y = 0;
     FindInsidePoint(*finder_, X, Y);
-    ShapeParts(shape, parts_);
-    if (polygons_) {
-        FeedLabelRings(labels_.Rings(), shape, parts_, scaleFactor_);
+    if (polygons_ && !shape.line) {
+        FeedLabelRings(labels_.Rings(), shape, parts_.Ranges(), scaleFactor_);
         if (const std::optional<LabelPoint> label = labels_.Find()) {
             row.found = true;
             row.grid = GridPoint{label->x, label->y};
             row.spanWidth = label->stretchWidth;
             row.clearance = static_cast<double>(ExtendedQuotient(label->clearance, scaleFactor_));
         }
-    } else if (const std::optional<MapPoint> middle = MiddleOfLongestPart(shape.padfX, shape.padfY, parts_)) {
+    } else if (const std::optional<MapPoint> middle = MiddleOfLongestPart(shape.x, shape.y, parts_.Ranges())) {
         row.found = true;
         row.map = *middle;
         row.spanWidth = 0;

@@ -7,12 +7,11 @@
 // clearance.
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "Placer.h"
 #include "geometry/Finder.h"
 #include "geometry/LabelFinder.h"
+#include "input/ShapeParts.h"
 
 namespace kernmark {
 
@@ -20,7 +19,7 @@ template <typename Limits>
 class LabelPlacer final : public Placer {
 public:
     LabelPlacer(bool polygons, double scaleFactor);
-    ShapeRow Place(const SHPObject& shape, int k) override;
+    ShapeRow Place(const ShapeView& shape, int k) override;
 
 private:
     bool polygons_;
@@ -29,7 +28,7 @@ private:
     // carries from one shape to the next.
     std::unique_ptr<Finder<Limits>> finder_;
     LabelFinder labels_;
-    std::vector<std::pair<int, int>> parts_;
+    PartRanges parts_;
 };
 
 }  // namespace kernmark

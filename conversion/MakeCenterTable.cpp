@@ -1,7 +1,5 @@
 #include "MakeCenterTable.h"
 
-#include <shapefil.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -9,26 +7,15 @@
 
 #include "CentreTable.h"
 #include "RowPipeline.h"
-#include "ShapeFileReader.h"
 #include "StandardOutput.h"
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
+#include "input/ShapelibSource.h"
+#include "input/SourceModule.h"
 
 namespace kernmark {
 
 namespace {
-
-bool IsAcceptedShapeType(int type) {
-    switch (type) {
-        case SHPT_POLYGON:
-        case SHPT_POLYGONZ:
-        case SHPT_POLYGONM:
-        case SHPT_ARC:
-        case SHPT_ARCZ:
-        case SHPT_ARCM: return true;
-        default: return false;
-    }
-}
 
 // Each row's texts, formatted as the row is written.
 class RowTexts {
@@ -58,39 +45,40 @@ public:
 }  // namespace
 
 void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSettings& settings) {
-    ShapeFile shp = OpenShapeFile(path);
-    if (!shp) {
+    // A path GDAL's reader is for is never handed to shapelib, which would
+    // swap its extension and convert the shapefile of that name instead.
+    std::unique_ptr<ShapeSource> source = GoesToGdal(path) ? nullptr : OpenShapelibSource(path);
+    MakeCenterTable(path, source.get(), CentreTable::PathFor(path), ui, settings);
+}
+
+void MakeCenterTable(const std::string& path, ShapeSource* source, const std::string& tablePath, RunUserInterface& ui,
+                     const RunSettings& settings) {
+    if (!source) {
         const std::string line = "..cannot open " + path;
         WriteStandardOutputLine(line);
         throw FatalInputExit(1, line);
     }
 
-    int shapeCount = 0;
-    int shapeType = 0;
-    double minBound[4];
-    double maxBound[4];
-    SHPGetInfo(shp.get(), &shapeCount, &shapeType, minBound, maxBound);
-
     // Everything the header alone can refuse is refused before the table is
     // created: a table of the same name beside a file of points (an exported
     // attribute table, say) is the user's, and stays as it was.
-    if (!IsAcceptedShapeType(shapeType)) {
+    if (source->Kind() == ShapeKind::Other) {
         const std::string line = "..cannot polygon data " + path;
         WriteStandardOutputLine(line);
         throw FatalInputExit(1, line);
     }
 
-    // Only X and Y are put on the integer grid, so only their bounds choose
-    // the factor; Z and M bounds often hold no-data markers such as -1e38.
-    const double xyBounds[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    const SourceBounds bounds = source->Bounds();
+    const double xyBounds[4] = {bounds.minX, bounds.minY, bounds.maxX, bounds.maxY};
     const double scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xyBounds, 4));
     const std::string caption = "ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor));
 
-    CentreTable table(CentreTable::PathFor(path), settings.placement, settings.unfinished);
+    CentreTable table(tablePath, settings.placement, settings.unfinished);
     ui.SetScaleCaption(caption);
     table.WriteHeader();
 
-    const bool polygons = shapeType == SHPT_POLYGON || shapeType == SHPT_POLYGONZ || shapeType == SHPT_POLYGONM;
+    const bool polygons = source->Kind() == ShapeKind::Polygons;
+    const int shapeCount = source->Count();
     const int jobs = settings.placement == Placement::Table ? 1 : std::max(1, settings.jobs);
     std::vector<std::unique_ptr<Placer>> placers;
     for (int j = 0; j < jobs; ++j)
@@ -100,7 +88,7 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSet
     RowTexts texts;
     int done = 0;
     ui.Progress(0, shapeCount);
-    PlaceShapes(shp.get(), shapeCount, placers, [&](const ShapeRow& row) {
+    PlaceShapes(*source, placers, [&](const ShapeRow& row) {
         if (ui.CancelRequested()) throw RunCancelled();
         if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
         texts.Format(row, scaleFactor, digits);
@@ -109,7 +97,6 @@ void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSet
         ui.Progress(++done, shapeCount);
     });
 
-    shp.reset();
     table.Close();
 }
 

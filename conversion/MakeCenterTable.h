@@ -7,6 +7,7 @@
 #include "RunLimits.h"
 #include "RunUserInterface.h"
 #include "UnfinishedFiles.h"
+#include "input/ShapeSource.h"
 
 namespace kernmark {
 
@@ -29,7 +30,8 @@ public:
 };
 
 // Converts the polygon or polyline shapefile at `path` into its centre table
-// (see CentreTable). Run-stopping failures are thrown as RunError with the
+// (see CentreTable); a path of an extension GDAL's reader is for (see
+// GoesToGdal) cannot be opened here. Run-stopping failures are thrown as RunError with the
 // message to show (and the shape it stopped at, where it stopped at one);
 // both files are closed on every path and the table that was there before
 // stays. An unreadable file or one of another shape type writes its line to
@@ -40,6 +42,11 @@ public:
 // instead of the scan-line point (see LabelPlacer); everything before the
 // rows, and every error, is the same.
 void MakeCenterTable(const std::string& path, RunUserInterface& ui, const RunSettings& settings);
+
+// The same for a source opened by another reader (null: it could not be
+// opened); `path` names the file in every message, `tablePath` the table.
+void MakeCenterTable(const std::string& path, ShapeSource* source, const std::string& tablePath, RunUserInterface& ui,
+                     const RunSettings& settings);
 
 inline void MakeCenterTable(const std::string& path, RunUserInterface& ui, RunLimits limits = RunLimits::Fixed,
                             Placement placement = Placement::Table) {

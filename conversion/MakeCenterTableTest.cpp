@@ -9,6 +9,7 @@
 #include "conversion/FeedShape.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/Finder.h"
+#include "input/ShapelibView.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/RecordingUi.h"
 #include "testsupport/ScratchDir.h"
@@ -38,7 +39,9 @@ std::vector<std::pair<double, double>> PathOfFirstShape(const std::string& shp, 
     std::vector<std::pair<double, double>> path;
     if (shape) {
         Finder finder;
-        FeedShape(finder, *shape, scaleFactor);
+        PartRanges parts;
+        parts.Find(ViewOf(*shape));
+        FeedShape(finder, ViewOf(*shape), parts, scaleFactor);
         for (int i = 1; i <= finder.Points().count; ++i)
             path.emplace_back(finder.Points().x[i] / scaleFactor, finder.Points().y[i] / scaleFactor);
         SHPDestroyObject(shape);
@@ -293,6 +296,24 @@ TEST(MakeCenterTable, UnopenableFileWritesItsLineAndLeavesTheTableAlone) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "..cannot open " + shp + "\n");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(ReadFile(dir / "none.csv"), "keep me");
+}
+
+// shapelib swaps any extension for .shp: a GeoPackage's path given to the
+// shapefile reader would convert the shapefile of that name beside it.
+TEST(MakeCenterTable, APathForGdalIsNotTheShapefileBesideIt) {
+    ScratchDir dir;
+    WriteShapeFile(dir / "city", SHPT_POLYGON, {{Square(0, 0, 1, 1)}});
+    RecordingUi ui;
+    ::testing::internal::CaptureStdout();
+    int status = 0;
+    try {
+        MakeCenterTable(dir / "city.gpkg", ui);
+    } catch (const FatalInputExit& e) {
+        status = e.status();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "..cannot open " + dir / "city.gpkg" + "\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(testing::FileExists(dir / "city.csv"));
 }
 
 }  // namespace

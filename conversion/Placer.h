@@ -3,13 +3,12 @@
 // search reuses from shape to shape (the scan's point list, the label
 // finder's arrays), so each thread of a run has its own.
 
-#include <shapefil.h>
-
 #include <memory>
 
 #include "Placement.h"
 #include "RunLimits.h"
 #include "ShapeRow.h"
+#include "input/ShapeView.h"
 
 namespace kernmark {
 
@@ -18,7 +17,7 @@ public:
     virtual ~Placer() = default;
     // Shape k's row. The limits stop the run by throwing RunError, exactly
     // as and where the table placement's scan lines do.
-    virtual ShapeRow Place(const SHPObject& shape, int k) = 0;
+    virtual ShapeRow Place(const ShapeView& shape, int k) = 0;
 };
 
 // A placer for a run of `placement` under `limits`, for a file of polygons

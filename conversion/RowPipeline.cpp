@@ -7,7 +7,6 @@
 #include <mutex>
 #include <thread>
 
-#include "ShapeObject.h"
 #include "UnfinishedFiles.h"
 #include "geometry/RunError.h"
 
@@ -15,9 +14,26 @@ namespace kernmark {
 
 namespace {
 
-std::size_t VertexBytes(const SHPObject& shape) {
-    // shapelib gives every shape X, Y, Z and M arrays.
-    return static_cast<std::size_t>(shape.nVertices > 0 ? shape.nVertices : 0) * 4 * sizeof(double);
+// Shape k's row from `placer`, an error of the limits naming the shape.
+ShapeRow PlaceOne(Placer& placer, const ShapeView& shape, int k) {
+    try {
+        return placer.Place(shape, k);
+    } catch (const RunError& e) {
+        if (e.ShapeNumber() >= 0) throw;
+        throw RunError(e.what(), k);
+    }
+}
+
+void PlaceInTurn(ShapeSource& source, Placer& placer, const std::function<void(const ShapeRow&)>& write) {
+    const int shapeCount = source.Count();
+    for (int k = 0; k < shapeCount; ++k) {
+        ShapeRow row;
+        {
+            const HeldShape shape = source.Read(k);
+            row = PlaceOne(placer, shape.View(), k);
+        }
+        write(row);
+    }
 }
 
 // A lock for a few hundred nanoseconds of work: its waiters spin, and
@@ -41,23 +57,23 @@ private:
 
 // Shapes in flight live in a ring of slots: slot k % size holds shape k's
 // row from its placing until the writer takes it. Each placing thread reads
-// the next shape itself, under the reader's lock (shapelib's handle is one
-// file position). Waking a sleeping thread costs more than a small shape's
+// the next shape itself, under the reader's lock (a source is read by one
+// caller at a time: shapelib's handle is one file position). Waking a sleeping thread costs more than a small shape's
 // placing, so nobody is woken for one row: the writer, finding the row it
 // needs missing, sleeps until a batch of rows from it on is placed (or a
 // thread can go no further without it), then writes every row that is
 // there, and frees their room only before it sleeps again.
 class SideBySide {
 public:
-    SideBySide(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers, const InFlight& limits)
-        : shp_(shp),
-          shapeCount_(shapeCount),
+    SideBySide(ShapeSource& source, std::vector<std::unique_ptr<Placer>>& placers, const InFlight& limits)
+        : source_(source),
+          shapeCount_(source.Count()),
           slots_(placers.size() * static_cast<std::size_t>(std::max(1, limits.rowsPerThread))),
           batch_(static_cast<int>(slots_.size()) / 2),
           shapesAtMost_(static_cast<int>(placers.size()) * std::max(1, limits.shapesPerThread)),
           bytesAtMost_(limits.vertexBytes) {
         // Each shape its own object, so that several live at once.
-        SHPSetFastModeReadObject(shp_, 0);
+        source_.HoldSeveral(true);
         // The threads inherit the mask: a signal is answered by the thread
         // that started the run, whose handler removes the unfinished files.
         const SignalsHeldOff inheritedByTheThreads;
@@ -72,7 +88,7 @@ public:
             room_.notify_all();
         }
         for (std::thread& thread : threads_) thread.join();
-        SHPSetFastModeReadObject(shp_, 1);
+        source_.HoldSeveral(false);
     }
 
     SideBySide(const SideBySide&) = delete;
@@ -156,7 +172,7 @@ private:
 
     // The next shape to place, read under the reader's lock; false when
     // there is none (the end, an unreadable shape, the run stopping).
-    bool Take(int& k, Shape& shape, std::size_t& bytes) {
+    bool Take(int& k, HeldShape& shape, std::size_t& bytes) {
         for (;;) {
             {
                 const std::lock_guard lock(reader_);
@@ -177,12 +193,12 @@ private:
     }
 
     // Reads shape `next`, the reader's lock held.
-    bool Read(int next, int& k, Shape& shape, std::size_t& bytes) {
+    bool Read(int next, int& k, HeldShape& shape, std::size_t& bytes) {
         k = next;
         next_.store(next + 1);
         try {
-            shape = ReadShape(shp_, k);
-            bytes = VertexBytes(*shape);
+            shape = source_.Read(k);
+            bytes = shape.Bytes();
             shapesHeld_.fetch_add(1);
             bytesHeld_.fetch_add(bytes);
             return true;
@@ -212,13 +228,13 @@ private:
 
     void Work(Placer& placer) {
         int k = 0;
-        Shape shape;
+        HeldShape shape;
         std::size_t bytes = 0;
         while (Take(k, shape, bytes)) {
             ShapeRow row;
             std::exception_ptr error;
             try {
-                row = PlaceOne(placer, *shape, k);
+                row = PlaceOne(placer, shape.View(), k);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -228,7 +244,7 @@ private:
         }
     }
 
-    SHPHandle shp_;
+    ShapeSource& source_;
     int shapeCount_;
     std::vector<Slot> slots_;
     int batch_;                // rows the writer waits for at once: half the ring
@@ -261,18 +277,13 @@ private:
 
 }  // namespace
 
-ShapeRow PlaceOne(Placer& placer, const SHPObject& shape, int k) {
-    try {
-        return placer.Place(shape, k);
-    } catch (const RunError& e) {
-        if (e.ShapeNumber() >= 0) throw;
-        throw RunError(e.what(), k);
+void PlaceShapes(ShapeSource& source, std::vector<std::unique_ptr<Placer>>& placers,
+                 const std::function<void(const ShapeRow&)>& write, const InFlight& limits) {
+    if (placers.size() <= 1 || source.Count() <= 1) {
+        PlaceInTurn(source, *placers.front(), write);
+        return;
     }
-}
-
-void PlaceSideBySide(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers,
-                     const std::function<void(const ShapeRow&)>& write, const InFlight& limits) {
-    SideBySide run(shp, shapeCount, placers, limits);
+    SideBySide run(source, placers, limits);
     run.Run(write);
 }
 

@@ -6,15 +6,13 @@
 // the rows still come one by one in order, so the table, the notices and
 // every error are those of one thread.
 
-#include <shapefil.h>
-
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "Placer.h"
-#include "ShapeObject.h"
+#include "input/ShapeSource.h"
 
 namespace kernmark {
 
@@ -31,34 +29,10 @@ struct InFlight {
     int rowsPerThread = 64;
 };
 
-// Shape k's row from `placer`; an error of the limits raised again naming the shape.
-ShapeRow PlaceOne(Placer& placer, const SHPObject& shape, int k);
-
-// Shape k read and placed; the shape is released once its row is made.
-inline ShapeRow ReadAndPlace(SHPHandle shp, Placer& placer, int k) {
-    const Shape shape = ReadShape(shp, k);
-    return PlaceOne(placer, *shape, k);
-}
-
-// PlaceShapes with more than one placer.
-void PlaceSideBySide(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers,
-                     const std::function<void(const ShapeRow&)>& write, const InFlight& limits);
-
 // A run-stopping error raised while shape k is placed is raised again as
 // RunError(message, k), after every row before k has been written and none
 // after it; an error reading shape k, likewise after the rows before it.
-// The file must be open for reading through OpenShapeFile.
-template <typename Write>
-void PlaceShapes(SHPHandle shp, int shapeCount, std::vector<std::unique_ptr<Placer>>& placers, Write&& write,
-                 const InFlight& limits = {}) {
-    if (placers.size() > 1 && shapeCount > 1) {
-        PlaceSideBySide(shp, shapeCount, placers, write, limits);
-        return;
-    }
-    // The plain loop, in line with the caller's writing: the table
-    // placement's million rows take it a quarter of a second, and the row
-    // goes from the placer to the writer without a copy.
-    for (int k = 0; k < shapeCount; ++k) write(ReadAndPlace(shp, *placers.front(), k));
-}
+void PlaceShapes(ShapeSource& source, std::vector<std::unique_ptr<Placer>>& placers,
+                 const std::function<void(const ShapeRow&)>& write, const InFlight& limits = {});
 
 }  // namespace kernmark

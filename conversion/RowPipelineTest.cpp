@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "conversion/ShapeFileReader.h"
 #include "geometry/RunError.h"
+#include "input/ShapelibSource.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 #include "testsupport/TestShapes.h"
@@ -31,7 +31,7 @@ public:
     TestPlacer(int slow, int failing, std::atomic<int>& held, std::atomic<int>& mostHeld)
         : slow_(slow), failing_(failing), held_(held), mostHeld_(mostHeld) {}
 
-    ShapeRow Place(const SHPObject& shape, int k) override {
+    ShapeRow Place(const ShapeView& shape, int k) override {
         const int now = ++held_;
         for (int most = mostHeld_.load(); now > most && !mostHeld_.compare_exchange_weak(most, now);) {
         }
@@ -40,7 +40,7 @@ public:
         if (k == failing_) throw RunError("範囲チェックエラー");
         ShapeRow row;
         row.number = k;
-        row.spanWidth = shape.nVertices;
+        row.spanWidth = shape.vertexCount;
         return row;
     }
 
@@ -58,16 +58,14 @@ struct Outcome {
 };
 
 Outcome PlaceAll(const std::string& shp, int threads, int slow, int failing, const InFlight& limits) {
-    const ShapeFile file = OpenShapeFile(shp);
-    int count = 0;
-    SHPGetInfo(file.get(), &count, nullptr, nullptr, nullptr);
+    const std::unique_ptr<ShapeSource> source = OpenShapelibSource(shp);
     std::atomic<int> held{0}, mostHeld{0};
     std::vector<std::unique_ptr<Placer>> placers;
     for (int t = 0; t < threads; ++t) placers.push_back(std::make_unique<TestPlacer>(slow, failing, held, mostHeld));
     Outcome outcome;
     try {
         PlaceShapes(
-            file.get(), count, placers, [&](const ShapeRow& row) { outcome.numbers.push_back(row.number); }, limits);
+            *source, placers, [&](const ShapeRow& row) { outcome.numbers.push_back(row.number); }, limits);
     } catch (const RunError& e) {
         outcome.error = e.what();
         outcome.stoppedAt = e.ShapeNumber();

@@ -10,10 +10,11 @@ TablePlacer<Limits>::TablePlacer(double scaleFactor)
     : scaleFactor_(scaleFactor), finder_(std::make_unique<Finder<Limits>>()) {}
 
 template <typename Limits>
-ShapeRow TablePlacer<Limits>::Place(const SHPObject& shape, int k) {
+ShapeRow TablePlacer<Limits>::Place(const ShapeView& shape, int k) {
     ShapeRow row;
     row.number = k;
-    row.parts = FeedShape(*finder_, shape, scaleFactor_);
+    parts_.Find(shape);
+    row.parts = FeedShape(*finder_, shape, parts_, scaleFactor_);
     // A shape no line finds a point in keeps the point the last line left,
     // and a shape of fewer than three points leaves the previous shape's:
     // the table has always shown it so. That ties each row to the one

@@ -6,6 +6,7 @@
 
 #include "Placer.h"
 #include "geometry/Finder.h"
+#include "input/ShapeParts.h"
 
 namespace kernmark {
 
@@ -13,7 +14,7 @@ template <typename Limits>
 class TablePlacer final : public Placer {
 public:
     explicit TablePlacer(double scaleFactor);
-    ShapeRow Place(const SHPObject& shape, int k) override;
+    ShapeRow Place(const ShapeView& shape, int k) override;
 
 private:
     double scaleFactor_;
@@ -22,6 +23,7 @@ private:
     // shape and stay). A new placer starts from a clean slate, so a shape
     // without a point reads the same whichever run came before it.
     std::unique_ptr<Finder<Limits>> finder_;
+    PartRanges parts_;
     std::int32_t x_ = 0;
     std::int32_t y_ = 0;
 };

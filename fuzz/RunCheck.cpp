@@ -4,13 +4,17 @@
 #include <shapefil.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "OpenDescriptors.h"
-#include "conversion/ShapeParts.h"
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
+#include "input/ShapeParts.h"
+#include "input/ShapelibView.h"
 #include "testsupport/InsideOnGrid.h"
 #include "testsupport/ShapeFileWriter.h"
 
@@ -28,17 +32,58 @@ int Bucket(int n) {
     return 4;
 }
 
+std::int64_t BigEndianAt(const std::string& bytes, std::int64_t at) {
+    if (at < 0 || at + 4 > static_cast<std::int64_t>(bytes.size())) return -1;
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[static_cast<std::size_t>(at + i)]);
+    return static_cast<std::int32_t>(v);
+}
+
+// Whether record k's X and Y, as shapelib declared them in `o`, lie within
+// what the .shp holds of the record: its own header's length and the
+// file's end, whatever the .shx says. Worked out from the bytes here, apart
+// from the source that enforces it.
+bool HoldsItsVertices(const std::string& shp, const std::string& shx, int k, const SHPObject& o) {
+    const std::int64_t offset = 2 * BigEndianAt(shx, 100 + 8 * std::int64_t{k});
+    const std::int64_t indexed = 8 + 2 * BigEndianAt(shx, 100 + 8 * std::int64_t{k} + 4);
+    const std::int64_t own = 8 + 2 * BigEndianAt(shp, offset + 4);
+    const std::int64_t held = std::min({indexed, own, static_cast<std::int64_t>(shp.size()) - offset});
+    const std::int64_t parts = std::max(o.nParts, 0), points = std::max(o.nVertices, 0);
+    std::int64_t needed = 8 + 4;
+    switch (o.nSHPType) {
+        case SHPT_NULL: break;
+        case SHPT_POINT:
+        case SHPT_POINTZ:
+        case SHPT_POINTM: needed += 16; break;
+        case SHPT_MULTIPOINT:
+        case SHPT_MULTIPOINTZ:
+        case SHPT_MULTIPOINTM: needed += 36 + 16 * points; break;
+        case SHPT_MULTIPATCH: needed += 40 + 8 * parts + 16 * points; break;
+        default: needed += 40 + 4 * parts + 16 * points; break;
+    }
+    return needed <= held;
+}
+
+struct Census {
+    int records = -1;          // -1 when the file cannot be opened
+    int firstUnreadable = -1;  // the first record the run must refuse, -1 for none
+};
+
 // Reads every record the index announces and sorts what shapelib made of it
-// into a few classes; returns the record count, or -1 when the file cannot
-// be opened. shapelib is not instrumented, so libFuzzer cannot see which of
-// its paths an input took; the branches here let it tell apart inputs that
-// the library parses differently (null, damaged, Z/M, several parts).
-int ShapeCensus(const std::string& shpPath) {
+// into a few classes; counts the records and finds the first the run
+// cannot read (shapelib refuses it, or it declares more than it holds).
+// shapelib is not instrumented, so libFuzzer cannot see which of its paths
+// an input took; the branches here let it tell apart inputs that the
+// library parses differently (null, damaged, Z/M, several parts).
+Census ShapeCensus(const std::string& shpPath, const std::string& shxPath) {
+    Census census;
+    const std::string shpBytes = testing::ReadFile(shpPath);
+    const std::string shxBytes = testing::ReadFile(shxPath);
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.Error = IgnoreLibraryMessage;
     SHPHandle h = SHPOpenLL(shpPath.c_str(), "rb", &hooks);
-    if (!h) return -1;
+    if (!h) return census;
     int count = 0;
     int type = 0;
     SHPGetInfo(h, &count, &type, nullptr, nullptr);
@@ -47,7 +92,12 @@ int ShapeCensus(const std::string& shpPath) {
         SHPObject* o = SHPReadObject(h, k);
         if (!o) {
             classes = classes + 1;
+            if (census.firstUnreadable < 0) census.firstUnreadable = k;
             continue;
+        }
+        if (!HoldsItsVertices(shpBytes, shxBytes, k, *o)) {
+            classes = classes + 24;
+            if (census.firstUnreadable < 0) census.firstUnreadable = k;
         }
         switch (o->nSHPType) {
             case SHPT_NULL: classes = classes + 2; break;
@@ -79,7 +129,8 @@ int ShapeCensus(const std::string& shpPath) {
         SHPDestroyObject(o);
     }
     SHPClose(h);
-    return count;
+    census.records = count;
+    return census;
 }
 
 bool IsDigits(const std::string& s, std::size_t from, std::size_t to) {
@@ -181,7 +232,7 @@ std::string CheckLabelsInside(const std::string& shpPath, const std::vector<Shap
     const double factor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
     const bool polygons = type == SHPT_POLYGON || type == SHPT_POLYGONZ || type == SHPT_POLYGONM;
     std::string problem;
-    std::vector<std::pair<int, int>> parts;
+    PartRanges parts;
     for (const ShapeRow& row : rows) {
         if (!polygons || !row.found) continue;
         SHPObject* o = SHPReadObject(h, row.number);
@@ -189,9 +240,9 @@ std::string CheckLabelsInside(const std::string& shpPath, const std::vector<Shap
             problem = "a label row for a shape that cannot be read";
             break;
         }
-        ShapeParts(*o, parts);
+        parts.Find(ViewOf(*o));
         std::vector<testing::GridRing> rings;
-        for (const auto& [begin, end] : parts) {
+        for (const auto& [begin, end] : parts.Ranges()) {
             testing::GridRing& ring = rings.emplace_back();
             for (int j = begin; j < end; ++j)
                 ring.push_back({ScaleCoordinate(o->padfX[j], factor), ScaleCoordinate(o->padfY[j], factor)});
@@ -269,11 +320,19 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
     const int descriptors = OpenDescriptors();
     const RunRecord first = RunOnFiles(folder, input);
     if (OpenDescriptors() != descriptors) return "the run left a descriptor open\n" + testing::Describe(first);
-    const int records = ShapeCensus(folder + "/in.shp");
+    const Census census = ShapeCensus(folder + "/in.shp", folder + "/in.shx");
     int tableRows = 0;
     std::string problem = CheckOutcome(first, input.digits, Placement::Table, &tableRows);
-    if (problem.empty() && first.error.empty() && tableRows != records)
-        problem = "completed with " + std::to_string(tableRows) + " rows for " + std::to_string(records) + " shapes";
+    const int readable = census.firstUnreadable >= 0 ? census.firstUnreadable : census.records;
+    if (problem.empty() && first.error.empty() && tableRows != readable)
+        problem = "completed with " + std::to_string(tableRows) + " rows for " + std::to_string(census.records) +
+                  " shapes, of which the first " + std::to_string(readable) + " can be read";
+    // A run stopped by an unreadable record stops at the first one, never later.
+    if (problem.empty() && !first.error.empty() && tableRows > readable)
+        problem = "rows past the first record that cannot be read";
+    if (problem.empty() && tableRows != readable &&
+        first.error == "図形 " + std::to_string(tableRows) + " を読み込めません")
+        problem = "a record refused that can be read";
     if (!problem.empty()) return problem + "\n" + testing::Describe(first);
     problem = CheckAgainAndLifted(folder, input, Placement::Table, first);
     if (!problem.empty()) return problem;

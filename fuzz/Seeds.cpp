@@ -42,6 +42,9 @@ struct SeedShapeFile {
     bool patchBounds = false;
     HeaderBounds bounds{0, 0, 0, 0};
     std::size_t cutShpBy = 0;  // bytes taken off the end of the .shp
+    // The first record's header then claims no more than is left of it,
+    // while the .shx still claims the whole record.
+    bool recordHeaderAgrees = false;
 };
 
 std::vector<SeedShapeFile> SeedShapeFiles() {
@@ -72,6 +75,7 @@ std::vector<SeedShapeFile> SeedShapeFiles() {
         {"multipatch", SHPT_MULTIPATCH, {square}},
         {"truncated", SHPT_POLYGON, {square, withHole}, false, {}, 20},
         {"truncated-header", SHPT_POLYGON, {square}, false, {}, 100},
+        {"truncated-record", SHPT_POLYGON, {square}, false, {}, 8, true},
         {"bounds-nan", SHPT_POLYGON, {square}, true, {nan, 0, 10, 10}},
         {"bounds-tiny", SHPT_POLYGON, {square}, true, {0, 0, 1e-12, 1e-12}},
         {"bounds-below-vertices", SHPT_POLYGON, {square, withHole}, true, {0, 0, 1, 1}},
@@ -93,6 +97,10 @@ std::vector<Seed> MakeSeeds() {
         std::string shp = testing::ReadFile(base + ".shp");
         const std::string shx = testing::ReadFile(base + ".shx");
         shp.resize(shp.size() - std::min(file.cutShpBy, shp.size()));
+        if (file.recordHeaderAgrees && shp.size() >= 108) {
+            const std::size_t words = (shp.size() - 108) / 2;
+            for (int i = 0; i < 4; ++i) shp[104 + i] = static_cast<char>(words >> (24 - 8 * i));
+        }
         // Walk through the decimals settings, "none chosen" (7) included.
         seeds.push_back({file.name + "-explicit", EncodeExplicit(shp, shx, digits % 8)});
         seeds.push_back({file.name + "-derived", EncodeDerived(shp, (digits + 3) % 8)});

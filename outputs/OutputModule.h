@@ -14,6 +14,7 @@
 
 #include "conversion/Placement.h"
 #include "conversion/UnfinishedFiles.h"
+#include "input/ShapeSource.h"
 
 namespace kernmark::outputs {
 
@@ -47,6 +48,9 @@ struct OutputRequest {
     // (an encoding judged from the text). May be empty; a module then adds
     // the line to its notes.
     std::function<void(const std::string&)> noteNow;
+    // The shapes the table came from, when they are not the shapefile at
+    // shapePath (a source read through GDAL); null for a shapefile.
+    ShapeSource* source = nullptr;
 };
 
 struct OutputResult {

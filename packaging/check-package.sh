@@ -169,7 +169,8 @@ else
 
     module=$(dpkg-deb --contents "$layer_deb" | grep -Eo 'usr/lib/[^ ]*/kernmark/kernmark-layer\.so$')
     [[ -n $module ]] || fail "kernmark-layer: no usr/lib/<multiarch>/kernmark/kernmark-layer.so"
-    check_files "$layer_deb" "-rw-r--r-- $module" \
+    source_module=${module%/kernmark-layer.so}/kernmark-gdal-source.so
+    check_files "$layer_deb" "-rw-r--r-- $module" "-rw-r--r-- $source_module" \
         "-rw-r--r-- usr/share/doc/kernmark-layer/copyright" \
         "-rw-r--r-- usr/share/doc/kernmark-layer/changelog.gz"
 
@@ -189,7 +190,17 @@ else
         fail "kernmark-cli --layer gpkg with both packages: status $? ($(cat "$both/err.txt"))"
     [[ $(head -c 15 "$both/sample_points.gpkg" 2>/dev/null) == "SQLite format 3" ]] ||
         fail "kernmark-cli --layer gpkg wrote no GeoPackage"
+    # A GeoPackage goes to GDAL through the layer's package: a file that is
+    # none is GDAL's "cannot open", and without the package, exit 69.
+    echo "not a database" >"$both/city.gpkg"
+    out=$("$both/usr/bin/kernmark-cli" "$both/city.gpkg" 2>"$both/err.txt")
+    status=$?
+    ((status == 1)) && [[ $out == "..cannot open $both/city.gpkg" ]] ||
+        fail "kernmark-cli city.gpkg with both packages: status $status, '$out' ($(cat "$both/err.txt"))"
     if [[ -x $tree/usr/bin/kernmark-cli ]]; then
+        "$tree/usr/bin/kernmark-cli" "$tree/city.gpkg" 2>"$tree/err.txt"
+        status=$?
+        ((status == 69)) || fail "kernmark-cli city.gpkg without kernmark-layer: status $status, not 69"
         cp "$sample"/sample.shp "$sample"/sample.shx "$tree"
         "$tree/usr/bin/kernmark-cli" --layer gpkg "$tree/sample.shp" 2>"$tree/err.txt"
         status=$?

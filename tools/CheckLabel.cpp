@@ -26,9 +26,10 @@
 
 #include "conversion/CentreTable.h"
 #include "conversion/MakeCenterTable.h"
-#include "conversion/ShapeParts.h"
 #include "geometry/GridScaling.h"
 #include "geometry/RunError.h"
+#include "input/ShapeParts.h"
+#include "input/ShapelibView.h"
 #include "testsupport/RecordingUi.h"
 
 namespace {
@@ -55,10 +56,10 @@ struct Judge {
 
     // The largest piece of the shape's even-odd region; null without area.
     GEOSGeometry* LargestPiece(const SHPObject& shape) {
-        std::vector<std::pair<int, int>> parts;
-        ShapeParts(shape, parts);
+        PartRanges parts;
+        parts.Find(ViewOf(shape));
         std::vector<GEOSGeometry*> lines;
-        for (const auto& [begin, end] : parts) {
+        for (const auto& [begin, end] : parts.Ranges()) {
             std::vector<double> x(shape.padfX + begin, shape.padfX + end);
             std::vector<double> y(shape.padfY + begin, shape.padfY + end);
             if (x.front() != x.back() || y.front() != y.back()) {

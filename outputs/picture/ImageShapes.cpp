@@ -8,39 +8,38 @@
 #include <thread>
 
 #include "ShapeDrawing.h"
-#include "conversion/ShapeFileReader.h"
 #include "conversion/UnfinishedFiles.h"
+#include "input/ShapelibSource.h"
 
 namespace kernmark::picture {
 
 namespace {
 
-std::string DrawRange(QImage& image, SHPHandle file, int first, int last, const PictureFrame& frame,
+std::string DrawRange(QImage& image, ShapeSource& source, int first, int last, const PictureFrame& frame,
                       const PictureStyle& style) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    return DrawShapes(painter, file, first, last, frame, style);
+    return DrawShapes(painter, source, first, last, frame, style);
 }
 
 }  // namespace
 
-std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, SHPHandle file, const PictureFrame& frame,
-                              const PictureStyle& style, std::uintmax_t twoHalvesBytes) {
-    int count = 0;
-    SHPGetInfo(file, &count, nullptr, nullptr, nullptr);
+std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, ShapeSource& source,
+                              const PictureFrame& frame, const PictureStyle& style, std::uintmax_t twoHalvesBytes) {
+    const int count = source.Count();
     std::error_code error;
     const bool large = std::filesystem::file_size(shapePath, error) >= twoHalvesBytes && !error;
     if (!large || count < 2 || std::thread::hardware_concurrency() < 2)
-        return DrawRange(image, file, 0, count, frame, style);
+        return DrawRange(image, source, 0, count, frame, style);
 
     // The second half goes on a transparent layer of its own, through a
-    // handle of its own (a shapelib handle is not to be shared between
-    // threads), and is then laid over the first: painting over is
+    // source of its own (a source is read by one caller at a time), and is
+    // then laid over the first: painting over is
     // associative, so this is what drawing one half after the other gives.
     const int half = count / 2;
     QImage layer(image.size(), QImage::Format_ARGB32_Premultiplied);
-    const ShapeFile secondFile = OpenShapeFile(shapePath);
-    if (layer.isNull() || !secondFile) return DrawRange(image, file, 0, count, frame, style);
+    const std::unique_ptr<ShapeSource> secondFile = OpenShapelibSource(shapePath);
+    if (layer.isNull() || !secondFile) return DrawRange(image, source, 0, count, frame, style);
     layer.fill(Qt::transparent);
 
     std::string secondProblem;
@@ -54,15 +53,15 @@ std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, SHPHa
             const SignalsHeldOff inheritedByTheThread;
             second = std::jthread([&] {
                 try {
-                    secondProblem = DrawRange(layer, secondFile.get(), half, count, frame, style);
+                    secondProblem = DrawRange(layer, *secondFile, half, count, frame, style);
                 } catch (const std::bad_alloc&) {
                     secondProblem = "メモリが不足しています";
                 }
             });
         } catch (const std::system_error&) {
-            return DrawRange(image, file, 0, count, frame, style);  // no thread to be had
+            return DrawRange(image, source, 0, count, frame, style);  // no thread to be had
         }
-        firstProblem = DrawRange(image, file, 0, half, frame, style);
+        firstProblem = DrawRange(image, source, 0, half, frame, style);
     }  // the second half is done here, even when the first threw
     if (!firstProblem.empty()) return firstProblem;
     if (!secondProblem.empty()) return secondProblem;

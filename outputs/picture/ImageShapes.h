@@ -3,8 +3,6 @@
 // picture's cost, and one core does it shape by shape; a large file is so
 // drawn in two halves at once, on two cores where there are two.
 
-#include <shapefil.h>
-
 #include <QImage>
 
 #include <cstdint>
@@ -12,6 +10,7 @@
 
 #include "PictureFrame.h"
 #include "PictureStyle.h"
+#include "input/ShapeSource.h"
 
 namespace kernmark::picture {
 
@@ -19,11 +18,12 @@ namespace kernmark::picture {
 // than the half of the drawing they save.
 inline constexpr std::uintmax_t kTwoHalvesBytes = 16 * 1024 * 1024;
 
-// Draws every shape of `file` (the shapefile at `shapePath`) onto `image`,
+// Draws every shape of `source` (the shapefile at `shapePath`) onto `image`,
 // in the file's order as far as the picture shows; in two halves at once
 // when the .shp has at least `twoHalvesBytes`. Returns the problem when a
 // shape cannot be read, else "".
-std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, SHPHandle file, const PictureFrame& frame,
-                              const PictureStyle& style, std::uintmax_t twoHalvesBytes = kTwoHalvesBytes);
+std::string DrawShapesOnImage(QImage& image, const std::string& shapePath, ShapeSource& source,
+                              const PictureFrame& frame, const PictureStyle& style,
+                              std::uintmax_t twoHalvesBytes = kTwoHalvesBytes);
 
 }  // namespace kernmark::picture

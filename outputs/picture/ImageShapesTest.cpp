@@ -11,7 +11,7 @@
 
 #include "ImageShapes.h"
 #include "ShapeDrawing.h"
-#include "conversion/ShapeFileReader.h"
+#include "input/ShapelibSource.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
 #include "testsupport/TestShapes.h"
@@ -31,21 +31,21 @@ TEST(ImageShapes, TwoHalvesAtOnceDrawWhatOneAfterTheOtherDraws) {
         shapes.push_back({testing::Square(k * 11.5 + 19, k * 10.5 + 5, k * 11.5 + 21.2, k * 10.5 + 7)});
     }
     testing::WriteShapeFile(dir / "overlaps", SHPT_POLYGON, shapes);
-    const ShapeFile file = OpenShapeFile(dir / "overlaps.shp");
+    const std::unique_ptr<ShapeSource> file = OpenShapelibSource(dir / "overlaps.shp");
     ASSERT_TRUE(file);
     const PictureFrame frame({0, 0, 100, 100}, false, 300);
     const PictureStyle style = PictureStyle::ForLongSide(300);
 
     QImage inHalves(frame.width(), frame.height(), QImage::Format_RGB32);
     inHalves.fill(kBackgroundColour);
-    ASSERT_EQ(DrawShapesOnImage(inHalves, dir / "overlaps.shp", file.get(), frame, style, 0), "");
+    ASSERT_EQ(DrawShapesOnImage(inHalves, dir / "overlaps.shp", *file, frame, style, 0), "");
 
     QImage inTurn(inHalves.size(), QImage::Format_RGB32);
     inTurn.fill(kBackgroundColour);
     {
         QPainter painter(&inTurn);
         painter.setRenderHint(QPainter::Antialiasing);
-        ASSERT_EQ(DrawShapes(painter, file.get(), 0, static_cast<int>(shapes.size()), frame, style), "");
+        ASSERT_EQ(DrawShapes(painter, *file, 0, static_cast<int>(shapes.size()), frame, style), "");
     }
 
     // Laying one layer over another rounds a smoothed edge's blend once

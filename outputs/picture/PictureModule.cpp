@@ -9,7 +9,9 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "CoordinateSystem.h"
@@ -20,7 +22,7 @@
 #include "ReplacingFile.h"
 #include "ShapeDrawing.h"
 #include "conversion/FileError.h"
-#include "conversion/ShapeFileReader.h"
+#include "input/ShapelibSource.h"
 #include "outputs/OutputFileError.h"
 #include "outputs/OutputModule.h"
 #include "outputs/PointsPath.h"
@@ -32,7 +34,10 @@ namespace {
 // What one picture is made of.
 struct Picture {
     std::string shapePath;
-    SHPHandle shapes;
+    ShapeSource& shapes;
+    // Whether a second reader of the shapes can be opened, to draw a large
+    // file in two halves at once.
+    bool secondReader;
     PictureFrame frame;
     PictureStyle style;
     const std::vector<outputs::PointRow>& rows;
@@ -54,7 +59,9 @@ std::string WritePng(const std::string& path, const Picture& picture) {
     QImage image(picture.frame.width(), picture.frame.height(), QImage::Format_RGB32);
     if (image.isNull()) return CannotWrite(path, "メモリが不足しています");
     image.fill(kBackgroundColour);
-    std::string problem = DrawShapesOnImage(image, picture.shapePath, picture.shapes, picture.frame, picture.style);
+    std::string problem = DrawShapesOnImage(
+        image, picture.shapePath, picture.shapes, picture.frame, picture.style,
+        picture.secondReader ? kTwoHalvesBytes : std::numeric_limits<std::uintmax_t>::max());
     if (!problem.empty()) return problem;
     {
         QPainter painter(&image);
@@ -97,9 +104,7 @@ std::string WriteSvg(const std::string& path, const Picture& picture) {
         QPainter painter(&svg);
         if (!painter.isActive()) return WriteProblem(path, file, "SVG を始められません");
         painter.setRenderHint(QPainter::Antialiasing);
-        int count = 0;
-        SHPGetInfo(picture.shapes, &count, nullptr, nullptr, nullptr);
-        problem = DrawShapes(painter, picture.shapes, 0, count, picture.frame, picture.style);
+        problem = DrawShapes(painter, picture.shapes, 0, picture.shapes.Count(), picture.frame, picture.style);
         if (problem.empty()) problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
     }
     if (!problem.empty()) return problem;
@@ -109,14 +114,17 @@ std::string WriteSvg(const std::string& path, const Picture& picture) {
 
 outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
     outputs::OutputResult result;
-    const ShapeFile shapes = OpenShapeFile(request.shapePath);
+    // A source read through GDAL comes open from the run; a shapefile is
+    // opened again here.
+    std::unique_ptr<ShapeSource> opened;
+    if (!request.source) opened = OpenShapelibSource(request.shapePath);
+    ShapeSource* const shapes = request.source ? request.source : opened.get();
     if (!shapes) {
         result.error = "絵のためにシェープファイルを開けません: " + request.shapePath;
         return result;
     }
-    double minBound[4], maxBound[4];
-    SHPGetInfo(shapes.get(), nullptr, nullptr, minBound, maxBound);
-    const MapBounds bounds{minBound[0], minBound[1], maxBound[0], maxBound[1]};
+    const SourceBounds extent = shapes->Bounds();
+    const MapBounds bounds{extent.minX, extent.minY, extent.maxX, extent.maxY};
     if (!std::isfinite(bounds.xMin) || !std::isfinite(bounds.yMin) || !std::isfinite(bounds.xMax) ||
         !std::isfinite(bounds.yMax)) {
         result.error = "ヘッダーの範囲が数値ではないため、絵を描けません";
@@ -124,7 +132,8 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
     }
     const bool longitudeLatitude = IsLongitudeLatitude(ReadProjectionText(request.shapePath), bounds);
     const Picture picture{request.shapePath,
-                          shapes.get(),
+                          *shapes,
+                          request.source == nullptr,
                           PictureFrame(bounds, longitudeLatitude, request.pictureSize),
                           PictureStyle::ForLongSide(request.pictureSize),
                           request.rows,

@@ -88,28 +88,21 @@ int FitSleeve(QPointF* points, int count, double tolerance) {
 
 }  // namespace
 
-void PixelOutline::Build(const SHPObject& shape, const PictureFrame& frame) {
+void PixelOutline::Build(const ShapeView& shape, const PictureFrame& frame) {
     points_.clear();
     partEnds_.clear();
-    const int vertexCount = std::max(shape.nVertices, 0);
-    const int partCount = shape.nParts > 0 && shape.panPartStart ? shape.nParts : 1;
-    points_.resize(vertexCount);
+    parts_.Find(shape);
+    points_.resize(static_cast<std::size_t>(std::max(shape.vertexCount, 0)));
     QPointF* const out = points_.data();
     int kept = 0;
-    int partStart = 0;
     // Kept in locals, so that they stay in registers.
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     double minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
-    for (int part = 0; part < partCount; ++part) {
-        // Part starts out of order or past the end read as empty parts.
-        const int begin = part == 0 ? 0 : std::clamp(shape.panPartStart[part], partStart, vertexCount);
-        const int end = part + 1 < partCount ? std::clamp(shape.panPartStart[part + 1], begin, vertexCount)
-                                             : vertexCount;
-        partStart = begin;
+    for (const auto& [begin, end] : parts_.Ranges()) {
         const int firstKept = kept;
         std::int64_t lastCellX = 0, lastCellY = 0;
         for (int i = begin; i < end; ++i) {
-            const QPointF p = frame.ToPixel(shape.padfX[i], shape.padfY[i]);
+            const QPointF p = frame.ToPixel(shape.x[i], shape.y[i]);
             if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
             const std::int64_t cellX = Cell(p.x());
             const std::int64_t cellY = Cell(p.y());

@@ -7,21 +7,22 @@
 // circle keeps a handful of its vertices, not one per pixel it crosses).
 // What is drawn moves by less than a pixel.
 
-#include <shapefil.h>
-
 #include <QPointF>
 #include <QRectF>
 
 #include <vector>
 
 #include "PictureFrame.h"
+#include "input/ShapeParts.h"
+#include "input/ShapeView.h"
 
 namespace kernmark::picture {
 
 class PixelOutline {
 public:
-    // Replaces the outline with that of `shape`; its arrays are reused.
-    void Build(const SHPObject& shape, const PictureFrame& frame);
+    // Replaces the outline with that of `shape`, whose parts are those the
+    // run finds (PartRanges); its arrays are reused.
+    void Build(const ShapeView& shape, const PictureFrame& frame);
 
     // Every part's kept vertices, one part after another.
     const std::vector<QPointF>& points() const { return points_; }
@@ -38,6 +39,7 @@ public:
 private:
     std::vector<QPointF> points_;
     std::vector<int> partEnds_;
+    PartRanges parts_;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 

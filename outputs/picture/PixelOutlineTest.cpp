@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PixelOutline.h"
+#include "input/ShapelibView.h"
 
 namespace kernmark::picture {
 namespace {
@@ -70,7 +71,7 @@ TEST(PixelOutline, ThinsOutlinesToWhatThePixelsShow) {
     PixelOutline outline;  // reused, as when drawing
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        outline.Build(*MakeShape(c.type, c.starts, c.vertices), frame);
+        outline.Build(ViewOf(*MakeShape(c.type, c.starts, c.vertices)), frame);
         ASSERT_EQ(outline.points().size(), c.kept.size());
         for (std::size_t i = 0; i < c.kept.size(); ++i) {
             EXPECT_NEAR(outline.points()[i].x(), c.kept[i].first, 1e-9) << i;

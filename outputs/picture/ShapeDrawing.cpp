@@ -10,30 +10,24 @@
 
 #include "PixelOutline.h"
 #include "ShapePainter.h"
+#include "geometry/RunError.h"
 
 namespace kernmark::picture {
 
 namespace {
 
-struct ShapeDestroyer {
-    void operator()(SHPObject* o) const { SHPDestroyObject(o); }
-};
-using Shape = std::unique_ptr<SHPObject, ShapeDestroyer>;
-
-bool IsPolygon(int shapeType) {
-    return shapeType == SHPT_POLYGON || shapeType == SHPT_POLYGONZ || shapeType == SHPT_POLYGONM;
+// Reads shape `number` into `outline`; the problem when the source cannot
+// read it (in the run's words), else "". Whether it is filled follows the
+// source's kind, as the run's placement does.
+std::string ReadOutline(ShapeSource& source, int number, const PictureFrame& frame, PixelOutline& outline) {
+    try {
+        const HeldShape shape = source.Read(number);
+        outline.Build(shape.View(), frame);
+        return "";
+    } catch (const RunError& e) {
+        return e.what();
+    }
 }
-
-// Reads shape `number` into `outline`; false when shapelib cannot read it.
-bool ReadOutline(SHPHandle file, int number, const PictureFrame& frame, PixelOutline& outline, bool& polygon) {
-    const Shape shape(SHPReadObject(file, number));
-    if (!shape) return false;
-    polygon = IsPolygon(shape->nSHPType);
-    outline.Build(*shape, frame);
-    return true;
-}
-
-std::string CannotRead(int number) { return "図形 " + std::to_string(number) + " を読み込めません"; }
 
 QPen RoundPen(QRgb colour, double width) {
     QPen pen{QColor(colour)};
@@ -68,10 +62,10 @@ void DrawPartWithinAPixel(QPainter& painter, const QPointF* points, int count, c
 
 // Every shape that got the notice, in the warning colour, however small or
 // flat: the picture exists to show them.
-std::string DrawShapesWithoutPoint(QPainter& painter, SHPHandle file, const PictureFrame& frame,
+std::string DrawShapesWithoutPoint(QPainter& painter, ShapeSource& source, const PictureFrame& frame,
                                    const PictureStyle& style, const std::vector<outputs::PointRow>& rows) {
-    int shapeCount = 0;
-    SHPGetInfo(file, &shapeCount, nullptr, nullptr, nullptr);
+    const int shapeCount = source.Count();
+    const bool polygon = source.Kind() == ShapeKind::Polygons;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(RoundPen(kWarningColour, style.warningWidth));
     painter.setBrush(Qt::NoBrush);
@@ -82,8 +76,7 @@ std::string DrawShapesWithoutPoint(QPainter& painter, SHPHandle file, const Pict
     auto small = [ring](const QRectF& box) { return box.width() < 2 * ring && box.height() < 2 * ring; };
     for (const outputs::PointRow& row : rows) {
         if (row.found || row.number < 0 || row.number >= shapeCount) continue;
-        bool polygon = false;
-        if (!ReadOutline(file, row.number, frame, outline, polygon)) return CannotRead(row.number);
+        if (std::string problem = ReadOutline(source, row.number, frame, outline); !problem.empty()) return problem;
         if (outline.empty()) continue;  // a null shape: nothing to show
         const bool smallShape = small(outline.bounds());
         for (std::size_t part = 0, begin = 0; part < outline.partEnds().size(); begin = outline.partEnds()[part++]) {
@@ -156,21 +149,21 @@ void DrawDots(QPainter& painter, const PictureFrame& frame, const PictureStyle& 
 
 }  // namespace
 
-std::string DrawShapes(QPainter& painter, SHPHandle file, int first, int last, const PictureFrame& frame,
+std::string DrawShapes(QPainter& painter, ShapeSource& source, int first, int last, const PictureFrame& frame,
                        const PictureStyle& style) {
     ShapePainter shapes(painter, style);
     PixelOutline outline;
+    const bool polygon = source.Kind() == ShapeKind::Polygons;
     for (int k = first; k < last; ++k) {
-        bool polygon = false;
-        if (!ReadOutline(file, k, frame, outline, polygon)) return CannotRead(k);
+        if (std::string problem = ReadOutline(source, k, frame, outline); !problem.empty()) return problem;
         if (!outline.empty()) shapes.Draw(outline, polygon);
     }
     return "";
 }
 
-std::string DrawMarks(QPainter& painter, SHPHandle file, const PictureFrame& frame, const PictureStyle& style,
+std::string DrawMarks(QPainter& painter, ShapeSource& source, const PictureFrame& frame, const PictureStyle& style,
                       const std::vector<outputs::PointRow>& rows) {
-    std::string problem = DrawShapesWithoutPoint(painter, file, frame, style, rows);
+    std::string problem = DrawShapesWithoutPoint(painter, source, frame, style, rows);
     if (!problem.empty()) return problem;
     DrawClearances(painter, frame, style, rows);
     DrawDots(painter, frame, style, rows);

@@ -1,8 +1,6 @@
 #pragma once
-// Draws a shapefile and its inside points on any painter: a raster image
-// for PNG, an SVG generator for SVG.
-
-#include <shapefil.h>
+// Draws a source's shapes and their inside points on any painter: a raster
+// image for PNG, an SVG generator for SVG.
 
 #include <QPainter>
 
@@ -11,14 +9,15 @@
 
 #include "PictureFrame.h"
 #include "PictureStyle.h"
+#include "input/ShapeSource.h"
 #include "outputs/OutputModule.h"
 
 namespace kernmark::picture {
 
-// Shapes first..last-1 of the file, in order: polygons filled with their
+// Shapes first..last-1 of the source, in order: polygons filled with their
 // holes open, polylines as lines. Returns the problem when a shape cannot
 // be read, else "".
-std::string DrawShapes(QPainter& painter, SHPHandle file, int first, int last, const PictureFrame& frame,
+std::string DrawShapes(QPainter& painter, ShapeSource& source, int first, int last, const PictureFrame& frame,
                        const PictureStyle& style);
 
 // Over the shapes: the outline of each shape without an inside point in the
@@ -26,7 +25,7 @@ std::string DrawShapes(QPainter& painter, SHPHandle file, int first, int last, c
 // one, as a thin ring, then a dot on every inside point of `rows`, so that
 // no shape hides a failure or a point. Returns the problem when a shape cannot
 // be read, else "".
-std::string DrawMarks(QPainter& painter, SHPHandle file, const PictureFrame& frame, const PictureStyle& style,
+std::string DrawMarks(QPainter& painter, ShapeSource& source, const PictureFrame& frame, const PictureStyle& style,
                       const std::vector<outputs::PointRow>& rows);
 
 }  // namespace kernmark::picture

@@ -1,4 +1,4 @@
-#include "conversion/ShapeFileReader.h"
+#include "input/ShapeFileReader.h"
 
 #include <gtest/gtest.h>
 
