@@ -14,28 +14,6 @@ namespace kernmark {
 
 namespace {
 
-// Shape k's row from `placer`, an error of the limits naming the shape.
-ShapeRow PlaceOne(Placer& placer, const ShapeView& shape, int k) {
-    try {
-        return placer.Place(shape, k);
-    } catch (const RunError& e) {
-        if (e.ShapeNumber() >= 0) throw;
-        throw RunError(e.what(), k);
-    }
-}
-
-void PlaceInTurn(ShapeSource& source, Placer& placer, const std::function<void(const ShapeRow&)>& write) {
-    const int shapeCount = source.Count();
-    for (int k = 0; k < shapeCount; ++k) {
-        ShapeRow row;
-        {
-            const HeldShape shape = source.Read(k);
-            row = PlaceOne(placer, shape.View(), k);
-        }
-        write(row);
-    }
-}
-
 // A lock for a few hundred nanoseconds of work: its waiters spin, and
 // give up their turn only when it is held for long.
 class SpinLock {
@@ -277,12 +255,17 @@ private:
 
 }  // namespace
 
-void PlaceShapes(ShapeSource& source, std::vector<std::unique_ptr<Placer>>& placers,
-                 const std::function<void(const ShapeRow&)>& write, const InFlight& limits) {
-    if (placers.size() <= 1 || source.Count() <= 1) {
-        PlaceInTurn(source, *placers.front(), write);
-        return;
+ShapeRow PlaceOne(Placer& placer, const ShapeView& shape, int k) {
+    try {
+        return placer.Place(shape, k);
+    } catch (const RunError& e) {
+        if (e.ShapeNumber() >= 0) throw;
+        throw RunError(e.what(), k);
     }
+}
+
+void PlaceSideBySide(ShapeSource& source, std::vector<std::unique_ptr<Placer>>& placers,
+                     const std::function<void(const ShapeRow&)>& write, const InFlight& limits) {
     SideBySide run(source, placers, limits);
     run.Run(write);
 }
