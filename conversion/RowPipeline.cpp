@@ -14,6 +14,31 @@ namespace kernmark {
 
 namespace {
 
+// A shape copied out of the source under the reader's lock, into arrays a
+// thread keeps from shape to shape: the source reuses one shape's memory
+// for all (shapelib's fast mode), and the copy costs less than a fresh
+// allocation of every array per shape.
+class ShapeCopy {
+public:
+    void Assign(const ShapeView& view) {
+        const auto vertices = static_cast<std::size_t>(std::max(view.vertexCount, 0));
+        const auto parts = static_cast<std::size_t>(std::max(view.partCount, 0));
+        x_.assign(view.x, view.x + (view.x ? vertices : 0));
+        y_.assign(view.y, view.y + (view.y ? vertices : 0));
+        starts_.assign(view.partStarts, view.partStarts + (view.partStarts ? parts : 0));
+        view_ = view;
+        view_.x = view.x ? x_.data() : nullptr;
+        view_.y = view.y ? y_.data() : nullptr;
+        view_.partStarts = view.partStarts ? starts_.data() : nullptr;
+    }
+    const ShapeView& View() const { return view_; }
+
+private:
+    std::vector<double> x_, y_;
+    std::vector<int> starts_;
+    ShapeView view_;
+};
+
 // A lock for a few hundred nanoseconds of work: its waiters spin, and
 // give up their turn only when it is held for long.
 class SpinLock {
@@ -36,7 +61,8 @@ private:
 // Shapes in flight live in a ring of slots: slot k % size holds shape k's
 // row from its placing until the writer takes it. Each placing thread reads
 // the next shape itself, under the reader's lock (a source is read by one
-// caller at a time: shapelib's handle is one file position). Waking a sleeping thread costs more than a small shape's
+// caller at a time: shapelib's handle is one file position), into a copy
+// of its own. Waking a sleeping thread costs more than a small shape's
 // placing, so nobody is woken for one row: the writer, finding the row it
 // needs missing, sleeps until a batch of rows from it on is placed (or a
 // thread can go no further without it), then writes every row that is
@@ -50,8 +76,6 @@ public:
           batch_(static_cast<int>(slots_.size()) / 2),
           shapesAtMost_(static_cast<int>(placers.size()) * std::max(1, limits.shapesPerThread)),
           bytesAtMost_(limits.vertexBytes) {
-        // Each shape its own object, so that several live at once.
-        source_.HoldSeveral(true);
         // The threads inherit the mask: a signal is answered by the thread
         // that started the run, whose handler removes the unfinished files.
         const SignalsHeldOff inheritedByTheThreads;
@@ -66,7 +90,6 @@ public:
             room_.notify_all();
         }
         for (std::thread& thread : threads_) thread.join();
-        source_.HoldSeveral(false);
     }
 
     SideBySide(const SideBySide&) = delete;
@@ -150,7 +173,7 @@ private:
 
     // The next shape to place, read under the reader's lock; false when
     // there is none (the end, an unreadable shape, the run stopping).
-    bool Take(int& k, HeldShape& shape, std::size_t& bytes) {
+    bool Take(int& k, ShapeCopy& shape, std::size_t& bytes) {
         for (;;) {
             {
                 const std::lock_guard lock(reader_);
@@ -171,12 +194,13 @@ private:
     }
 
     // Reads shape `next`, the reader's lock held.
-    bool Read(int next, int& k, HeldShape& shape, std::size_t& bytes) {
+    bool Read(int next, int& k, ShapeCopy& shape, std::size_t& bytes) {
         k = next;
         next_.store(next + 1);
         try {
-            shape = source_.Read(k);
-            bytes = shape.Bytes();
+            const HeldShape held = source_.Read(k);
+            shape.Assign(held.View());
+            bytes = held.Bytes();
             shapesHeld_.fetch_add(1);
             bytesHeld_.fetch_add(bytes);
             return true;
@@ -206,7 +230,7 @@ private:
 
     void Work(Placer& placer) {
         int k = 0;
-        HeldShape shape;
+        ShapeCopy shape;
         std::size_t bytes = 0;
         while (Take(k, shape, bytes)) {
             ShapeRow row;
@@ -216,7 +240,6 @@ private:
             } catch (...) {
                 error = std::current_exception();
             }
-            shape.reset();
             Release(bytes);
             Publish(slots_[SlotOf(k)], row, std::move(error));
         }
