@@ -158,6 +158,17 @@ private:
     kernmark::ProgressLine& progress_;
 };
 
+// `value` as a whole number from `low` to `high`, written in plain digits
+// (no sign, no more digits than `high` has); none otherwise.
+std::optional<int> WholeNumberIn(const std::string& value, int low, int high) {
+    if (value.empty() || value.size() > std::to_string(high).size() ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int number = std::stoi(value);
+    if (number < low || number > high) return std::nullopt;
+    return number;
+}
+
 int UsageError(const std::string& problem) {
     std::cerr << "kernmark-cli: " << problem << "\n" << kUsage;
     return kUsageStatus;
@@ -305,20 +316,14 @@ int main(int argc, char** argv) {
             options.gdalProgress = true;
         } else if (OptionValue("--jobs", i, argc, argv, value, missing)) {
             if (missing) return UsageError("--jobs に値がありません");
-            const bool digitsOnly = !value.empty() && value.size() <= 4 &&
-                                    std::all_of(value.begin(), value.end(),
-                                                [](char c) { return c >= '0' && c <= '9'; });
-            const int jobs = digitsOnly ? std::stoi(value) : 0;
-            if (jobs < 1 || jobs > 1024) return UsageError("--jobs は 1〜1024 です: " + value);
-            options.jobs = jobs;
+            const std::optional<int> jobs = WholeNumberIn(value, 1, 1024);
+            if (!jobs) return UsageError("--jobs は 1〜1024 です: " + value);
+            options.jobs = *jobs;
         } else if (OptionValue("--picture-size", i, argc, argv, value, missing)) {
             if (missing) return UsageError("--picture-size に値がありません");
-            const bool digitsOnly = !value.empty() && value.size() <= 5 &&
-                                    std::all_of(value.begin(), value.end(),
-                                                [](char c) { return c >= '0' && c <= '9'; });
-            const int size = digitsOnly ? std::stoi(value) : 0;
-            if (size < 16 || size > 16384) return UsageError("--picture-size は 16〜16384 です: " + value);
-            options.pictureSize = size;
+            const std::optional<int> size = WholeNumberIn(value, 16, 16384);
+            if (!size) return UsageError("--picture-size は 16〜16384 です: " + value);
+            options.pictureSize = *size;
             options.pictureSizeGiven = true;
         } else if (OptionValue("--input-layer", i, argc, argv, value, missing)) {
             if (missing || value.empty()) return UsageError("--input-layer に値がありません");
