@@ -13,9 +13,10 @@ namespace kernmark {
 
 enum class Column { No, X, Y, IPart, LengA, Clearance };
 
-// The columns every table begins with, in this order.
+// The columns every table begins with, in this order; the table
+// placement's table has these and no more.
 inline constexpr Column kCommonColumns[] = {Column::No, Column::X, Column::Y, Column::IPart, Column::LengA};
-inline constexpr Column kTableColumns[] = {Column::No, Column::X, Column::Y, Column::IPart, Column::LengA};
+inline constexpr const auto& kTableColumns = kCommonColumns;
 inline constexpr Column kLabelColumns[] = {Column::No,    Column::X,     Column::Y,
                                            Column::IPart, Column::LengA, Column::Clearance};
 
@@ -25,7 +26,7 @@ constexpr bool BeginsWithTheCommonColumns(std::span<const Column> columns) {
         if (columns[i] != kCommonColumns[i]) return false;
     return true;
 }
-static_assert(BeginsWithTheCommonColumns(kTableColumns) && BeginsWithTheCommonColumns(kLabelColumns));
+static_assert(BeginsWithTheCommonColumns(kLabelColumns));
 
 // The columns of a table written under `placement`.
 inline std::span<const Column> TableColumns(Placement placement) {
