@@ -39,12 +39,7 @@ void ComparePictureProcesses(const std::string& shpPath, int pairs) {
     const std::vector<std::string> picture = {KERNMARK_CLI, "--picture", "png", shpPath};
     RunProcess(picture);  // unmeasured: the module and Qt in the page cache
     const PairedRuns runs = RunInPairs(plain, picture, pairs);
-    std::vector<double> plainWall, pictureWall;
-    for (int i = 0; i < pairs; ++i) {
-        plainWall.push_back(runs.first[i].wall);
-        pictureWall.push_back(runs.second[i].wall);
-    }
-    const double pw = Median(plainWall), qw = Median(pictureWall);
+    const double pw = MedianWall(runs.first), qw = MedianWall(runs.second);
     std::printf(
         "  whole processes, %d pairs: kernmark-cli --picture png %.3f s, kernmark-cli %.3f s (wall,\n"
         "  medians); the picture adds %.3f s, %.2f times the plain process\n",

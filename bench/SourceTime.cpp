@@ -42,12 +42,7 @@ void TimeGeoPackageSource(const std::string& shpPath, int pairs) {
     const std::vector<std::string> geoPackage = {KERNMARK_CLI, "--place", "label", gpkg};
     RunProcess(geoPackage);  // unmeasured: the module and GDAL in the page cache
     const PairedRuns runs = RunInPairs(shp, geoPackage, pairs);
-    std::vector<double> shpWall, gpkgWall;
-    for (int i = 0; i < pairs; ++i) {
-        shpWall.push_back(runs.first[i].wall);
-        gpkgWall.push_back(runs.second[i].wall);
-    }
-    const double sw = Median(shpWall), gw = Median(gpkgWall);
+    const double sw = MedianWall(runs.first), gw = MedianWall(runs.second);
     const bool same = Contents(base + ".csv") ==
                       Contents(gpkgFolder + "/" + std::filesystem::path(base).filename().string() + ".csv");
     std::printf("  %d pairs, median wall s: label gpkg %.3f, label shp %.3f; the tables are %s\n", pairs, gw, sw,

@@ -90,4 +90,10 @@ void CompareWholeProcesses(const std::string& shpPath, int pairs, double goal) {
         cw / lw, cc / lc, Median(pairRatio), goal, cw / lw <= goal ? "met" : "NOT met");
 }
 
+double MedianWall(const std::vector<ProcessSample>& samples) {
+    std::vector<double> walls;
+    for (const ProcessSample& sample : samples) walls.push_back(sample.wall);
+    return Median(walls);
+}
+
 }  // namespace kernmark::bench

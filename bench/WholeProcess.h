@@ -24,6 +24,9 @@ struct PairedRuns {
 };
 PairedRuns RunInPairs(const std::vector<std::string>& first, const std::vector<std::string>& second, int pairs);
 
+// The median wall time of `samples`.
+double MedianWall(const std::vector<ProcessSample>& samples);
+
 // Paired runs of kernmark-cli and kernmark-read-loop on shpPath, each pair in
 // alternating order, with the medians and the goal printed.
 void CompareWholeProcesses(const std::string& shpPath, int pairs, double goal);
