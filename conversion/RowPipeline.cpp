@@ -14,10 +14,10 @@ namespace kernmark {
 
 namespace {
 
-// A shape copied out of the source under the reader's lock, into arrays a
-// thread keeps from shape to shape: the source reuses one shape's memory
-// for all (shapelib's fast mode), and the copy costs less than a fresh
-// allocation of every array per shape.
+// A shape copied out of the source into arrays kept from shape to shape:
+// the source reuses one shape's memory for all (shapelib's fast mode), and
+// the copy costs less than a fresh allocation of every array per shape.
+// Copies are swapped, never copied again, between the reader and a placer.
 class ShapeCopy {
 public:
     void Assign(const ShapeView& view) {
@@ -33,24 +33,26 @@ public:
     }
     const ShapeView& View() const { return view_; }
 
+    // The view points into the arrays' buffers, which move with them.
+    friend void swap(ShapeCopy& a, ShapeCopy& b) noexcept {
+        a.x_.swap(b.x_);
+        a.y_.swap(b.y_);
+        a.starts_.swap(b.starts_);
+        std::swap(a.view_, b.view_);
+    }
+
 private:
     std::vector<double> x_, y_;
     std::vector<int> starts_;
     ShapeView view_;
 };
 
-// A lock for a few hundred nanoseconds of work: its waiters spin, and
-// give up their turn only when it is held for long.
-class SpinLock {
+// A lock taken only when free: the thread that finds it held has other
+// work to do (or a shape read for it a moment later), not a turn to wait for.
+class TryLock {
 public:
-    void lock() {
-        for (int spins = 0; locked_.exchange(true, std::memory_order_acquire);)
-            while (locked_.load(std::memory_order_relaxed)) {
-                if (++spins < 256)
-                    __builtin_ia32_pause();
-                else
-                    std::this_thread::yield();
-            }
+    bool try_lock() {
+        return !locked_.load(std::memory_order_relaxed) && !locked_.exchange(true, std::memory_order_acquire);
     }
     void unlock() { locked_.store(false, std::memory_order_release); }
 
@@ -58,11 +60,14 @@ private:
     std::atomic<bool> locked_{false};
 };
 
-// Shapes in flight live in a ring of slots: slot k % size holds shape k's
-// row from its placing until the writer takes it. Each placing thread reads
-// the next shape itself, under the reader's lock (a source is read by one
-// caller at a time: shapelib's handle is one file position), into a copy
-// of its own. Waking a sleeping thread costs more than a small shape's
+// Shapes in flight live in two rings. Shapes are read in file order into
+// entry k % entries, many at a time, by whichever placing thread finds the
+// read-ahead running low and the reading free (a source is read by one
+// caller at a time: shapelib's handle is one file position); the others
+// take shapes already read, so nobody waits on the file while a batch is
+// read. Each placing thread takes the next shape number, swaps that entry's
+// copy for its own and places it; its row waits in slot k % slots until the
+// writer takes it. Waking a sleeping thread costs more than a small shape's
 // placing, so nobody is woken for one row: the writer, finding the row it
 // needs missing, sleeps until a batch of rows from it on is placed (or a
 // thread can go no further without it), then writes every row that is
@@ -74,8 +79,10 @@ public:
           shapeCount_(source.Count()),
           slots_(placers.size() * static_cast<std::size_t>(std::max(1, limits.rowsPerThread))),
           batch_(static_cast<int>(slots_.size()) / 2),
-          shapesAtMost_(static_cast<int>(placers.size()) * std::max(1, limits.shapesPerThread)),
-          bytesAtMost_(limits.vertexBytes) {
+          entries_(placers.size() * static_cast<std::size_t>(std::max(1, limits.shapesPerThread))),
+          lowWater_(static_cast<int>(entries_.size() / 2)),
+          bytesAtMost_(limits.vertexBytes),
+          readEnd_(shapeCount_) {
         // The threads inherit the mask: a signal is answered by the thread
         // that started the run, whose handler removes the unfinished files.
         const SignalsHeldOff inheritedByTheThreads;
@@ -117,17 +124,24 @@ private:
         std::exception_ptr error;
     };
 
+    struct Entry {
+        std::atomic<int> shape{-1};  // the number of the shape it holds, -1 once taken
+        ShapeCopy copy;
+        std::size_t bytes = 0;
+    };
+
     std::size_t SlotOf(int k) const { return static_cast<std::size_t>(k) % slots_.size(); }
+    Entry& EntryOf(int k) { return entries_[static_cast<std::size_t>(k) % entries_.size()]; }
 
     // Room for shape k: a slot for its row, and for its vertices, unless
     // no shape is held at all (one larger than the room goes alone).
     bool HasRoom(int k) const {
         const int held = shapesHeld_.load();
-        return k - written_.load() < static_cast<int>(slots_.size()) && held < shapesAtMost_ &&
+        return k - written_.load() < static_cast<int>(slots_.size()) && held < static_cast<int>(entries_.size()) &&
                (bytesHeld_.load() < bytesAtMost_ || held == 0);
     }
 
-    // Threads waiting for room go on with what the rows written since have freed.
+    // Threads waiting for room look again: rows were written, or shapes read.
     void FreeRoom() {
         if (waiting_.load() == 0) return;
         const std::lock_guard lock(roomMutex_);
@@ -171,45 +185,78 @@ private:
         placed_.notify_one();
     }
 
-    // The next shape to place, read under the reader's lock; false when
-    // there is none (the end, an unreadable shape, the run stopping).
-    bool Take(int& k, ShapeCopy& shape, std::size_t& bytes) {
-        for (;;) {
-            {
-                const std::lock_guard lock(reader_);
-                const int next = next_.load();
-                if (stopping_.load() || readFailed_ || next >= shapeCount_) break;
-                if (HasRoom(next)) return Read(next, k, shape, bytes);
+    enum class Reading { Busy, Read, NoRoom };
+
+    // Reads ahead as far as the room allows, unless another thread is
+    // reading; NoRoom when the next shape waits for room.
+    Reading ReadAhead() {
+        if (!reader_.try_lock()) return Reading::Busy;
+        const std::lock_guard lock(reader_, std::adopt_lock);
+        const int first = readNext_.load();
+        int k = first;
+        for (; k < readEnd_.load() && !stopping_.load(); ++k) {
+            Entry& entry = EntryOf(k);
+            // An entry is free once the thread that took its last shape
+            // has swapped it out, a moment after taking its number.
+            if (entry.shape.load() >= 0 || !HasRoom(k)) break;
+            try {
+                const HeldShape held = source_.Read(k);
+                entry.copy.Assign(held.View());
+                entry.bytes = held.Bytes();
+            } catch (...) {
+                // The writer raises it in turn, after the rows before it.
+                Publish(slots_[SlotOf(k)], ShapeRow{}, std::current_exception());
+                readEnd_.store(k);
+                break;
             }
-            // No room until the writer has written: it is asked to write
-            // what is there, and this thread sleeps until it has.
-            WakeWriter(true);
-            std::unique_lock lock(roomMutex_);
-            ++waiting_;
-            while (!stopping_.load() && !HasRoom(next_.load())) room_.wait(lock);
-            --waiting_;
+            shapesHeld_.fetch_add(1);
+            bytesHeld_.fetch_add(entry.bytes);
+            readNext_.store(k + 1);
+            entry.shape.store(k);
         }
-        WakeWriter(true);
-        return false;
+        // Threads asleep for room may be waiting for one of these shapes.
+        if (k > first || k == readEnd_.load()) FreeRoom();
+        if (k < readEnd_.load() && !stopping_.load() && !HasRoom(k)) return Reading::NoRoom;
+        return Reading::Read;
     }
 
-    // Reads shape `next`, the reader's lock held.
-    bool Read(int next, int& k, ShapeCopy& shape, std::size_t& bytes) {
-        k = next;
-        next_.store(next + 1);
-        try {
-            const HeldShape held = source_.Read(k);
-            shape.Assign(held.View());
-            bytes = held.Bytes();
-            shapesHeld_.fetch_add(1);
-            bytesHeld_.fetch_add(bytes);
-            return true;
-        } catch (...) {
-            // The writer raises it in turn, after the rows before it.
-            readFailed_ = true;
-            Publish(slots_[SlotOf(k)], ShapeRow{}, std::current_exception());
-            return false;
+    // The next shape to place, swapped into `shape`; false when there is
+    // none (the end, a shape that could not be read, the run stopping).
+    bool Take(int& k, ShapeCopy& shape, std::size_t& bytes) {
+        k = next_.fetch_add(1);
+        Entry& entry = EntryOf(k);
+        for (int spins = 0; entry.shape.load() != k; ++spins) {
+            if (k >= readEnd_.load() || stopping_.load()) {
+                WakeWriter(true);
+                return false;
+            }
+            if (k >= readNext_.load()) {
+                const Reading reading = ReadAhead();
+                if (reading == Reading::NoRoom) WaitForRoom(k);
+                if (reading != Reading::Busy) continue;
+            }
+            // Another thread is reading it, or swapping out what its entry held.
+            if (spins < 256)
+                __builtin_ia32_pause();
+            else
+                std::this_thread::yield();
         }
+        swap(shape, entry.copy);
+        bytes = entry.bytes;
+        entry.shape.store(-1);
+        return true;
+    }
+
+    // No room until the writer has written: it is asked to write what is
+    // there, and this thread sleeps until it has, a shape is placed, or
+    // another thread has read shape k after all.
+    void WaitForRoom(int k) {
+        WakeWriter(true);
+        std::unique_lock lock(roomMutex_);
+        ++waiting_;
+        while (!stopping_.load() && !HasRoom(readNext_.load()) && EntryOf(k).shape.load() != k && k < readEnd_.load())
+            room_.wait(lock);
+        --waiting_;
     }
 
     // The shape's vertices are gone: a thread waiting for their room goes on.
@@ -242,27 +289,28 @@ private:
             }
             Release(bytes);
             Publish(slots_[SlotOf(k)], row, std::move(error));
+            // Read ahead before the others run out, so that none waits on the file.
+            if (readNext_.load() - next_.load() < lowWater_) ReadAhead();
         }
     }
 
     ShapeSource& source_;
     int shapeCount_;
     std::vector<Slot> slots_;
-    int batch_;                // rows the writer waits for at once: half the ring
-    int shapesAtMost_;         // shapes read and not yet placed, at most
-    std::size_t bytesAtMost_;  // and their vertex bytes
+    int batch_;                   // rows the writer waits for at once: half the ring
+    std::vector<Entry> entries_;  // shapes read ahead; their number bounds the shapes held
+    int lowWater_;                // shapes read and not yet taken below which a thread reads ahead
+    std::size_t bytesAtMost_;     // vertex bytes of the shapes read and not yet placed, at most
     std::vector<std::thread> threads_;
 
-    // Held for one shape's reading, well under a microsecond, and asked
-    // for by every thread once a shape: a lock that puts its waiters to
-    // sleep would hand the file on at the pace of the kernel's wake-ups.
-    SpinLock reader_;           // the file, next_'s increments, readFailed_
-    std::atomic<int> next_{0};  // the next shape to read
-    bool readFailed_ = false;
+    TryLock reader_;                // the file, and readNext_ and readEnd_'s changes
+    std::atomic<int> readNext_{0};  // the next shape to read
+    std::atomic<int> readEnd_;      // the shape that could not be read, or the count
+    std::atomic<int> next_{0};      // the next shape a placer takes
     std::atomic<bool> stopping_{false};
 
     std::mutex roomMutex_;
-    std::condition_variable room_;  // rows were written (room freed), or the run stops
+    std::condition_variable room_;  // rows were written or shapes placed (room freed), or the run stops
     std::atomic<int> waiting_{0};   // threads waiting for room
 
     std::mutex writer_;               // kicked_, and the writer's sleep
