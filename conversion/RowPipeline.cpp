@@ -221,40 +221,52 @@ private:
     }
 
     // The next shape to place, swapped into `shape`; false when there is
-    // none (the end, a shape that could not be read, the run stopping).
+    // none (the end, a shape that could not be read, the run stopping). A
+    // thread takes a shape's number only once the shape is read, so no
+    // number is held by a thread that waits.
     bool Take(int& k, ShapeCopy& shape, std::size_t& bytes) {
-        k = next_.fetch_add(1);
-        Entry& entry = EntryOf(k);
-        for (int spins = 0; entry.shape.load() != k; ++spins) {
-            if (k >= readEnd_.load() || stopping_.load()) {
+        for (int spins = 0;; ++spins) {
+            int next = next_.load();
+            if (next >= readEnd_.load() || stopping_.load()) {
                 WakeWriter(true);
                 return false;
             }
-            if (k >= readNext_.load()) {
-                const Reading reading = ReadAhead();
-                if (reading == Reading::NoRoom) WaitForRoom(k);
-                if (reading != Reading::Busy) continue;
+            if (next < readNext_.load()) {
+                // Until the number is taken, the entry holds that shape
+                // and nobody else may change it.
+                Entry& entry = EntryOf(next);
+                if (entry.shape.load() == next && next_.compare_exchange_weak(next, next + 1)) {
+                    k = next;
+                    swap(shape, entry.copy);
+                    bytes = entry.bytes;
+                    entry.shape.store(-1);
+                    return true;
+                }
+                continue;
             }
-            // Another thread is reading it, or swapping out what its entry held.
+            const Reading reading = ReadAhead();
+            if (reading == Reading::Read) continue;
+            if (reading == Reading::NoRoom) {
+                WaitForRoom();
+                continue;
+            }
+            // Another thread is reading.
             if (spins < 256)
                 __builtin_ia32_pause();
             else
                 std::this_thread::yield();
         }
-        swap(shape, entry.copy);
-        bytes = entry.bytes;
-        entry.shape.store(-1);
-        return true;
     }
 
     // No room until the writer has written: it is asked to write what is
     // there, and this thread sleeps until it has, a shape is placed, or
-    // another thread has read shape k after all.
-    void WaitForRoom(int k) {
+    // another thread has read one after all.
+    void WaitForRoom() {
         WakeWriter(true);
         std::unique_lock lock(roomMutex_);
         ++waiting_;
-        while (!stopping_.load() && !HasRoom(readNext_.load()) && EntryOf(k).shape.load() != k && k < readEnd_.load())
+        while (!stopping_.load() && !HasRoom(readNext_.load()) && next_.load() >= readNext_.load() &&
+               next_.load() < readEnd_.load())
             room_.wait(lock);
         --waiting_;
     }
