@@ -35,6 +35,7 @@
 #include "GeosPeer.h"
 #include "JobsTime.h"
 #include "LabelTime.h"
+#include "CountryLikeFile.h"
 #include "LargeShape.h"
 #include "PeakMemory.h"
 #include "PictureTime.h"
@@ -318,6 +319,9 @@ int main(int argc, char** argv) {
             TimeLargeShape(largeShape + ".shp", large + ".shp", static_cast<long long>(o.shapes) * kVerticesPerShape,
                            o.rounds);
         TimeLabel(largeShape + ".shp", kernmark::RunLimits::Lifted, o.rounds);
+        const std::string countryLike = dir / "country-like";
+        WriteCountryLikeFile(countryLike, kSeed);
+        TimeLabel(countryLike + ".shp", kernmark::RunLimits::Lifted, o.rounds);
         if (!o.labelOnly) {
             TimePicture(large + ".shp", o.rounds, o.pairs);
             TimeGeoPackageSource(large + ".shp", o.pairs);
