@@ -179,7 +179,7 @@ deb: deb-deps
 	@nice cmake --build $(DEB_BUILD) -j $(JOBS)
 	@rm -f $(DEB_BUILD)/*.deb
 	@cd $(DEB_BUILD) && cpack -G DEB
-	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb $(DEB_BUILD)/kernmark-layer_*.deb
+	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb $(DEB_BUILD)/kernmark-layer_*.deb $(DEB_BUILD)/kernmark-qgis_*.deb
 
 # Every build folder; the fuzz corpus and findings stay, outside them.
 clean:
