@@ -19,6 +19,9 @@ QGIS_PROCESS = os.environ.get("KERNMARK_QGIS_PROCESS", "")
 PLUGINS = os.environ["KERNMARK_QGIS_PLUGINS"]
 CLI = os.environ["KERNMARK_CLI"]
 MANY_SHAPES = os.environ.get("KERNMARK_SESSION_FILES", "")
+# North Carolina's counties, a GeoPackage Debian ships in r-cran-sf; given by
+# hand (KERNMARK_NC_COUNTIES), or found where that package puts it.
+NC_COUNTIES = os.environ.get("KERNMARK_NC_COUNTIES") or "/usr/lib/R/site-library/sf/gpkg/nc.gpkg"
 
 try:
     from qgis.core import (
@@ -187,8 +190,9 @@ class ProviderTest(unittest.TestCase):
                 text = row[name]
                 expected = None if text == "" else float(text) if name == "clearance" else int(text)
                 self.assertEqual(feature[name], expected, name)
-            for name in ("name", "code", "ratio"):
-                self.assertEqual(feature[name], source_feature[name], name)
+            for name in source_feature.fields().names():
+                if name != "fid":  # a GeoPackage's own number, the output's too
+                    self.assertEqual(feature[name], source_feature[name], name)
             if row["X"]:
                 point = feature.geometry().asPoint()
                 self.assertEqual((point.x(), point.y()), (float(row["X"]), float(row["Y"])))
@@ -236,6 +240,14 @@ class ProviderTest(unittest.TestCase):
                 if source != self.data.lines_shp:
                     self.assertIn(": 図形 3: 面のセンターシンボルが作成できませんでした", run.stdout)
                 self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    @unittest.skipUnless(os.path.isfile(NC_COUNTIES), "no nc.gpkg (r-cran-sf) and no KERNMARK_NC_COUNTIES")
+    def test_north_carolina_s_counties(self):
+        output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+        run = qgis_process("run", "kernmark:label", "--", "INPUT=" + NC_COUNTIES, "DIGITS=6", "OUTPUT=" + output)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assert_points_are_the_table(output, NC_COUNTIES, "label", 6)
+        self.assertEqual(len(layer_rows(output)[1]), 100)
 
     def test_errors_in_the_command_s_words(self):
         wide = write_layer(
