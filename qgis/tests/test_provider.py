@@ -31,6 +31,7 @@ try:
         QgsFields,
         QgsCoordinateReferenceSystem,
         QgsCoordinateTransformContext,
+        QgsFeatureRequest,
         QgsGeometry,
         QgsProcessingContext,
         QgsProcessingFeatureSourceDefinition,
@@ -340,6 +341,24 @@ class InProcessTest(unittest.TestCase):
                         self.assertTrue(shape.contains(feature.geometry()), feature["code"])
                 self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
         layer.setSubsetString("")
+
+        # A layer whose file does not hold what QGIS shows: unsaved edits,
+        # and a layer in memory. The moved shape's point is in its new place.
+        moved = QgsGeometry.fromWkt("MULTIPOLYGON({})".format(square(100, 100, 4)))
+        layer.startEditing()
+        layer.changeGeometry(by_code[1].id(), moved)
+        in_memory = layer.materialize(QgsFeatureRequest())
+        QgsProject.instance().addMapLayer(in_memory)
+        for source in (layer.id(), in_memory.id()):
+            with self.subTest(source=source):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                self.run_algorithm("centre", {"INPUT": source, "OUTPUT": output})
+                _, features = layer_rows(output)
+                self.assertEqual([f["code"] for f in features], [1, 2, 3, 4, 5])
+                self.assertTrue(moved.contains(features[0].geometry()), features[0].geometry().asWkt())
+        layer.rollBack()
+        self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+        QgsProject.instance().removeMapLayer(in_memory.id())
         QgsProject.instance().removeMapLayer(layer.id())
 
     @unittest.skipUnless(MANY_SHAPES, "no program to write many shapes (the window's tests are not built)")
