@@ -254,6 +254,25 @@ TEST(KernmarkCli, OutputDirOption) {
         << file.err;
     EXPECT_EQ(listing(dir / "maps"), sorted(sourceFiles));
 
+    // A layer of a source of several, read through GDAL where the layer's
+    // package is built: its own table's name, in the folder.
+    if (std::string(KERNMARK_LAYER_PACKAGE) == "kernmark-layer") {
+        const std::vector<std::string> layers[] = {{"-f", "GPKG", "-nln", "parcels"}, {"-update", "-nln", "blocks"}};
+        for (std::vector<std::string> args : layers) {
+            args.insert(args.end(), {"-nlt", "PROMOTE_TO_MULTI", dir / "maps/two.gpkg", dir / "maps/b.shp"});
+            const Result ogr = testing::RunProgram("/usr/bin/ogr2ogr", args, dir.path());
+            ASSERT_EQ(ogr.status, 0) << ogr.err;
+        }
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directory(dir / "out");
+        const Result gdal = RunCli(dir,
+                                   {"--output-dir", dir / "out", "--input-layer", "blocks", dir / "maps/two.gpkg"});
+        EXPECT_EQ(gdal.status, 0) << gdal.err;
+        EXPECT_EQ(listing(dir / "out"), std::vector<std::string>{"two_blocks.csv"});
+        EXPECT_EQ(ReadFile(dir / "out/two_blocks.csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+        std::filesystem::remove(dir / "maps/two.gpkg");
+    }
+
     // The source's folder read-only to the user: the run goes through.
     const std::string why = testing::OrdinaryUserCannotRun(KERNMARK_CLI);
     if (!why.empty()) GTEST_SKIP() << why;
