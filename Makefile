@@ -29,6 +29,10 @@ LAYER_PACKAGES := libgdal-dev libicu-dev libgeos-dev gdal-bin
 # the package qgis, the providers and QGIS's Python in the other two.
 # Without recommends, as every package here.
 QGIS_PACKAGES := qgis qgis-providers python3-qgis
+# North Carolina's counties for the provider's test, taken out of Debian's
+# r-cran-sf (tools/nc-counties.sh); the test is skipped where it cannot be.
+NC_COUNTIES_DIR := $(BUILD)/nc-counties
+NC_COUNTIES_ENV = KERNMARK_NC_COUNTIES=$$(tools/nc-counties.sh $(NC_COUNTIES_DIR))
 
 # `make fuzz` runs the libFuzzer build for FUZZ_SECONDS. Its corpus and
 # what it finds live outside the build folders, so `make clean` keeps them.
@@ -71,7 +75,7 @@ build: configure
 # for them.
 test: qgis-deps
 	@$(MAKE) --no-print-directory build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(NC_COUNTIES_ENV) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitized
 
 test-sanitized: qgis-deps
@@ -79,7 +83,7 @@ test-sanitized: qgis-deps
 	@cmake --preset sanitizers $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
-	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	@$(NC_COUNTIES_ENV) $(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
 	if [ -n "$$(ls -A $(SANITIZER_REPORTS))" ]; then \
 	    cat $(SANITIZER_REPORTS)/*; echo "Sanitizer reports above (in $(SANITIZER_REPORTS))."; exit 1; \
 	fi; exit $$status

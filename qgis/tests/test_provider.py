@@ -19,8 +19,9 @@ QGIS_PROCESS = os.environ.get("KERNMARK_QGIS_PROCESS", "")
 PLUGINS = os.environ["KERNMARK_QGIS_PLUGINS"]
 CLI = os.environ["KERNMARK_CLI"]
 MANY_SHAPES = os.environ.get("KERNMARK_SESSION_FILES", "")
-# North Carolina's counties, a GeoPackage Debian ships in r-cran-sf; given by
-# hand (KERNMARK_NC_COUNTIES), or found where that package puts it.
+# North Carolina's counties, a GeoPackage Debian ships in r-cran-sf: where
+# KERNMARK_NC_COUNTIES names it (make test takes it out of the package with
+# tools/nc-counties.sh), or where the package installs it.
 NC_COUNTIES = os.environ.get("KERNMARK_NC_COUNTIES") or "/usr/lib/R/site-library/sf/gpkg/nc.gpkg"
 
 try:
@@ -242,12 +243,14 @@ class ProviderTest(unittest.TestCase):
                     self.assertIn(": 図形 3: 面のセンターシンボルが作成できませんでした", run.stdout)
                 self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
 
-    @unittest.skipUnless(os.path.isfile(NC_COUNTIES), "no nc.gpkg (r-cran-sf) and no KERNMARK_NC_COUNTIES")
+    @unittest.skipUnless(os.path.isfile(NC_COUNTIES), "no nc.gpkg: KERNMARK_NC_COUNTIES is unset and r-cran-sf is not installed")
     def test_north_carolina_s_counties(self):
+        # A copy: QGIS opens a GeoPackage for writing and touches its header.
+        counties = shutil.copy(NC_COUNTIES, tempfile.mkdtemp(dir=SCRATCH))
         output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
-        run = qgis_process("run", "kernmark:label", "--", "INPUT=" + NC_COUNTIES, "DIGITS=6", "OUTPUT=" + output)
+        run = qgis_process("run", "kernmark:label", "--", "INPUT=" + counties, "DIGITS=6", "OUTPUT=" + output)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assert_points_are_the_table(output, NC_COUNTIES, "label", 6)
+        self.assert_points_are_the_table(output, counties, "label", 6)
         self.assertEqual(len(layer_rows(output)[1]), 100)
 
     def test_errors_in_the_command_s_words(self):
