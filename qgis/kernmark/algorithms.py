@@ -106,7 +106,7 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         program = command.find_command()
         if program is None:
-            raise QgsProcessingException(texts.missing_command())
+            raise QgsProcessingException(texts.missing_command(command.configured_command()))
         source = self.parameterAsSource(parameters, self.INPUT, context)
         if source is None:
             raise QgsProcessingException(self.invalidSourceError(parameters, self.INPUT))

@@ -25,10 +25,15 @@ _SETTING_KEY = "Processing/Configuration/" + COMMAND_SETTING
 _STOP_SECONDS = 10
 
 
+def configured_command():
+    """The path given in Processing's options; "" when none is."""
+    return str(QgsSettings().value(_SETTING_KEY, "") or "").strip()
+
+
 def find_command():
     """The kernmark-cli to run: the one set in the options, else the one on
-    PATH; None when there is none."""
-    configured = str(QgsSettings().value(_SETTING_KEY, "") or "").strip()
+    PATH; None when there is none (or the one set cannot be run)."""
+    configured = configured_command()
     if configured:
         return configured if os.path.isfile(configured) and os.access(configured, os.X_OK) else None
     return shutil.which("kernmark-cli")

@@ -12,7 +12,12 @@ def text(japanese, english):
     return japanese if in_japanese() else english
 
 
-def missing_command():
+def missing_command(configured):
+    if configured:
+        return text(
+            "プロセッシングのオプションにある kernmark-cli の場所では実行できません: " + configured,
+            "The kernmark-cli path in the Processing options cannot be run: " + configured,
+        )
     return text(
         "kernmark-cli が見つかりません: sudo apt install kernmark kernmark-layer でインストールするか、"
         "プロセッシングのオプション (プロバイダー → カーンマーク) に kernmark-cli の場所を指定してください",

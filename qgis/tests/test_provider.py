@@ -286,11 +286,16 @@ class ProviderTest(unittest.TestCase):
         set_profile("Processing", "Configuration\\KERNMARK_CLI", copy)
         try:
             configured = qgis_process(*arguments, path_has_cli=False)
+            # A path set that cannot be run is named, even with one on PATH.
+            os.remove(copy)
+            gone = qgis_process(*arguments, path_has_cli=True)
         finally:
             set_profile("Processing", "Configuration\\KERNMARK_CLI", None)
         self.assertEqual(configured.returncode, 0, configured.stdout + configured.stderr)
         self.assertIn(copy + " --progress", configured.stdout)
         self.assert_points_are_the_table(output, self.data.polygons_shp, "label")
+        self.assertNotEqual(gone.returncode, 0)
+        self.assertIn("The kernmark-cli path in the Processing options cannot be run: " + copy, gone.stdout + gone.stderr)
 
 
 class InProcessTest(unittest.TestCase):
