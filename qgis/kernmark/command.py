@@ -12,7 +12,7 @@ import signal
 import subprocess
 import threading
 
-from qgis.core import QgsSettings
+from qgis.core import QgsProcessingException, QgsSettings
 
 from . import texts
 
@@ -63,12 +63,17 @@ def run(program, arguments, feedback, reader_factory):
     handed to feedback from this thread alone."""
     feedback.pushCommandInfo(" ".join(shlex.quote(a) for a in [program] + arguments))
     events = queue.Queue()
-    process = subprocess.Popen(
-        [program] + arguments,
-        stdin=subprocess.DEVNULL,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-    )
+    try:
+        process = subprocess.Popen(
+            [program] + arguments,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+        )
+    except OSError as error:
+        raise QgsProcessingException(
+            texts.text("kernmark-cli を起動できません: ", "Cannot start kernmark-cli: ") + "{}: {}".format(program, error)
+        )
     readers = [
         threading.Thread(target=_read, args=(process.stderr, lambda t: events.put(("err", t))), daemon=True),
         threading.Thread(target=_read, args=(process.stdout, lambda t: events.put(("out", t))), daemon=True),

@@ -289,6 +289,10 @@ class ProviderTest(unittest.TestCase):
             # A path set that cannot be run is named, even with one on PATH.
             os.remove(copy)
             gone = qgis_process(*arguments, path_has_cli=True)
+            with open(copy, "w") as text:
+                text.write("not a program\n")
+            os.chmod(copy, 0o755)
+            unstartable = qgis_process(*arguments, path_has_cli=True)
         finally:
             set_profile("Processing", "Configuration\\KERNMARK_CLI", None)
         self.assertEqual(configured.returncode, 0, configured.stdout + configured.stderr)
@@ -296,6 +300,8 @@ class ProviderTest(unittest.TestCase):
         self.assert_points_are_the_table(output, self.data.polygons_shp, "label")
         self.assertNotEqual(gone.returncode, 0)
         self.assertIn("The kernmark-cli path in the Processing options cannot be run: " + copy, gone.stdout + gone.stderr)
+        self.assertNotEqual(unstartable.returncode, 0)
+        self.assertIn("Cannot start kernmark-cli: " + copy + ": [Errno 8] Exec format error", unstartable.stdout + unstartable.stderr)
 
 
 class InProcessTest(unittest.TestCase):
