@@ -25,6 +25,15 @@ PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
 # peer); nothing installed links it.
 LAYER_PACKAGES := libgdal-dev libicu-dev libgeos-dev gdal-bin
 
+# QGIS, for the tests of the Processing provider (qgis/): qgis_process is in
+# the package qgis, the providers and QGIS's Python in the other two.
+# Without recommends, as every package here.
+QGIS_PACKAGES := qgis qgis-providers python3-qgis
+# North Carolina's counties for the provider's test, taken out of Debian's
+# r-cran-sf (tools/nc-counties.sh); the test is skipped where it cannot be.
+NC_COUNTIES_DIR := $(BUILD)/nc-counties
+NC_COUNTIES_ENV = KERNMARK_NC_COUNTIES=$$(tools/nc-counties.sh $(NC_COUNTIES_DIR))
+
 # `make fuzz` runs the libFuzzer build for FUZZ_SECONDS. Its corpus and
 # what it finds live outside the build folders, so `make clean` keeps them.
 FUZZ_SECONDS ?= 60
@@ -43,7 +52,7 @@ SANITIZER_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86:log_path=$(SANITIZER_REPORTS)/report
 
-.PHONY: all deps layer-deps configure build test test-sanitized fuzz fuzz-layer run clean deb deb-deps
+.PHONY: all deps layer-deps qgis-deps configure build test test-sanitized fuzz fuzz-layer run clean deb deb-deps
 
 all: build
 
@@ -53,24 +62,28 @@ deps:
 layer-deps: deps
 	@tools/install-deps.sh $(LAYER_PACKAGES)
 
+qgis-deps: layer-deps
+	@tools/install-deps.sh $(QGIS_PACKAGES)
+
 configure: deps
 	@cmake --preset plain $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# GDAL is installed before the build is configured, which looks for it.
-test: layer-deps
+# GDAL and QGIS are installed before the build is configured, which looks
+# for them.
+test: qgis-deps
 	@$(MAKE) --no-print-directory build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(NC_COUNTIES_ENV) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitized
 
-test-sanitized: layer-deps
+test-sanitized: qgis-deps
 	@echo "Tests again under AddressSanitizer + UndefinedBehaviorSanitizer ($(ASAN_BUILD))"
 	@cmake --preset sanitizers $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@rm -rf $(SANITIZER_REPORTS) && mkdir -p $(SANITIZER_REPORTS)
-	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
+	@$(NC_COUNTIES_ENV) $(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); status=$$?; \
 	if [ -n "$$(ls -A $(SANITIZER_REPORTS))" ]; then \
 	    cat $(SANITIZER_REPORTS)/*; echo "Sanitizer reports above (in $(SANITIZER_REPORTS))."; exit 1; \
 	fi; exit $$status
@@ -170,7 +183,7 @@ deb: deb-deps
 	@nice cmake --build $(DEB_BUILD) -j $(JOBS)
 	@rm -f $(DEB_BUILD)/*.deb
 	@cd $(DEB_BUILD) && cpack -G DEB
-	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb $(DEB_BUILD)/kernmark-layer_*.deb
+	@lintian --fail-on error $(DEB_BUILD)/kernmark_*.deb $(DEB_BUILD)/kernmark-layer_*.deb $(DEB_BUILD)/kernmark-qgis_*.deb
 
 # Every build folder; the fuzz corpus and findings stay, outside them.
 clean:

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "outputs/OutputModule.h"
+#include "outputs/PointsPath.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ kernmark::outputs::OutputResult WriteEcho(const kernmark::outputs::OutputRequest
     for (const auto& row : request.rows)
         text << row.number << ' ' << row.found << ' ' << row.x << ' ' << row.y << ' ' << row.parts << ' '
              << row.spanWidth << '\n';
-    std::ofstream(base + "_points.txt", std::ios::app) << text.str();
+    std::ofstream(kernmark::outputs::PointsBase(request.shapePath, request.outputFolder) + ".txt", std::ios::app)
+        << text.str();
     result.notes.push_back("echo: " + request.format + ": " + std::to_string(request.rows.size()) + " rows");
     return result;
 }

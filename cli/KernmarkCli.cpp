@@ -2,11 +2,13 @@
 //
 //   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
 //                [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding NAME]
-//                [--picture png|svg]... [--picture-size N] [--input-layer NAME] SOURCE...
+//                [--picture png|svg]... [--picture-size N] [--input-layer NAME]
+//                [--output-dir DIR] SOURCE...
 //
 // A SOURCE of .gpkg, .geojson, .json, .fgb, .gml, .kml or .sqlite is read
 // through GDAL by a module of the layer's package; every other path goes to
-// shapelib unchanged.
+// shapelib unchanged. With --output-dir, the table and the outputs go to
+// DIR under the names they would have beside the source.
 //
 // Every file is tried in turn, whatever became of the ones before it, as
 // gzip and cp do. Exit status, the highest of the files': 0 all tables
@@ -19,6 +21,7 @@
 // written.
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,8 +40,10 @@
 #include "conversion/ErrorText.h"
 #include "conversion/FileError.h"
 #include "conversion/MakeCenterTable.h"
+#include "conversion/OutputFolder.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
+#include "input/ShapelibSource.h"
 #include "input/SourceModule.h"
 
 namespace {
@@ -51,7 +56,8 @@ constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
     "                     [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
-    "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前] ファイル...\n"
+    "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前]\n"
+    "                     [--output-dir フォルダ] ファイル...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  .gpkg .geojson .json .fgb .gml .kml .sqlite のファイルは GDAL で読みます\n"
     "  (kernmark-layer パッケージが要ります)。\n"
@@ -80,6 +86,8 @@ const char* const kUsage =
     "  --picture-size N  絵の長辺のピクセル数 (16〜16384、既定 1600)\n"
     "  --input-layer 名前  GDAL で読むファイルのうち、このレイヤーを変換します\n"
     "                 (レイヤーが複数あるファイルでは必ず指定します)。\n"
+    "  --output-dir フォルダ  表、レイヤー、絵を元のファイルの横ではなく、このフォルダに\n"
+    "                 同じ名前で書きます (フォルダは既にあるものに限ります)。\n"
     "  --help         この説明を表示します\n"
     "  --version      版を表示します\n";
 
@@ -112,6 +120,7 @@ struct Options {
     bool pictureSizeGiven = false;
     std::string encoding;    // --encoding, "" when not given
     std::string inputLayer;  // --input-layer, "" when not given
+    std::string outputDir;   // --output-dir, "" beside each source
     std::vector<std::string> files;
     kernmark::OpenSourceFunction openSource = nullptr;  // loaded when a file goes to GDAL
 };
@@ -201,6 +210,7 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
                 std::unique_ptr<kernmark::ShapeSource>& source) {
     ConsoleUi ui(file, options.digits, rows, progress);
     const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
+    const std::string named = kernmark::PlacedIn(file, options.outputDir);
     try {
         if (kernmark::GoesToGdal(file)) {
             kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
@@ -210,12 +220,16 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
             }
             for (const std::string& note : opening.notes) std::cerr << file << ": " << note << '\n';
             // A table of each layer of a source of several, side by side.
-            const std::string table = opening.severalLayers ? kernmark::CentreTable::PathFor(file, options.inputLayer)
-                                                            : kernmark::CentreTable::PathFor(file);
+            const std::string table = opening.severalLayers ? kernmark::CentreTable::PathFor(named, options.inputLayer)
+                                                            : kernmark::CentreTable::PathFor(named);
             source = std::move(opening.source);
             kernmark::MakeCenterTable(file, source.get(), table, ui, settings);
-        } else {
+        } else if (options.outputDir.empty()) {
             kernmark::MakeCenterTable(file, ui, settings);
+        } else {
+            // The outputs read a shapefile again themselves, as without the option.
+            const std::unique_ptr<kernmark::ShapeSource> shapes = kernmark::OpenShapelibSource(file);
+            kernmark::MakeCenterTable(file, shapes.get(), kernmark::CentreTable::PathFor(named), ui, settings);
         }
         progress.Finish(true);
         return 0;
@@ -244,6 +258,7 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
     request.source = source;
     request.unfinished = unfinished;
     request.shapePath = file;
+    request.outputFolder = options.outputDir;
     request.pictureSize = options.pictureSize;
     request.rows = std::move(rows);
     request.encoding = options.encoding;
@@ -328,6 +343,13 @@ int main(int argc, char** argv) {
         } else if (OptionValue("--input-layer", i, argc, argv, value, missing)) {
             if (missing || value.empty()) return UsageError("--input-layer に値がありません");
             options.inputLayer = value;
+        } else if (OptionValue("--output-dir", i, argc, argv, value, missing)) {
+            if (missing || value.empty()) return UsageError("--output-dir に値がありません");
+            // Made here it would be a folder nobody asked for under a mistyped name.
+            struct stat status {};
+            if (::stat(value.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+                return UsageError("--output-dir のフォルダがありません: " + value);
+            options.outputDir = value;
         } else if (OptionValue("--encoding", i, argc, argv, value, missing)) {
             if (missing || value.empty()) return UsageError("--encoding に値がありません");
             if (!IconvKnows(value)) return UsageError("--encoding の符号化方式が分かりません: " + value);

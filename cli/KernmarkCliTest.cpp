@@ -164,6 +164,10 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
          "",
          "--encoding の符号化方式が分かりません: NO-SUCH"},
         {{"--layer", "gpkg", "--encoding=", "x.shp"}, 64, "", "--encoding に値がありません"},
+        {{"--help"}, 0, "  --output-dir フォルダ ", ""},
+        {{"x.shp", "--output-dir"}, 64, "", "--output-dir に値がありません"},
+        {{"--output-dir=", "x.shp"}, 64, "", "--output-dir に値がありません"},
+        {{"--output-dir", "no-such-folder", "x.shp"}, 64, "", "--output-dir のフォルダがありません: no-such-folder"},
     };
     for (const auto& c : cases) {
         const Result r = RunCli(dir, c.args);
@@ -194,6 +198,95 @@ TEST(KernmarkCli, PlaceOption) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(ReadFile(dir / "a.csv"), c.csv);
     }
+}
+
+// With --output-dir, the table, the layer and the picture go to that folder
+// under their usual names and nothing is written beside the source, which
+// may be read-only; a folder that is not there, or is a file, is refused
+// before any run.
+TEST(KernmarkCli, OutputDirOption) {
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    std::filesystem::create_directories(dir / "maps");
+    std::filesystem::create_directories(dir / "out");
+    testing::WriteShapeFile(dir / "maps/a", SHPT_POLYGON, {{Square(0, 0, 2.5, 2.5)}});
+    testing::WriteShapeFile(dir / "maps/b", SHPT_POLYGON, {{Square(0, 0, 10, 10)}});
+    const std::vector<std::string> sourceFiles = {"a.shp", "a.shx", "b.shp", "b.shx"};
+    auto listing = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // clang-format off
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> written;  // in out/, besides what was there
+    } cases[] = {
+        {{"--output-dir", dir / "out"}, {"a.csv", "b.csv"}},
+        {{"--output-dir=" + dir / "out/", "--place", "label"}, {"a.csv", "b.csv"}},
+        {{"--output-dir", dir / "out", "--layer", "gpkg", "--picture", "svg"},
+         {"a.csv", "b.csv", "a_points.gpkg", "b_points.gpkg", "a_points.svg", "b_points.svg"}},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directory(dir / "out");
+        std::vector<std::string> args = c.args;
+        args.push_back(dir / "maps/a.shp");
+        args.push_back(dir / "maps/b.shp");
+        const Result r = RunCli(dir, args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(listing(dir / "out"), sorted(c.written)) << c.args[0];
+        EXPECT_EQ(listing(dir / "maps"), sorted(sourceFiles)) << "nothing beside the source";
+    }
+    EXPECT_EQ(ReadFile(dir / "out/b.csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+
+    const Result file = RunCli(dir, {"--output-dir", dir / "maps/a.shp", dir / "maps/a.shp"});
+    EXPECT_EQ(file.status, 64);
+    EXPECT_NE(file.err.find("--output-dir のフォルダがありません: " + dir / "maps/a.shp"), std::string::npos)
+        << file.err;
+    EXPECT_EQ(listing(dir / "maps"), sorted(sourceFiles));
+
+    // A layer of a source of several, read through GDAL where the layer's
+    // package is built: its own table's name, in the folder.
+    if (std::string(KERNMARK_LAYER_PACKAGE) == "kernmark-layer") {
+        const std::vector<std::string> layers[] = {{"-f", "GPKG", "-nln", "parcels"}, {"-update", "-nln", "blocks"}};
+        for (std::vector<std::string> args : layers) {
+            args.insert(args.end(), {"-nlt", "PROMOTE_TO_MULTI", dir / "maps/two.gpkg", dir / "maps/b.shp"});
+            const Result ogr = testing::RunProgram("/usr/bin/ogr2ogr", args, dir.path());
+            ASSERT_EQ(ogr.status, 0) << ogr.err;
+        }
+        std::filesystem::remove_all(dir / "out");
+        std::filesystem::create_directory(dir / "out");
+        const Result gdal = RunCli(dir,
+                                   {"--output-dir", dir / "out", "--input-layer", "blocks", dir / "maps/two.gpkg"});
+        EXPECT_EQ(gdal.status, 0) << gdal.err;
+        EXPECT_EQ(listing(dir / "out"), std::vector<std::string>{"two_blocks.csv"});
+        EXPECT_EQ(ReadFile(dir / "out/two_blocks.csv"), kHeader + "0,5.000,5.000,1,1000000000\r\n");
+        std::filesystem::remove(dir / "maps/two.gpkg");
+    }
+
+    // The source's folder read-only to the user: the run goes through.
+    const std::string why = testing::OrdinaryUserCannotRun(KERNMARK_CLI);
+    if (!why.empty()) GTEST_SKIP() << why;
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directory(dir / "out");
+    testing::GiveToOrdinaryUser(dir / "out");
+    ::chmod((dir / "maps").c_str(), 0555);
+    const std::string user = testing::AsOrdinaryUser([&] {
+        const Result r = testing::RunProgram(KERNMARK_CLI, {"--output-dir", dir / "out", dir / "maps/a.shp"},
+                                             dir / "out");
+        return r.status == 0 ? ReadFile(dir / "out/a.csv") : "status " + std::to_string(r.status) + ": " + r.err;
+    });
+    ::chmod((dir / "maps").c_str(), 0755);
+    EXPECT_EQ(user, kHeader + "0,1.250,1.250,1,250000000\r\n");
 }
 
 // Every file is tried whatever became of the ones before it; the exit

@@ -37,6 +37,7 @@ struct PointRow {
 
 struct OutputRequest {
     std::string shapePath;       // the .shp whose table has just been written
+    std::string outputFolder;    // --output-dir: where the output goes under its usual name; "" beside shapePath
     std::string format;          // as given on the command line, already checked
     int pictureSize = 1600;      // a picture's long side, in pixels
     std::vector<PointRow> rows;  // one per shape, in table order

@@ -6,11 +6,15 @@
 
 #include <string>
 
+#include "conversion/OutputFolder.h"
 #include "conversion/PathWithoutExtension.h"
 
 namespace kernmark::outputs {
 
-// "/data/city.shp" -> "/data/city_points"; the caller adds the extension.
-inline std::string PointsBase(const std::string& shapePath) { return PathWithoutExtension(shapePath) + "_points"; }
+// "/data/city.shp" -> "/data/city_points" (with the output folder "/tmp/out",
+// "/tmp/out/city_points"); the caller adds the extension.
+inline std::string PointsBase(const std::string& shapePath, const std::string& outputFolder = {}) {
+    return PathWithoutExtension(PlacedIn(shapePath, outputFolder)) + "_points";
+}
 
 }  // namespace kernmark::outputs

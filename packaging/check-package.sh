@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Inspects the Debian packages that `make deb` wrote, kernmark and
-# kernmark-layer: their control fields, the files they install with their
-# owners and modes, the binaries inside, the manual pages against the
-# options the program knows, and --layer with and without the second package.
+# Inspects the Debian packages that `make deb` wrote, kernmark,
+# kernmark-layer and kernmark-qgis: their control fields, the files they
+# install with their owners and modes, the binaries inside, the manual pages
+# against the options the program knows, --layer with and without the second
+# package, and the QGIS provider run from the three unpacked together.
 #
 #   check-package.sh DEB_DIR VERSION
 #
@@ -21,6 +22,7 @@ fi
 deb=${debs[0]}
 echo "Checking $deb"
 layer_debs=("$deb_dir"/kernmark-layer_"$version"_*.deb)
+qgis_debs=("$deb_dir"/kernmark-qgis_"$version"_all.deb)
 
 failures=0
 fail() {
@@ -207,6 +209,62 @@ else
         ((status == 69)) || fail "kernmark-cli --layer without kernmark-layer: status $status, not 69"
         grep -q "kernmark-layer パッケージが要ります" "$tree/err.txt" ||
             fail "kernmark-cli --layer without kernmark-layer says: $(cat "$tree/err.txt")"
+    fi
+fi
+
+# --- The QGIS provider's package ---------------------------------------------
+
+if ((${#qgis_debs[@]} == 0)); then
+    fail "no kernmark-qgis_${version}_all.deb in $deb_dir"
+else
+    qgis_deb=${qgis_debs[0]}
+    echo "Checking $qgis_deb"
+    qfield() { dpkg-deb --field "$qgis_deb" "$1"; }
+    [[ $(qfield Package) == kernmark-qgis ]] || fail "kernmark-qgis: Package is '$(qfield Package)'"
+    [[ $(qfield Version) == "$version" ]] || fail "kernmark-qgis: Version is '$(qfield Version)'"
+    [[ $(qfield Architecture) == all ]] || fail "kernmark-qgis: Architecture is '$(qfield Architecture)'"
+    [[ $(qfield Section) == science ]] || fail "kernmark-qgis: Section is '$(qfield Section)'"
+    qgis_depends=$(qfield Depends)
+    for needed in "kernmark (= $version)" "kernmark-layer (= $version)" python3-qgis; do
+        grep -Fq "$needed" <<<"$qgis_depends" || fail "kernmark-qgis: Depends ($qgis_depends) lacks $needed"
+    done
+    plugin=usr/share/qgis/python/plugins/kernmark
+    plugin_files=()
+    for file in __init__.py algorithms.py command.py plugin.py points.py progress.py provider.py source_file.py \
+        texts.py metadata.txt icon.svg; do
+        plugin_files+=("-rw-r--r-- $plugin/$file")
+    done
+    check_files "$qgis_deb" "${plugin_files[@]}" \
+        "-rw-r--r-- usr/share/doc/kernmark-qgis/copyright" \
+        "-rw-r--r-- usr/share/doc/kernmark-qgis/changelog.gz"
+
+    all=$(mktemp -d)
+    trap 'rm -rf "$tree" "${both:-}" "$all"' EXIT
+    for package in "$deb" "${layer_debs[@]:0:1}" "$qgis_deb"; do
+        dpkg-deb --extract "$package" "$all" || fail "dpkg-deb --extract $package failed"
+    done
+    metadata=$all/$plugin/metadata.txt
+    grep -qx "version=$version" "$metadata" || fail "kernmark-qgis: metadata.txt has $(grep '^version=' "$metadata")"
+    grep -qx "hasProcessingProvider=yes" "$metadata" || fail "kernmark-qgis: metadata.txt lacks hasProcessingProvider=yes"
+    changelog_top=$(zcat "$all/usr/share/doc/kernmark-qgis/changelog.gz" 2>/dev/null | head -n 1)
+    [[ $changelog_top == "kernmark-qgis ($version) "* ]] ||
+        fail "kernmark-qgis's changelog begins '$changelog_top', not version $version"
+
+    # QGIS finds the plugin where the package puts it and runs the packaged
+    # kernmark-cli; with a profile of this check's own.
+    qgis_process=$(command -v qgis_process.bin || true)
+    if [[ -z $qgis_process ]]; then
+        echo "Note: no qgis_process.bin, the packaged plugin was not run"
+    else
+        export QT_QPA_PLATFORM=offscreen QGIS_CUSTOM_CONFIG_PATH=$all/profile QGIS_PLUGINPATH=$all/usr/share/qgis/python/plugins
+        export PATH=$all/usr/bin:$PATH
+        cp "$sample"/sample.shp "$sample"/sample.shx "$all"
+        "$qgis_process" plugins enable kernmark >"$all/enable.txt" 2>&1 || fail "qgis_process plugins enable kernmark: $(cat "$all/enable.txt")"
+        "$qgis_process" run kernmark:label -- INPUT="$all/sample.shp" OUTPUT="$all/points.gpkg" >"$all/run.txt" 2>&1 ||
+            fail "qgis_process run kernmark:label with the packages: $(cat "$all/run.txt")"
+        grep -q "^$all/usr/bin/kernmark-cli --progress" "$all/run.txt" || fail "the packaged plugin did not run the packaged kernmark-cli"
+        [[ $(head -c 15 "$all/points.gpkg" 2>/dev/null) == "SQLite format 3" ]] || fail "the packaged plugin wrote no GeoPackage"
+        [[ ! -e $all/sample.csv ]] || fail "the packaged plugin wrote a table beside the source"
     fi
 fi
 

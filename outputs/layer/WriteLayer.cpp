@@ -93,7 +93,7 @@ std::vector<std::string> FileNames(const std::string& layerName, const std::vect
 outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
     outputs::OutputResult result;
     const LayerFormat* format = FindLayerFormat(request.format);
-    const std::filesystem::path base = outputs::PointsBase(request.shapePath);
+    const std::filesystem::path base = outputs::PointsBase(request.shapePath, request.outputFolder);
     const std::string layerName = base.filename().string();
     const std::string fileName = layerName + "." + request.format;
     // GDAL speaks only through `messages` while the layer is written.

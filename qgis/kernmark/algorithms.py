@@ -1,0 +1,197 @@
+"""One algorithm per placement of kernmark-cli: the same parameters, the
+command run on the layer's file or a GeoPackage of its features, into a
+folder of Processing's temporary folder, and its table made the point layer."""
+
+import glob
+import os
+import re
+import shutil
+import tempfile
+
+from qgis.core import (
+    QgsFeatureSink,
+    QgsProcessing,
+    QgsProcessingAlgorithm,
+    QgsProcessingException,
+    QgsProcessingParameterBoolean,
+    QgsProcessingParameterFeatureSink,
+    QgsProcessingParameterFeatureSource,
+    QgsProcessingParameterFileDestination,
+    QgsProcessingParameterNumber,
+    QgsProcessingUtils,
+    QgsWkbTypes,
+)
+
+from . import command, points, source_file, texts
+from .progress import ProgressReader
+
+
+class PlacementAlgorithm(QgsProcessingAlgorithm):
+    INPUT = "INPUT"
+    DIGITS = "DIGITS"
+    NO_LIMITS = "NO_LIMITS"
+    OUTPUT = "OUTPUT"
+    TABLE = "TABLE"
+
+    # What a placement sets: its id, its --place value and its names.
+    algorithm_id = None
+    place = None
+    japanese_name = None
+    english_name = None
+    japanese_help = None
+    english_help = None
+
+    def createInstance(self):  # noqa: N802
+        return type(self)()
+
+    def name(self):
+        return self.algorithm_id
+
+    def displayName(self):  # noqa: N802
+        return texts.text(self.japanese_name, self.english_name)
+
+    def shortHelpString(self):  # noqa: N802
+        common = texts.text(
+            "kernmark-cli で各地物の内部点を求め、元の属性と no、iPart、leng_a を持つ点レイヤーにします。"
+            "点は表の X と Y (小数点以下の桁数は指定のとおり) です。元のファイルの横には何も書きません。",
+            "Finds the inside point of every feature with kernmark-cli and makes a point layer with the "
+            "source's attributes and no, iPart and leng_a. The points are the table's X and Y, with the "
+            "decimals asked for. Nothing is written beside the source file.",
+        )
+        return texts.text(self.japanese_help, self.english_help) + "\n\n" + common
+
+    def initAlgorithm(self, config=None):  # noqa: N802
+        self.addParameter(
+            QgsProcessingParameterFeatureSource(
+                self.INPUT,
+                texts.text("入力レイヤー", "Input layer"),
+                [QgsProcessing.TypeVectorPolygon, QgsProcessing.TypeVectorLine],
+            )
+        )
+        self.addParameter(
+            QgsProcessingParameterNumber(
+                self.DIGITS,
+                texts.text("座標の小数点以下桁数", "Decimals of the coordinates"),
+                QgsProcessingParameterNumber.Integer,
+                defaultValue=3,
+                minValue=0,
+                maxValue=6,
+            )
+        )
+        self.addParameter(
+            QgsProcessingParameterBoolean(
+                self.NO_LIMITS,
+                texts.text(
+                    "上限を外す (1 図形の点数、走査線の交点数、スケール後の幅と高さ)",
+                    "Lift the limits (points of a shape, crossings of a scan line, scaled width and height)",
+                ),
+                defaultValue=False,
+            )
+        )
+        self.addParameter(
+            QgsProcessingParameterFeatureSink(
+                self.OUTPUT, texts.text(self.japanese_name, self.english_name), QgsProcessing.TypeVectorPoint
+            )
+        )
+        self.addParameter(
+            QgsProcessingParameterFileDestination(
+                self.TABLE,
+                texts.text("表 (CSV)", "Table (CSV)"),
+                "CSV (*.csv)",
+                optional=True,
+                createByDefault=False,
+            )
+        )
+
+    def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
+        program = command.find_command()
+        if program is None:
+            raise QgsProcessingException(texts.missing_command(command.configured_command()))
+        source = self.parameterAsSource(parameters, self.INPUT, context)
+        if source is None:
+            raise QgsProcessingException(self.invalidSourceError(parameters, self.INPUT))
+        layer = self.parameterAsVectorLayer(parameters, self.INPUT, context)
+        digits = self.parameterAsInt(parameters, self.DIGITS, context)
+        table_copy = self.parameterAsFileOutput(parameters, self.TABLE, context)
+
+        folder = tempfile.mkdtemp(prefix="kernmark-", dir=QgsProcessingUtils.tempFolder())
+        try:
+            as_is = source_file.file_as_is(layer, parameters.get(self.INPUT))
+            start = 0.0
+            if as_is:
+                path, layer_name = as_is
+                attributes = None
+            else:
+                name = re.sub(r"[^\w.-]", "_", layer.name() if layer else "") or "layer"
+                path, layer_name = os.path.join(folder, name + ".gpkg"), None
+                attributes = source_file.write_geopackage(source, path, context, feedback)
+                if feedback.isCanceled():
+                    return {}
+                start = 10.0
+            output_folder = os.path.join(folder, "out")
+            os.mkdir(output_folder)
+
+            arguments = ["--progress", "--digits", str(digits), "--place", self.place, "--output-dir", output_folder]
+            if self.parameterAsBoolean(parameters, self.NO_LIMITS, context):
+                arguments.append("--no-limits")
+            if layer_name:
+                arguments += ["--input-layer", layer_name]
+            arguments += ["--", path]
+
+            def reader(on_line, on_percent):
+                return ProgressReader(on_line, lambda p: on_percent(start + p * (100.0 - start) / 100.0))
+
+            outcome = command.run(program, arguments, feedback, reader)
+            if outcome.cancelled or feedback.isCanceled():
+                return {}
+            tables = glob.glob(os.path.join(glob.escape(output_folder), "*.csv"))
+            if outcome.status != 0 or len(tables) != 1:
+                raise QgsProcessingException(command.failure_text(outcome))
+
+            header, rows = points.read_table(tables[0])
+            if attributes is None:
+                attributes = [feature.attributes() for feature in source.getFeatures()]
+            fields = QgsProcessingUtils.combineFields(source.fields(), points.table_fields(header))
+            sink, destination = self.parameterAsSink(
+                parameters, self.OUTPUT, context, fields, QgsWkbTypes.Point, source.sourceCrs()
+            )
+            if sink is None:
+                raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
+            for feature in points.point_features(header, rows, attributes, fields):
+                if not sink.addFeature(feature, QgsFeatureSink.FastInsert):
+                    raise QgsProcessingException(self.writeFeatureError(sink, parameters, self.OUTPUT))
+            results = {self.OUTPUT: destination}
+            if table_copy:
+                # Copied under a name of its own first, so that the place
+                # asked for holds the old table or the whole new one.
+                staging = table_copy + ".kernmark-part"
+                shutil.copyfile(tables[0], staging)
+                os.replace(staging, table_copy)
+                results[self.TABLE] = table_copy
+            return results
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+class CentreAlgorithm(PlacementAlgorithm):
+    algorithm_id = "centre"
+    place = "table"
+    japanese_name = "中心点"
+    english_name = "Centre point"
+    japanese_help = "表の点: 走査線で見つけた内部の区間の中点 (カーンマークの表と同じ点) です。"
+    english_help = "The table's point: the middle of the inside stretch a scan line finds (Kernmark's table)."
+
+
+class LabelAlgorithm(PlacementAlgorithm):
+    algorithm_id = "label"
+    place = "label"
+    japanese_name = "ラベル位置"
+    english_name = "Label point"
+    japanese_help = (
+        "ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の部分の長さの半分の点。"
+        "円の半径を clearance に加えます。"
+    )
+    english_help = (
+        "The label point: the centre of the largest circle inside the largest part; for a line, the "
+        "point halfway along its longest part. The circle's radius is added as clearance."
+    )

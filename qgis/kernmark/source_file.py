@@ -1,0 +1,88 @@
+"""What kernmark-cli is given for a layer: the layer's own file where the
+command reads that format and the file holds just what the layer shows;
+otherwise the features as QGIS shows them, written to a GeoPackage in the
+run's temporary folder."""
+
+import os
+
+from qgis.core import (
+    QgsFeature,
+    QgsFields,
+    QgsProcessingException,
+    QgsProcessingFeatureSourceDefinition,
+    QgsProviderRegistry,
+    QgsVectorFileWriter,
+    QgsWkbTypes,
+)
+
+from . import texts
+
+# shapelib's, and GDAL's through kernmark-layer (kernmark-cli --help names them).
+_READ_AS_IS = (".shp", ".gpkg", ".geojson", ".json", ".fgb", ".gml", ".kml", ".sqlite")
+
+
+def file_as_is(layer, definition):
+    """(path, layer name or None) of the layer's file when kernmark-cli
+    would read from it the very features of the layer, else None: no
+    filter, no selection asked for, no unsaved edit, no feature limit."""
+    if layer is None or layer.providerType() != "ogr":
+        return None
+    if layer.subsetString() or layer.isModified():
+        return None
+    if isinstance(definition, QgsProcessingFeatureSourceDefinition):
+        if definition.selectedFeaturesOnly or definition.featureLimit != -1:
+            return None
+    parts = QgsProviderRegistry.instance().decodeUri("ogr", layer.source())
+    path = parts.get("path") or ""
+    if parts.get("subset") or not os.path.isfile(path):
+        return None
+    extension = os.path.splitext(path)[1].lower()
+    if extension not in _READ_AS_IS:
+        return None
+    name = parts.get("layerName") or None
+    if name is None and parts.get("layerId") not in (None, 0):
+        return None  # a layer known by its number alone
+    if extension == ".shp":
+        name = None
+    return os.path.abspath(path), name
+
+
+def write_geopackage(source, path, context, feedback):
+    """Writes the geometries of source, in the order read, to a GeoPackage at
+    path; the features' attributes, in the same order, are returned, since
+    the command reads only the shapes and the output takes the attributes
+    as QGIS has them (field names and types a GeoPackage might not take)."""
+    options = QgsVectorFileWriter.SaveVectorOptions()
+    options.driverName = "GPKG"
+    options.layerName = "shapes"
+    geometry_type = QgsWkbTypes.multiType(QgsWkbTypes.flatType(source.wkbType()))
+    writer = QgsVectorFileWriter.create(
+        path, QgsFields(), geometry_type, source.sourceCrs(), context.transformContext(), options
+    )
+    if writer.hasError() != QgsVectorFileWriter.NoError:
+        raise QgsProcessingException(
+            texts.text("一時ファイルを作成できません: ", "Cannot create the temporary file: ") + writer.errorMessage()
+        )
+    attributes = []
+    total = source.featureCount()
+    for number, feature in enumerate(source.getFeatures()):
+        if feedback.isCanceled():
+            break
+        shape = QgsFeature()
+        if feature.hasGeometry():
+            geometry = feature.geometry()
+            geometry.get().dropZValue()
+            geometry.get().dropMValue()
+            geometry.convertToMultiType()
+            shape.setGeometry(geometry)
+        if not writer.addFeature(shape):
+            message = writer.errorMessage()
+            del writer
+            raise QgsProcessingException(
+                texts.text("一時ファイルに書き込めません: ", "Cannot write the temporary file: ") + message
+            )
+        attributes.append(feature.attributes())
+        if total > 0:
+            feedback.setProgress(10.0 * number / total)
+    del writer  # closes the file
+    return attributes

@@ -1,0 +1,415 @@
+"""The QGIS provider as QGIS runs it: qgis_process with a profile of the
+test's own for what a script or a model does, and Processing in this process
+for what only the window offers (a selection, a filter, a cancel). Every
+output layer is held to the table kernmark-cli writes for the same file.
+
+Skipped (exit 77), saying why, where qgis_process or QGIS's Python is missing.
+"""
+
+import csv
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+QGIS_PROCESS = os.environ.get("KERNMARK_QGIS_PROCESS", "")
+PLUGINS = os.environ["KERNMARK_QGIS_PLUGINS"]
+CLI = os.environ["KERNMARK_CLI"]
+MANY_SHAPES = os.environ.get("KERNMARK_SESSION_FILES", "")
+# North Carolina's counties, a GeoPackage Debian ships in r-cran-sf: where
+# KERNMARK_NC_COUNTIES names it (make test takes it out of the package with
+# tools/nc-counties.sh), or where the package installs it.
+NC_COUNTIES = os.environ.get("KERNMARK_NC_COUNTIES") or "/usr/lib/R/site-library/sf/gpkg/nc.gpkg"
+
+try:
+    from qgis.core import (
+        QgsApplication,
+        QgsFeature,
+        QgsField,
+        QgsFields,
+        QgsCoordinateReferenceSystem,
+        QgsCoordinateTransformContext,
+        QgsFeatureRequest,
+        QgsGeometry,
+        QgsProcessingContext,
+        QgsProcessingFeatureSourceDefinition,
+        QgsProcessingFeedback,
+        QgsProcessingUtils,
+        QgsProject,
+        QgsVectorFileWriter,
+        QgsVectorLayer,
+        QgsWkbTypes,
+    )
+    from qgis.PyQt.QtCore import QVariant
+except ImportError as error:
+    print("Skipped: QGIS's Python (python3-qgis) is missing: {}".format(error))
+    sys.exit(77)
+if not QGIS_PROCESS or not os.access(QGIS_PROCESS, os.X_OK):
+    print("Skipped: no qgis_process (Debian's qgis package) was found when the build was configured")
+    sys.exit(77)
+
+SCRATCH = tempfile.mkdtemp(prefix="kernmark-qgis-test-")
+PROFILE = os.path.join(SCRATCH, "profile")
+
+
+def environment(path_has_cli=True, **extra):
+    env = dict(os.environ)
+    env.update(QGIS_CUSTOM_CONFIG_PATH=PROFILE, QGIS_PLUGINPATH=PLUGINS, QT_QPA_PLATFORM="offscreen")
+    directories = [d for d in env.get("PATH", "").split(os.pathsep) if not os.path.exists(os.path.join(d, "kernmark-cli"))]
+    if path_has_cli:
+        directories.insert(0, os.path.dirname(CLI))
+    env["PATH"] = os.pathsep.join(directories)
+    env.update(extra)
+    return env
+
+
+def qgis_process(*arguments, **env):
+    return subprocess.run(
+        [QGIS_PROCESS] + list(arguments), env=environment(**env), capture_output=True, text=True, timeout=300
+    )
+
+
+def set_profile(section, key, value):
+    """One setting in the profile's QGIS3.ini, as the options dialog would keep it."""
+    import configparser
+
+    ini = os.path.join(PROFILE, "profiles", "default", "QGIS", "QGIS3.ini")
+    parser = configparser.RawConfigParser()
+    parser.optionxform = str
+    parser.read(ini, encoding="utf-8")
+    if not parser.has_section(section):
+        parser.add_section(section)
+    if value is None:
+        parser.remove_option(section, key)
+    else:
+        parser.set(section, key, value)
+    with open(ini, "w", encoding="utf-8") as out:
+        parser.write(out, space_around_delimiters=False)
+
+
+def square(x, y, size):
+    return "(({0} {1}, {2} {1}, {2} {3}, {0} {3}, {0} {1}))".format(x, y, x + size, y + size)
+
+
+# Shapes whose points the two placements put apart: an L, a shape with an
+# island larger in the table's scan than in its circle, a ring with a hole,
+# and a feature without a geometry.
+POLYGONS = [
+    ("MULTIPOLYGON(((0 0, 10 0, 10 2, 2 2, 2 10, 0 10, 0 0)))", "L 字", 1, 1.5),
+    ("MULTIPOLYGON({}, {})".format(square(20, 0, 8), square(30, 0, 2)), "島つき", 2, 2.25),
+    ("MULTIPOLYGON(((40 0, 50 0, 50 10, 40 10, 40 0), (42 2, 48 2, 48 8, 42 8, 42 2)))", "穴あき", 3, -7.0),
+    (None, "形なし", 4, None),
+    ("MULTIPOLYGON({})".format(square(139.7, 35.6, 0.1)), "東京", 5, 0.125),
+]
+LINES = [
+    ("MULTILINESTRING((0 0, 10 0, 10 10))", "曲がり", 1, 0.5),
+    ("MULTILINESTRING((20 0, 21 0), (30 0, 40 5))", "二本", 2, 1.5),
+]
+
+
+def write_layer(path, driver, rows, geometry_type):
+    fields = QgsFields()
+    fields.append(QgsField("name", QVariant.String, len=40))
+    fields.append(QgsField("code", QVariant.Int))
+    fields.append(QgsField("ratio", QVariant.Double))
+    options = QgsVectorFileWriter.SaveVectorOptions()
+    options.driverName = driver
+    options.fileEncoding = "UTF-8"
+    writer = QgsVectorFileWriter.create(
+        path, fields, geometry_type, QgsCoordinateReferenceSystem("EPSG:6677"), QgsCoordinateTransformContext(), options
+    )
+    assert writer.hasError() == QgsVectorFileWriter.NoError, writer.errorMessage()
+    for wkt, name, code, ratio in rows:
+        feature = QgsFeature(fields)
+        feature.setAttributes([name, code, ratio])
+        if wkt:
+            feature.setGeometry(QgsGeometry.fromWkt(wkt))
+        assert writer.addFeature(feature)
+    del writer
+    return path
+
+
+def command_table(source, place, digits=3, extra=()):
+    """kernmark-cli's own table of source, made beside nothing of the source's."""
+    out = tempfile.mkdtemp(dir=SCRATCH)
+    run = subprocess.run(
+        [CLI, "--place", place, "--digits", str(digits), "--output-dir", out] + list(extra) + [source],
+        capture_output=True,
+        text=True,
+    )
+    assert run.returncode == 0, run.stderr
+    (table,) = glob.glob(os.path.join(out, "*.csv"))
+    with open(table, newline="", encoding="ascii") as f:
+        return list(csv.DictReader(f))
+
+
+def layer_rows(path):
+    layer = QgsVectorLayer(path, "out", "ogr")
+    assert layer.isValid(), path
+    return layer, list(layer.getFeatures())
+
+
+class Fixture:
+    """The data folder, and what it held before a run."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(dir=SCRATCH)
+        self.polygons_gpkg = write_layer(
+            os.path.join(self.folder, "区画.gpkg"), "GPKG", POLYGONS, QgsWkbTypes.MultiPolygon
+        )
+        self.polygons_shp = write_layer(
+            os.path.join(self.folder, "parcels.shp"), "ESRI Shapefile", POLYGONS, QgsWkbTypes.MultiPolygon
+        )
+        self.lines_shp = write_layer(
+            os.path.join(self.folder, "roads.shp"), "ESRI Shapefile", LINES, QgsWkbTypes.MultiLineString
+        )
+        self.listing = sorted(os.listdir(self.folder))
+
+    def unchanged(self):
+        return sorted(os.listdir(self.folder)) == self.listing
+
+
+class ProviderTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(PROFILE, exist_ok=True)
+        cls.data = Fixture()
+        enabled = qgis_process("plugins", "enable", "kernmark")
+        assert enabled.returncode == 0, enabled.stdout + enabled.stderr
+
+    def assert_points_are_the_table(self, output, source, place, digits=3):
+        table = command_table(source, place, digits)
+        _, features = layer_rows(output)
+        _, sources = layer_rows(source)
+        self.assertEqual(len(features), len(table))
+        self.assertEqual(len(features), len(sources))
+        ours = ["no", "iPart", "leng_a"] + (["clearance"] if place == "label" else [])
+        for feature, source_feature, row in zip(features, sources, table):
+            for name in ours:
+                text = row[name]
+                expected = None if text == "" else float(text) if name == "clearance" else int(text)
+                self.assertEqual(feature[name], expected, name)
+            for name in source_feature.fields().names():
+                if name != "fid":  # a GeoPackage's own number, the output's too
+                    self.assertEqual(feature[name], source_feature[name], name)
+            if row["X"]:
+                point = feature.geometry().asPoint()
+                self.assertEqual((point.x(), point.y()), (float(row["X"]), float(row["Y"])))
+            else:  # a GeoPackage keeps "no geometry" as an empty point
+                self.assertTrue(feature.geometry().isEmpty())
+
+    def test_provider_is_listed_in_english_and_in_japanese(self):
+        listed = qgis_process("list")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        for text in ("Kernmark", "kernmark:centre\tCentre point", "kernmark:label\tLabel point"):
+            self.assertIn(text, listed.stdout)
+        set_profile("locale", "overrideFlag", "true")
+        set_profile("locale", "userLocale", "ja")
+        try:
+            listed = qgis_process("list")
+        finally:
+            set_profile("locale", "overrideFlag", None)
+            set_profile("locale", "userLocale", None)
+        for text in ("カーンマーク", "kernmark:centre\t中心点", "kernmark:label\tラベル位置"):
+            self.assertIn(text, listed.stdout)
+
+    def test_each_algorithm_on_each_kind_of_file(self):
+        cases = [
+            ("centre", "table", self.data.polygons_gpkg, 3),
+            ("label",  "label", self.data.polygons_gpkg, 3),
+            ("centre", "table", self.data.polygons_shp,  0),
+            ("label",  "label", self.data.polygons_shp,  6),
+            ("label",  "label", self.data.lines_shp,     2),
+        ]
+        for algorithm, place, source, digits in cases:
+            with self.subTest(algorithm=algorithm, source=os.path.basename(source)):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                table = os.path.join(os.path.dirname(output), "table.csv")
+                run = qgis_process(
+                    "run", "kernmark:" + algorithm, "--",
+                    "INPUT=" + source, "DIGITS={}".format(digits), "OUTPUT=" + output, "TABLE=" + table,
+                )
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assert_points_are_the_table(output, source, place, digits)
+                with open(table, newline="", encoding="ascii") as f:
+                    self.assertEqual(list(csv.DictReader(f)), command_table(source, place, digits))
+                # The command's lines reach the log: the scale caption, and
+                # the notice of the shape without a point.
+                self.assertIn(": ゲタ", run.stdout)
+                if source != self.data.lines_shp:
+                    self.assertIn(": 図形 3: 面のセンターシンボルが作成できませんでした", run.stdout)
+                self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    @unittest.skipUnless(os.path.isfile(NC_COUNTIES), "no nc.gpkg: KERNMARK_NC_COUNTIES is unset and r-cran-sf is not installed")
+    def test_north_carolina_s_counties(self):
+        # A copy: QGIS opens a GeoPackage for writing and touches its header.
+        counties = shutil.copy(NC_COUNTIES, tempfile.mkdtemp(dir=SCRATCH))
+        output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+        run = qgis_process("run", "kernmark:label", "--", "INPUT=" + counties, "DIGITS=6", "OUTPUT=" + output)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assert_points_are_the_table(output, counties, "label", 6)
+        self.assertEqual(len(layer_rows(output)[1]), 100)
+
+    def test_errors_in_the_command_s_words(self):
+        wide = write_layer(
+            os.path.join(tempfile.mkdtemp(dir=SCRATCH), "wide.gpkg"),
+            "GPKG",
+            [("MULTIPOLYGON({}, {})".format(square(-150, -10, 20), square(140, -10, 10)), "日付変更線", 1, 0.0)],
+            QgsWkbTypes.MultiPolygon,
+        )
+        output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+        run = qgis_process("run", "kernmark:centre", "--", "INPUT=" + wide, "OUTPUT=" + output)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn(wide + ": 図形 0: 整数のオーバーフロー.", run.stdout + run.stderr)
+        self.assertFalse(os.path.exists(output))
+        lifted = qgis_process("run", "kernmark:centre", "--", "INPUT=" + wide, "NO_LIMITS=true", "OUTPUT=" + output)
+        self.assertEqual(lifted.returncode, 0, lifted.stdout + lifted.stderr)
+        self.assertEqual(len(layer_rows(output)[1]), 1)
+
+    def test_where_the_command_is_found(self):
+        output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+        arguments = ("run", "kernmark:label", "--", "INPUT=" + self.data.polygons_shp, "OUTPUT=" + output)
+        missing = qgis_process(*arguments, path_has_cli=False)
+        self.assertNotEqual(missing.returncode, 0)
+        # One line, which qgis_process shows more than once.
+        said = {line.replace("ERROR:\t", "") for line in (missing.stdout + missing.stderr).splitlines() if "kernmark-cli" in line}
+        self.assertEqual(len(said), 1, said)
+        self.assertIn("kernmark-cli was not found: install it with sudo apt install kernmark kernmark-layer", said.pop())
+
+        # A copy of the program under another name, given in the options:
+        # the setting, not PATH, is what is run.
+        copy = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "my-kernmark")
+        os.symlink(CLI, copy)
+        set_profile("Processing", "Configuration\\KERNMARK_CLI", copy)
+        try:
+            configured = qgis_process(*arguments, path_has_cli=False)
+            # A path set that cannot be run is named, even with one on PATH.
+            os.remove(copy)
+            gone = qgis_process(*arguments, path_has_cli=True)
+            with open(copy, "w") as text:
+                text.write("not a program\n")
+            os.chmod(copy, 0o755)
+            unstartable = qgis_process(*arguments, path_has_cli=True)
+        finally:
+            set_profile("Processing", "Configuration\\KERNMARK_CLI", None)
+        self.assertEqual(configured.returncode, 0, configured.stdout + configured.stderr)
+        self.assertIn(copy + " --progress", configured.stdout)
+        self.assert_points_are_the_table(output, self.data.polygons_shp, "label")
+        self.assertNotEqual(gone.returncode, 0)
+        self.assertIn("The kernmark-cli path in the Processing options cannot be run: " + copy, gone.stdout + gone.stderr)
+        self.assertNotEqual(unstartable.returncode, 0)
+        self.assertIn("Cannot start kernmark-cli: " + copy + ": [Errno 8] Exec format error", unstartable.stdout + unstartable.stderr)
+
+
+class InProcessTest(unittest.TestCase):
+    """What only the window gives an algorithm: a layer with a selection or a
+    filter, and a cancel while the command runs."""
+
+    @classmethod
+    def setUpClass(cls):
+        os.environ.update(environment())
+        cls.app = QgsApplication([], False)
+        cls.app.initQgis()
+        sys.path.insert(0, "/usr/share/qgis/python/plugins")
+        sys.path.insert(0, PLUGINS)
+        from processing.core.Processing import Processing
+
+        Processing.initialize()
+        import kernmark
+
+        cls.plugin = kernmark.classFactory(None)
+        cls.plugin.initProcessing()
+        cls.data = Fixture()
+
+    def run_algorithm(self, algorithm, parameters, feedback=None):
+        import processing
+
+        context = QgsProcessingContext()
+        context.setProject(QgsProject.instance())
+        return processing.run("kernmark:" + algorithm, parameters, context=context, feedback=feedback or QgsProcessingFeedback())
+
+    def test_selected_features_only_and_a_filter(self):
+        layer = QgsVectorLayer(self.data.polygons_shp, "parcels", "ogr")
+        QgsProject.instance().addMapLayer(layer)
+        by_code = {f["code"]: f for f in layer.getFeatures()}
+        layer.selectByIds([by_code[2].id(), by_code[5].id()])
+        cases = [
+            (QgsProcessingFeatureSourceDefinition(layer.id(), True), "", [2, 5]),
+            (QgsProcessingFeatureSourceDefinition(layer.id(), False), "code >= 3", [3, 4, 5]),
+            (layer.id(), "", [1, 2, 3, 4, 5]),
+        ]
+        for source, subset, codes in cases:
+            with self.subTest(subset=subset, codes=codes):
+                layer.setSubsetString(subset)
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                self.run_algorithm("label", {"INPUT": source, "OUTPUT": output})
+                _, features = layer_rows(output)
+                self.assertEqual([f["code"] for f in features], codes)
+                for feature in features:
+                    # A shape without a geometry has the row the table gives it.
+                    shape = by_code[feature["code"]].geometry()
+                    if not shape.isEmpty():
+                        self.assertTrue(shape.contains(feature.geometry()), feature["code"])
+                self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+        layer.setSubsetString("")
+
+        # A layer whose file does not hold what QGIS shows: unsaved edits,
+        # and a layer in memory. The moved shape's point is in its new place.
+        moved = QgsGeometry.fromWkt("MULTIPOLYGON({})".format(square(100, 100, 4)))
+        layer.startEditing()
+        layer.changeGeometry(by_code[1].id(), moved)
+        in_memory = layer.materialize(QgsFeatureRequest())
+        QgsProject.instance().addMapLayer(in_memory)
+        for source in (layer.id(), in_memory.id()):
+            with self.subTest(source=source):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                self.run_algorithm("centre", {"INPUT": source, "OUTPUT": output})
+                _, features = layer_rows(output)
+                self.assertEqual([f["code"] for f in features], [1, 2, 3, 4, 5])
+                self.assertTrue(moved.contains(features[0].geometry()), features[0].geometry().asWkt())
+        layer.rollBack()
+        self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+        QgsProject.instance().removeMapLayer(in_memory.id())
+        QgsProject.instance().removeMapLayer(layer.id())
+
+    @unittest.skipUnless(MANY_SHAPES, "no program to write many shapes (the window's tests are not built)")
+    def test_a_cancelled_run_leaves_nothing(self):
+        folder = tempfile.mkdtemp(dir=SCRATCH)
+        subprocess.run([MANY_SHAPES, folder, "1000000"], check=True, capture_output=True)
+        before = sorted(os.listdir(folder))
+        output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+        table = os.path.join(os.path.dirname(output), "table.csv")
+        feedback = QgsProcessingFeedback()
+        seen = []
+
+        def cancel_once_under_way(percent):
+            seen.append(percent)
+            if percent > 0:
+                feedback.cancel()
+
+        feedback.progressChanged.connect(cancel_once_under_way)
+        temporary = QgsProcessingUtils.tempFolder()
+        self.run_algorithm(
+            "label", {"INPUT": os.path.join(folder, "many.shp"), "OUTPUT": output, "TABLE": table}, feedback
+        )
+        self.assertTrue(feedback.isCanceled())
+        # Stopped by the signal on which it removes its unfinished table,
+        # not left to finish.
+        self.assertIn("Cancelled (kernmark-cli ended by signal 15)", feedback.textLog())
+        self.assertLess(max(seen), 50.0, "the run was cancelled well before its end")
+        self.assertFalse(os.path.exists(output))
+        self.assertFalse(os.path.exists(table))
+        self.assertEqual(os.listdir(os.path.dirname(output)), [])
+        self.assertEqual(glob.glob(os.path.join(temporary, "kernmark-*")), [])
+        self.assertEqual(sorted(os.listdir(folder)), before)
+
+
+if __name__ == "__main__":
+    try:
+        result = unittest.main(exit=False, verbosity=2).result
+    finally:
+        shutil.rmtree(SCRATCH, ignore_errors=True)
+    sys.exit(0 if result.wasSuccessful() else 1)
