@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GeographicRule.h"
 #include "ShapeFileReader.h"
 #include "ShapelibView.h"
 #include "geometry/RunError.h"
@@ -52,7 +53,7 @@ void Destroy(void* shape) { SHPDestroyObject(static_cast<SHPObject*>(shape)); }
 
 class ShapelibSource final : public ShapeSource {
 public:
-    explicit ShapelibSource(ShapeFile file) : file_(std::move(file)) {
+    ShapelibSource(ShapeFile file, bool geographic) : file_(std::move(file)), geographic_(geographic) {
         int type = 0;
         double minBound[4];
         double maxBound[4];
@@ -70,6 +71,7 @@ public:
     int Count() const override { return count_; }
     ShapeKind Kind() const override { return kind_; }
     SourceBounds Bounds() const override { return bounds_; }
+    bool Geographic() const override { return geographic_; }
 
     HeldShape Read(int k) override {
         SHPObject* shape = SHPReadObject(file_.get(), k);
@@ -103,6 +105,7 @@ private:
     ShapeKind kind_ = ShapeKind::Other;
     SourceBounds bounds_;
     std::int64_t fileEnd_ = 0;
+    bool geographic_;
 };
 
 }  // namespace
@@ -110,7 +113,7 @@ private:
 std::unique_ptr<ShapeSource> OpenShapelibSource(const std::string& path) {
     ShapeFile file = OpenShapeFile(path);
     if (!file) return nullptr;
-    return std::make_unique<ShapelibSource>(std::move(file));
+    return std::make_unique<ShapelibSource>(std::move(file), ShapefileIsGeographic(path));
 }
 
 }  // namespace kernmark

@@ -14,7 +14,6 @@
 #include <limits>
 #include <string>
 
-#include "CoordinateSystem.h"
 #include "FewColours.h"
 #include "ImageShapes.h"
 #include "PictureFrame.h"
@@ -130,7 +129,9 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
         result.error = "ヘッダーの範囲が数値ではないため、絵を描けません";
         return result;
     }
-    const bool longitudeLatitude = IsLongitudeLatitude(ReadProjectionText(request.shapePath), bounds);
+    // Shortened in x where the source is longitude and latitude, by the rule
+    // the label search's ground measure follows.
+    const bool longitudeLatitude = shapes->Geographic();
     const Picture picture{request.shapePath,
                           *shapes,
                           request.source == nullptr,

@@ -280,12 +280,13 @@ TEST(PictureOutput, LongitudeIsShortenedWhereCoordinatesAreDegrees) {
         QSize size;
     } cases[] = {
         // 10 by 10 degrees around 35N: 10 * cos 35 = 8.19 degrees wide.
-        {"degrees, no .prj", 130, 30, 140, 40, nullptr, {331, 400}},
+        // Only a .prj makes degrees of them.
+        {"degrees, no .prj", 130, 30, 140, 40, nullptr, {400, 400}},
         {"degrees, a geographic .prj", 130, 30, 140, 40, &geographic, {331, 400}},
         {"the same numbers, a projected .prj", 130, 30, 140, 40, &projected, {400, 400}},
         {"metres, no .prj", 300000, 3900000, 300010, 3900010, nullptr, {400, 400}},
         // 20 degrees high, 40 wide at 60N: 20 wide on the ground.
-        {"the far north", 0, 50, 40, 70, nullptr, {400, 400}},
+        {"the far north", 0, 50, 40, 70, &geographic, {400, 400}},
     };
     for (const auto& c : cases) {
         ScratchDir dir;
