@@ -13,4 +13,15 @@ enum class Placement {
     Label,
 };
 
+// How a placement's search measures distances, and so the sizes it gives.
+enum class Measure {
+    // On the ground where the source is longitude and latitude (see
+    // ShapeSource::Geographic), in metres; as the file is elsewhere. The
+    // default of kernmark-cli.
+    Ground,
+    // In the file's own units, degrees included (kernmark-cli --measure
+    // plane, the window).
+    Plane,
+};
+
 }  // namespace kernmark
