@@ -1,6 +1,6 @@
 // kernmark-cli: the conversion run without the window, for scripts.
 //
-//   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
+//   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label] [--measure ground|plane]
 //                [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding NAME]
 //                [--picture png|svg]... [--picture-size N] [--input-layer NAME] SOURCE...
 //
@@ -50,8 +50,8 @@ constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
-    "                     [--measure ground|plane] [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding "
-    "名前]\n"
+    "                     [--measure ground|plane] [--jobs N] [--progress]\n"
+    "                     [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
     "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前] ファイル...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  .gpkg .geojson .json .fgb .gml .kml .sqlite のファイルは GDAL で読みます\n"
@@ -111,6 +111,7 @@ struct Options {
     kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
     kernmark::Placement placement = kernmark::Placement::Table;
     kernmark::Measure measure = kernmark::Measure::Ground;
+    bool measureGiven = false;
     int jobs = 0;  // 0: the cores the process may run on
     bool gdalProgress = false;
     std::vector<RequestedOutput> outputs;
@@ -334,6 +335,7 @@ int main(int argc, char** argv) {
                 options.measure = kernmark::Measure::Plane;
             else
                 return UsageError("--measure は ground または plane です: " + value);
+            options.measureGiven = true;
         } else if (arg == "--progress") {
             options.gdalProgress = true;
         } else if (OptionValue("--jobs", i, argc, argv, value, missing)) {
@@ -380,6 +382,9 @@ int main(int argc, char** argv) {
     // An option that would change nothing is a mistake to point out, not to pass over.
     if (options.pictureSizeGiven && !Requests(options, "--picture"))
         return UsageError("--picture-size は --picture とともに指定します");
+    // The table placement gives no sizes and measures nothing.
+    if (options.measureGiven && options.placement == kernmark::Placement::Table)
+        return UsageError("--measure は --place label とともに指定します");
     if (!options.encoding.empty() && !Requests(options, "--layer"))
         return UsageError("--encoding は --layer とともに指定します");
 
