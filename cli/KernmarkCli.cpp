@@ -263,6 +263,7 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
     request.rows = std::move(rows);
     request.encoding = options.encoding;
     request.placement = options.placement;
+    request.measure = options.measure;
     int status = 0;
     // Two formats of one layer say the same of the source once.
     std::vector<std::string> shownNotes;

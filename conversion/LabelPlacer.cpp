@@ -5,18 +5,10 @@
 #include "LabelRings.h"
 #include "geometry/FileClearance.h"
 #include "geometry/GridScaling.h"
+#include "geometry/GroundMeasure.h"
 #include "geometry/LineMiddle.h"
 
 namespace kernmark {
-
-namespace {
-
-// The mean Earth radius (IUGG's R1), in metres, and so a degree of a great
-// circle on it.
-constexpr long double kEarthRadius = 6371008.8L;
-constexpr long double kMetresPerDegree = kEarthRadius * 3.14159265358979323846264338327950288L / 180;
-
-}  // namespace
 
 template <typename Limits>
 LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor, bool ground)

@@ -24,4 +24,8 @@ enum class Measure {
     Plane,
 };
 
+// Whether a run's sizes are metres on the ground: the one test the table's
+// rows and the outputs beside it both make.
+inline bool MeasuresOnGround(Measure measure, bool geographic) { return measure == Measure::Ground && geographic; }
+
 }  // namespace kernmark

@@ -41,6 +41,7 @@ struct Picture {
     PictureStyle style;
     const std::vector<outputs::PointRow>& rows;
     UnfinishedFiles* unfinished;
+    bool clearanceInMetres;
 };
 
 // Worded as for a layer: the output's file name, then the reason.
@@ -64,7 +65,8 @@ std::string WritePng(const std::string& path, const Picture& picture) {
     if (!problem.empty()) return problem;
     {
         QPainter painter(&image);
-        problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
+        problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows,
+                            picture.clearanceInMetres);
     }
     if (!problem.empty()) return problem;
 
@@ -104,7 +106,9 @@ std::string WriteSvg(const std::string& path, const Picture& picture) {
         if (!painter.isActive()) return WriteProblem(path, file, "SVG を始められません");
         painter.setRenderHint(QPainter::Antialiasing);
         problem = DrawShapes(painter, picture.shapes, 0, picture.shapes.Count(), picture.frame, picture.style);
-        if (problem.empty()) problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
+        if (problem.empty())
+            problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows,
+                                picture.clearanceInMetres);
     }
     if (!problem.empty()) return problem;
     if (!file.Commit()) return WriteProblem(path, file, "");
@@ -138,7 +142,8 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
                           PictureFrame(bounds, longitudeLatitude, request.pictureSize),
                           PictureStyle::ForLongSide(request.pictureSize),
                           request.rows,
-                          request.unfinished};
+                          request.unfinished,
+                          MeasuresOnGround(request.measure, longitudeLatitude)};
 
     const std::string path = outputs::PointsBase(request.shapePath) + "." + request.format;
     if (request.format == "png")

@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "PictureFrame.h"
 #include "PictureStyle.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScratchDir.h"
@@ -174,6 +176,36 @@ TEST(PictureOutput, LabelCirclesAreThinRings) {
         EXPECT_EQ(image.pixel(withinIt), kFillColour) << "a ring, not a disc";
         EXPECT_TRUE(ColourNear(image, Pixel(1080, 1080), kDotColour)) << "the dot is drawn over its ring";
     }
+}
+
+// On the ground a clearance is metres: its ring spans those metres in
+// latitude and stretches in longitude as a degree there shortens, so on
+// the picture, whose longitude is shortened too, it is a circle again. A
+// degree square at 35.5N is 0.81 degrees of latitude wide on the ground: its
+// circle is 0.41 degrees of latitude across each way from its middle.
+TEST(PictureOutput, AGroundCircleIsDrawnInItsMetres) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(139, 35, 140, 36)}});
+    testing::WriteFile(dir / "a.prj",
+                       R"(GEOGCS["GCS_JGD_2011",DATUM["D_JGD_2011",SPHEROID["GRS_1980",6378137,298.257222101]]])");
+    ASSERT_EQ(RunCli(dir, {"--place", "label", "--picture", "png", "--picture-size", "400", dir / "a.shp"}).status, 0);
+    const QImage image(QString::fromStdString(dir / "a_points.png"));
+    ASSERT_FALSE(image.isNull());
+    const PictureFrame frame({139, 35, 140, 36}, true, 400);
+    const double cosine = std::cos(35.5 * std::numbers::pi / 180);
+    const double radius = cosine / 2;  // in degrees of latitude
+    auto ringNear = [&](double x, double y) {
+        const QPoint p = frame.ToPixel(x, y).toPoint();
+        bool ring = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) ring = ring || RingBlue(image.pixel(p + QPoint(dx, dy)));
+        return ring;
+    };
+    EXPECT_TRUE(ringNear(139.5, 35.5 + radius)) << "its top";
+    EXPECT_TRUE(ringNear(139.5, 35.5 - radius)) << "its bottom";
+    const double s = std::sqrt(0.5);
+    EXPECT_TRUE(ringNear(139.5 + s * radius / cosine, 35.5 + s * radius)) << "half way round";
+    EXPECT_FALSE(ringNear(139.5, 35.5 + radius / 2)) << "a ring, not a disc";
 }
 
 // The warning colour, whole or blended with what is under it.
