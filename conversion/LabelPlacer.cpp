@@ -33,8 +33,12 @@ ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
             row.spanWidth = label->stretchWidth;
             const double px = UnscaledCoordinate(label->x, scaleFactor_);
             const double py = UnscaledCoordinate(label->y, scaleFactor_);
+            // The grid moved each vertex by at most half a unit each way, so
+            // the nearest file edge lies within the grid's clearance and a
+            // unit more (in the frame's units: grid units of y).
+            const double within = (label->clearance + 1) / scaleFactor_;
             const std::optional<double> clearance = FileClearance(shape.x, shape.y, parts_.Ranges(), px, py,
-                                                                  label->xScale);
+                                                                  label->xScale, EuclideanNorm(), within);
             // The constant's rounding and the product's, less than three
             // units of the 64-bit significand, are taken off.
             if (clearance && ground_)

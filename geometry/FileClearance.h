@@ -38,9 +38,25 @@ inline long double ExtendedDifference(double a, double b, bool& exact) {
 // The Euclidean norm. Lower() is at most the distance from p to the segment
 // from a to a + v, where u = p - a, for u and v taken as exact; a change of
 // e in each coordinate of u and v changes that distance by at most
-// kLipschitz * e.
+// kLipschitz * e. A point farther than Reach(within) from p along either
+// axis is farther than `within` from it; MayBeWithin(), in doubles, is false
+// only where the segment is farther than `within` (which the caller has
+// widened by the doubles' error).
 struct EuclideanNorm {
     static constexpr long double kLipschitz = 2;
+
+    double ReachX(double within) const { return within; }
+    double ReachY(double within) const { return within; }
+
+    bool MayBeWithin(double ux, double uy, double vx, double vy, double within) const {
+        const double along = ux * vx + uy * vy;
+        const double vv = vx * vx + vy * vy;
+        const double w2 = within * within;
+        if (along <= 0) return ux * ux + uy * uy <= w2;
+        if (along >= vv) return (ux - vx) * (ux - vx) + (uy - vy) * (uy - vy) <= w2;
+        const double cross = ux * vy - uy * vx;
+        return cross * cross <= w2 * vv;
+    }
 
     long double Lower(long double ux, long double uy, long double vx, long double vy) const {
         // Along an axis-parallel edge, the distance to a point beside it is
@@ -66,13 +82,34 @@ struct EuclideanNorm {
 // of vertices begin .. end - 1 of x and y, closed on its first vertex where
 // it does not end there), with x multiplied by `xScale` (1: the file's own
 // units); none without an edge. Never above the exact distance.
+//
+// `within`, where the caller knows it, bounds the answer from above (the
+// label search's clearance on the grid, and what the grid's rounding may
+// have moved an edge): an edge whose box lies farther along an axis is
+// passed over, so that a shape of millions of edges measures only the few
+// near its point. Where none is that near, every edge is measured after all.
 template <typename Norm = EuclideanNorm>
 std::optional<double> FileClearance(const double* x, const double* y, const std::vector<std::pair<int, int>>& rings,
-                                    double px, double py, double xScale = 1, const Norm& norm = Norm()) {
+                                    double px, double py, double xScale = 1, const Norm& norm = Norm(),
+                                    double within = std::numeric_limits<double>::infinity()) {
     long double least = std::numeric_limits<long double>::infinity();
     bool any = false;
     const long double s = xScale;
+    // The band in doubles, in the file's units; its rounding, far below
+    // this margin, can only keep an edge it might have passed over.
+    const double reachX = norm.ReachX(within) / xScale * (1 + 0x1p-30);
+    const double reachY = norm.ReachY(within) * (1 + 0x1p-30);
+    const double lowX = px - reachX, highX = px + reachX, lowY = py - reachY, highY = py + reachY;
+    // The doubles' error in an edge's distance within the band: a few units
+    // of 2^-52 of the coordinates' sizes there, taken with room to spare.
+    const double wide = within * (1 + 0x1p-30) + ((std::fabs(px) + reachX) * xScale + std::fabs(py) + reachY) * 0x1p-40;
     auto edge = [&](int i, int j) {
+        // Both ends beyond the band on one side: the whole edge is.
+        if ((y[i] < lowY && y[j] < lowY) || (y[i] > highY && y[j] > highY)) return;
+        if ((x[i] < lowX && x[j] < lowX) || (x[i] > highX && x[j] > highX)) return;
+        if (within < std::numeric_limits<double>::infinity() &&
+            !norm.MayBeWithin((px - x[i]) * xScale, py - y[i], (x[j] - x[i]) * xScale, y[j] - y[i], wide))
+            return;
         bool exact = true;
         long double ux = ExtendedDifference(px, x[i], exact);
         const long double uy = ExtendedDifference(py, y[i], exact);
@@ -88,9 +125,10 @@ std::optional<double> FileClearance(const double* x, const double* y, const std:
         // significand of its larger operand, the frame's product by one of
         // its own: all within 2^-62 of the coordinates' sizes.
         if (!exact) {
-            const long double size = (std::fabs(static_cast<long double>(px)) + std::fabs(x[i]) + std::fabs(x[j])) * s +
-                                     std::fabs(static_cast<long double>(py)) + std::fabs(y[i]) + std::fabs(y[j]);
-            d -= Norm::kLipschitz * size * 0x1p-61L;
+            const long double extent = (std::fabs(static_cast<long double>(px)) + std::fabs(x[i]) + std::fabs(x[j])) *
+                                           s +
+                                       std::fabs(static_cast<long double>(py)) + std::fabs(y[i]) + std::fabs(y[j]);
+            d -= Norm::kLipschitz * extent * 0x1p-61L;
         }
         least = std::min(least, d);
         any = true;
@@ -100,7 +138,10 @@ std::optional<double> FileClearance(const double* x, const double* y, const std:
         for (int i = begin; i + 1 < end; ++i) edge(i, i + 1);
         if (x[end - 1] != x[begin] || y[end - 1] != y[begin]) edge(end - 1, begin);
     }
-    if (!any) return std::nullopt;
+    if (!any) {
+        if (within == std::numeric_limits<double>::infinity()) return std::nullopt;
+        return FileClearance(x, y, rings, px, py, xScale, norm);
+    }
     return DoubleNotAbove(std::max<long double>(least, 0));
 }
 

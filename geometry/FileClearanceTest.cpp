@@ -80,6 +80,12 @@ Outcome Measure(const std::vector<Ring>& rings) {
     const Point printed{UnscaledCoordinate(label->x, scale), UnscaledCoordinate(label->y, scale)};
     const std::optional<double> file = FileClearance(x.data(), y.data(), parts, printed.x, printed.y);
     EXPECT_TRUE(file);
+    // Bounded as the label placement bounds it, by the grid's clearance and
+    // a grid unit, the same edge is found; bounded too tightly, every edge
+    // is measured after all.
+    const double within = (label->clearance + 1) / scale;
+    EXPECT_EQ(FileClearance(x.data(), y.data(), parts, printed.x, printed.y, 1, EuclideanNorm(), within), file);
+    EXPECT_EQ(FileClearance(x.data(), y.data(), parts, printed.x, printed.y, 1, EuclideanNorm(), 1e-9), file);
     return {static_cast<double>(ExtendedQuotient(label->clearance, scale)), file.value_or(0),
             TrueClearance(rings, printed)};
 }
