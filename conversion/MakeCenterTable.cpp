@@ -75,7 +75,8 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
 
     // Sizes are on the ground only where the source says it is longitude
     // and latitude; the table placement gives none, and says nothing of them.
-    const bool ground = MeasuresOnGround(settings.measure, source->Geographic());
+    const bool ground = settings.placement != Placement::Table &&
+                        MeasuresOnGround(settings.measure, source->Geographic());
     CentreTable table(tablePath, settings.placement, settings.unfinished);
     if (settings.placement != Placement::Table) ui.SetSizeUnit(ground ? SizeUnit::GroundMetres : SizeUnit::FileUnits);
     ui.SetScaleCaption(caption);
