@@ -1,6 +1,6 @@
 // kernmark-cli: the conversion run without the window, for scripts.
 //
-//   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]
+//   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label] [--measure ground|plane]
 //                [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding NAME]
 //                [--picture png|svg]... [--picture-size N] [--input-layer NAME]
 //                [--output-dir DIR] SOURCE...
@@ -55,7 +55,8 @@ constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
     "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
-    "                     [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
+    "                     [--measure ground|plane] [--jobs N] [--progress]\n"
+    "                     [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
     "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前]\n"
     "                     [--output-dir フォルダ] ファイル...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
@@ -72,6 +73,10 @@ const char* const kUsage =
     "  --place table  表の点: 走査線で見つけた内部の区間の中点 (既定)\n"
     "  --place label  ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の\n"
     "                 部分の長さの半分の点。表に円の半径の列 clearance が加わります。\n"
+    "  --measure ground  経緯度のファイル (.prj が地理座標系) のラベル位置を地上の\n"
+    "                 距離で求め、clearance をメートルで書きます (既定)。投影座標系や\n"
+    "                 座標系のないファイルは、ファイルの座標のまま測ります。\n"
+    "  --measure plane   経緯度のファイルも座標のまま (度で) 測ります。\n"
     "  --jobs N       ラベル位置を N 個のスレッドで求めます (既定: 使える CPU の数)。\n"
     "                 表も通知も N によらず同じです。\n"
     "  --progress     進み具合を GDAL の形 (0...10...20 ... 100 - done.) で標準エラーに\n"
@@ -113,6 +118,8 @@ struct Options {
     int digits = 3;
     kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
     kernmark::Placement placement = kernmark::Placement::Table;
+    kernmark::Measure measure = kernmark::Measure::Ground;
+    bool measureGiven = false;
     int jobs = 0;  // 0: the cores the process may run on
     bool gdalProgress = false;
     std::vector<RequestedOutput> outputs;
@@ -144,7 +151,13 @@ public:
     ConsoleUi(std::string file, int digits, std::vector<kernmark::outputs::PointRow>* rows,
               kernmark::ProgressLine& progress)
         : file_(std::move(file)), digits_(digits), rows_(rows), progress_(progress) {}
-    void SetScaleCaption(const std::string& caption) override { std::cerr << file_ << ": " << caption << '\n'; }
+    void SetSizeUnit(kernmark::SizeUnit unit) override {
+        unit_ = unit == kernmark::SizeUnit::GroundMetres ? "、大きさ (clearance) は地上のメートル"
+                                                         : "、大きさ (clearance) はファイルの座標の単位";
+    }
+    void SetScaleCaption(const std::string& caption) override {
+        std::cerr << file_ << ": " << caption << unit_ << '\n';
+    }
     void ShowFailureNotice(const std::string& text, int shapeNumber) override {
         progress_.Interrupt();
         std::cerr << file_ << ": 図形 " << shapeNumber << ": " << text << '\n';
@@ -162,6 +175,8 @@ public:
 
 private:
     std::string file_;
+    // Said on the caption's line, after the scale: empty where the run gives no sizes.
+    std::string unit_;
     int digits_;
     std::vector<kernmark::outputs::PointRow>* rows_;
     kernmark::ProgressLine& progress_;
@@ -209,7 +224,7 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
                 kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
                 std::unique_ptr<kernmark::ShapeSource>& source) {
     ConsoleUi ui(file, options.digits, rows, progress);
-    const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
+    const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished, options.measure};
     const std::string named = kernmark::PlacedIn(file, options.outputDir);
     try {
         if (kernmark::GoesToGdal(file)) {
@@ -263,6 +278,7 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
     request.rows = std::move(rows);
     request.encoding = options.encoding;
     request.placement = options.placement;
+    request.measure = options.measure;
     int status = 0;
     // Two formats of one layer say the same of the source once.
     std::vector<std::string> shownNotes;
@@ -327,6 +343,15 @@ int main(int argc, char** argv) {
                 options.placement = kernmark::Placement::Label;
             else
                 return UsageError("--place は table または label です: " + value);
+        } else if (OptionValue("--measure", i, argc, argv, value, missing)) {
+            if (missing) return UsageError("--measure に値がありません");
+            if (value == "ground")
+                options.measure = kernmark::Measure::Ground;
+            else if (value == "plane")
+                options.measure = kernmark::Measure::Plane;
+            else
+                return UsageError("--measure は ground または plane です: " + value);
+            options.measureGiven = true;
         } else if (arg == "--progress") {
             options.gdalProgress = true;
         } else if (OptionValue("--jobs", i, argc, argv, value, missing)) {
@@ -380,6 +405,9 @@ int main(int argc, char** argv) {
     // An option that would change nothing is a mistake to point out, not to pass over.
     if (options.pictureSizeGiven && !Requests(options, "--picture"))
         return UsageError("--picture-size は --picture とともに指定します");
+    // The table placement gives no sizes and measures nothing.
+    if (options.measureGiven && options.placement == kernmark::Placement::Table)
+        return UsageError("--measure は --place label とともに指定します");
     if (!options.encoding.empty() && !Requests(options, "--layer"))
         return UsageError("--encoding は --layer とともに指定します");
 

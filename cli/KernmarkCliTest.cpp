@@ -151,6 +151,9 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"--help"}, 0, "  --place label ", ""},
         {{"--place", "middle", "x.shp"}, 64, "", "--place は table または label です: middle"},
         {{"x.shp", "--place"}, 64, "", "--place に値がありません"},
+        {{"--help"}, 0, "  --measure ground ", ""},
+        {{"--place", "label", "--measure", "sphere", "x.shp"}, 64, "", "--measure は ground または plane です: sphere"},
+        {{"x.shp", "--measure"}, 64, "", "--measure に値がありません"},
         {{"--help"}, 0, "  --jobs N ", ""},
         {{"--jobs", "0", "x.shp"}, 64, "", "--jobs は 1〜1024 です: 0"},
         {{"--jobs=two", "x.shp"}, 64, "", "--jobs は 1〜1024 です: two"},
@@ -158,6 +161,7 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"x.shp", "--jobs"}, 64, "", "--jobs に値がありません"},
         // An option that would change nothing.
         {{"--picture-size", "100", "x.shp"}, 64, "", "--picture-size は --picture とともに指定します"},
+        {{"--measure", "plane", "x.shp"}, 64, "", "--measure は --place label とともに指定します"},
         {{"--encoding", "CP932", "--picture", "png", "x.shp"}, 64, "", "--encoding は --layer とともに指定します"},
         {{"--layer", "gpkg", "--encoding", "NO-SUCH", "x.shp"},
          64,

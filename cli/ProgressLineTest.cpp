@@ -79,10 +79,11 @@ TEST(ProgressLine, KernmarkCliOnATerminalAndWithTheOption) {
     testing::WriteShapeFile(dir / "big", SHPT_POLYGON, shapes);
     const std::string file = dir / "big.shp";
     const std::string caption = file + ": ゲタ1000000\n";
+    const std::string labelCaption = file + ": ゲタ1000000、大きさ (clearance) はファイルの座標の単位\n";
 
     const auto plain = testing::RunProgram(KERNMARK_CLI, {"--place", "label", "--jobs", "1", file}, dir.path());
     ASSERT_EQ(plain.status, 0);
-    EXPECT_EQ(plain.err, caption);
+    EXPECT_EQ(plain.err, labelCaption);
 
     const auto gdal = testing::RunProgram(KERNMARK_CLI, {"--progress", file}, dir.path());
     EXPECT_EQ(gdal.err, caption + kDone);
@@ -115,7 +116,7 @@ TEST(ProgressLine, KernmarkCliOnATerminalAndWithTheOption) {
         }
     }
     EXPECT_GT(drawn, 0) << "no progress line in a run of " << out.size() << " bytes";
-    EXPECT_EQ(left, caption);
+    EXPECT_EQ(left, labelCaption);
 }
 
 }  // namespace

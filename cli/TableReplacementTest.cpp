@@ -158,7 +158,8 @@ TEST(TableOnAFullDisk, TheOldTableStays) {
         ScratchDir capture;
         const auto r = testing::RunProgram(KERNMARK_CLI, {"--place", place, dir / "disk/a.shp"}, capture.path());
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, dir / "disk/a.shp: ゲタ1000000\n" + dir / "disk/a.shp: I/O エラー (112)\n");
+        const std::string unit = std::string(place) == "label" ? "、大きさ (clearance) はファイルの座標の単位" : "";
+        EXPECT_EQ(r.err, dir / "disk/a.shp: ゲタ1000000" + unit + "\n" + dir / "disk/a.shp: I/O エラー (112)\n");
         EXPECT_EQ(ReadFile(dir / "disk/a.csv"), kOldTable);
         EXPECT_EQ(Listing(dir / "disk"), (std::set<std::string>{"a.shp", "a.shx", "a.csv"}));
     }

@@ -3,14 +3,18 @@
 #include "FeedShape.h"
 #include "InsidePoint.h"
 #include "LabelRings.h"
+#include "geometry/FileClearance.h"
 #include "geometry/GridScaling.h"
+#include "geometry/GroundMeasure.h"
 #include "geometry/LineMiddle.h"
 
 namespace kernmark {
 
 template <typename Limits>
-LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor)
-    : polygons_(polygons), scaleFactor_(scaleFactor), finder_(std::make_unique<Finder<Limits>>()) {}
+LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor, bool ground)
+    : polygons_(polygons), scaleFactor_(scaleFactor), ground_(ground), finder_(std::make_unique<Finder<Limits>>()) {
+    if (ground_) labels_.MeasureOnGround(scaleFactor_);
+}
 
 template <typename Limits>
 ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
@@ -27,7 +31,20 @@ ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
             row.found = true;
             row.grid = GridPoint{label->x, label->y};
             row.spanWidth = label->stretchWidth;
-            row.clearance = static_cast<double>(ExtendedQuotient(label->clearance, scaleFactor_));
+            const double px = UnscaledCoordinate(label->x, scaleFactor_);
+            const double py = UnscaledCoordinate(label->y, scaleFactor_);
+            // The grid moved each vertex by at most half a unit each way, so
+            // the nearest file edge lies within the grid's clearance and a
+            // unit more (in the frame's units: grid units of y).
+            const double within = (label->clearance + 1) / scaleFactor_;
+            const std::optional<double> clearance = FileClearance(shape.x, shape.y, parts_.Ranges(), px, py,
+                                                                  label->xScale, EuclideanNorm(), within);
+            // The constant's rounding and the product's, less than three
+            // units of the 64-bit significand, are taken off.
+            if (clearance && ground_)
+                row.clearance = DoubleNotAbove(*clearance * kMetresPerDegree * (1 - 0x1p-61L));
+            else
+                row.clearance = clearance;
         }
     } else if (const std::optional<MapPoint> middle = MiddleOfLongestPart(shape.x, shape.y, parts_.Ranges())) {
         row.found = true;

@@ -5,6 +5,13 @@
 // stop the run where, and as, they stop the table's. A shape without a
 // point (no piece with room, no vertex) gets no point, no leng_a and no
 // clearance.
+//
+// The clearance is measured from the printed point to the shape's own
+// edges, as the file has them (FileClearance), never to their rounding onto
+// the grid, which can put an edge up to half a grid unit nearer or farther.
+// On the ground (a source in longitude and latitude) it is in metres on a
+// sphere of the Earth's mean radius, measured in the frame the search
+// chose: x shortened by the cosine of the piece's middle latitude.
 
 #include <memory>
 
@@ -18,12 +25,13 @@ namespace kernmark {
 template <typename Limits>
 class LabelPlacer final : public Placer {
 public:
-    LabelPlacer(bool polygons, double scaleFactor);
+    LabelPlacer(bool polygons, double scaleFactor, bool ground = false);
     ShapeRow Place(const ShapeView& shape, int k) override;
 
 private:
     bool polygons_;
     double scaleFactor_;
+    bool ground_;
     // Only raises the table's errors; its point is not used, so nothing
     // carries from one shape to the next.
     std::unique_ptr<Finder<Limits>> finder_;

@@ -73,7 +73,12 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
     const double scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xyBounds, 4));
     const std::string caption = "ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor));
 
+    // Sizes are on the ground only where the source says it is longitude
+    // and latitude; the table placement gives none, and says nothing of them.
+    const bool ground = settings.placement != Placement::Table &&
+                        MeasuresOnGround(settings.measure, source->Geographic());
     CentreTable table(tablePath, settings.placement, settings.unfinished);
+    if (settings.placement != Placement::Table) ui.SetSizeUnit(ground ? SizeUnit::GroundMetres : SizeUnit::FileUnits);
     ui.SetScaleCaption(caption);
     table.WriteHeader();
 
@@ -82,7 +87,7 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
     const int jobs = settings.placement == Placement::Table ? 1 : std::max(1, settings.jobs);
     std::vector<std::unique_ptr<Placer>> placers;
     for (int j = 0; j < jobs; ++j)
-        placers.push_back(MakePlacer(settings.placement, settings.limits, polygons, scaleFactor));
+        placers.push_back(MakePlacer(settings.placement, settings.limits, polygons, scaleFactor, ground));
 
     const int digits = ui.DigitsSetting();
     RowTexts texts;

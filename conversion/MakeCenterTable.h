@@ -20,6 +20,9 @@ struct RunSettings {
     int jobs = 1;
     // Where the table's temporary file is listed while it exists (may be null).
     UnfinishedFiles* unfinished = nullptr;
+    // Whether the label placement's sizes are measured on the ground for a
+    // source in longitude and latitude; the table placement has none.
+    Measure measure = Measure::Ground;
 };
 
 // Thrown when the user interface asked the run to stop; the table is as it

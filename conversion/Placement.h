@@ -13,4 +13,19 @@ enum class Placement {
     Label,
 };
 
+// How a placement's search measures distances, and so the sizes it gives.
+enum class Measure {
+    // On the ground where the source is longitude and latitude (see
+    // ShapeSource::Geographic), in metres; as the file is elsewhere. The
+    // default of kernmark-cli.
+    Ground,
+    // In the file's own units, degrees included (kernmark-cli --measure
+    // plane, the window).
+    Plane,
+};
+
+// Whether a run's sizes are metres on the ground: the one test the table's
+// rows and the outputs beside it both make.
+inline bool MeasuresOnGround(Measure measure, bool geographic) { return measure == Measure::Ground && geographic; }
+
 }  // namespace kernmark

@@ -5,12 +5,13 @@
 
 namespace kernmark {
 
-std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor) {
+std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor,
+                                   bool ground) {
     const bool lifted = limits == RunLimits::Lifted;
     switch (placement) {
         case Placement::Label:
-            if (lifted) return std::make_unique<LabelPlacer<LiftedLimits>>(polygons, scaleFactor);
-            return std::make_unique<LabelPlacer<FixedLimits>>(polygons, scaleFactor);
+            if (lifted) return std::make_unique<LabelPlacer<LiftedLimits>>(polygons, scaleFactor, ground);
+            return std::make_unique<LabelPlacer<FixedLimits>>(polygons, scaleFactor, ground);
         case Placement::Table: break;
     }
     if (lifted) return std::make_unique<TablePlacer<LiftedLimits>>(scaleFactor);

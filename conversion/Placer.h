@@ -22,6 +22,9 @@ public:
 
 // A placer for a run of `placement` under `limits`, for a file of polygons
 // (else lines), whose coordinates go on the grid with `scaleFactor`.
-std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor);
+// `ground`: the source is longitude and latitude and is measured on the
+// ground (the label placement's sizes in metres).
+std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor,
+                                   bool ground = false);
 
 }  // namespace kernmark

@@ -10,9 +10,19 @@
 
 namespace kernmark {
 
+// What a run's sizes (a label's clearance) are measured in.
+enum class SizeUnit {
+    FileUnits,     // the file's own coordinates' units, degrees included
+    GroundMetres,  // metres on the ground, for a file in longitude and latitude
+};
+
 class RunUserInterface {
 public:
     virtual ~RunUserInterface() = default;
+
+    // Under a placement that gives sizes, once, just before the scale
+    // caption: what they are measured in.
+    virtual void SetSizeUnit(SizeUnit /*unit*/) {}
 
     // Shows the chosen scale factor, e.g. "ゲタ10000000".
     virtual void SetScaleCaption(const std::string& caption) = 0;

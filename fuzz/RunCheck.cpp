@@ -354,7 +354,24 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
     if (!(threads == label))
         return "label placement: three threads differ from one:\n" + testing::Describe(label) + "\n" +
                testing::Describe(threads);
-    return CheckAgainAndLifted(folder, input, Placement::Label, label);
+    problem = CheckAgainAndLifted(folder, input, Placement::Label, label);
+    if (!problem.empty()) return problem;
+
+    // On the ground (the same bytes with a geographic .prj beside them), the
+    // search measures in frames of its own: the same ending and rows as in
+    // the plane, and every point strictly inside on the grid.
+    testing::WriteFile(folder + "/in.prj", "GEOGCS[\"fuzz\"]");
+    const RunRecord ground = RunOnFiles(folder, input, RunLimits::Fixed, Placement::Label);
+    std::remove((folder + "/in.prj").c_str());
+    int groundTableRows = 0;
+    problem = CheckOutcome(ground, input.digits, Placement::Label, &groundTableRows);
+    if (!problem.empty()) return "on the ground: " + problem + "\n" + testing::Describe(ground);
+    if (ground.error != label.error || ground.tableExists != label.tableExists || ground.captions != label.captions ||
+        groundTableRows != labelTableRows)
+        return "on the ground the label placement ends otherwise than in the plane:\n" + testing::Describe(label) +
+               "\n" + testing::Describe(ground);
+    problem = CheckLabelsInside(folder + "/in.shp", ground.rows);
+    return problem.empty() ? "" : "on the ground: " + problem;
 }
 
 }  // namespace kernmark::fuzz

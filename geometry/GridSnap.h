@@ -4,6 +4,11 @@
 // edges among those strictly inside, tested exactly. Where there is none
 // near it (a piece thinner than a grid unit or two, in which the cells
 // found no room), grid points are looked for on lines across the piece.
+//
+// The search measures in the ring set's frame, whose x step may differ from
+// its y step (RingSet::SetXScale); a grid point is taken into the frame to
+// be measured, and the frame's x brought back to the grid by the same
+// factor. Whether a point is inside is decided on the grid, exactly.
 
 #include <cmath>
 #include <cstddef>
@@ -34,17 +39,19 @@ struct SearchSpot {
 template <EdgeSource Edges>
 bool SnapToGrid(const Edges& edges, const char* pieceRings, const SearchSpot& best, double minY, double maxY,
                 std::vector<double>& crossings, std::vector<std::pair<double, double>>& spans, GridSpot& out) {
+    const RingSet& rings = edges.Rings();
+    const double xScale = rings.XScale();
     bool found = false;
     auto consider = [&](std::int64_t gx, std::int64_t gy) {
         if (!StrictlyInside(edges, gx, gy, pieceRings)) return;
-        const double d = std::sqrt(edges.NearestSquared(static_cast<double>(gx), static_cast<double>(gy)));
+        const double d = std::sqrt(edges.NearestSquared(rings.FrameX(gx), static_cast<double>(gy)));
         if (!found || d > out.distance) out = {gx, gy, d};
         found = true;
     };
     if (best.distance > 0) {
         // The four grid points around the best centre, then rings of them
         // further out: the centre may lie within a grid unit of an edge.
-        const auto fx = static_cast<std::int64_t>(std::floor(best.x));
+        const auto fx = static_cast<std::int64_t>(std::floor(best.x / xScale));
         const auto fy = static_cast<std::int64_t>(std::floor(best.y));
         for (std::int64_t dy = 0; dy <= 1; ++dy)
             for (std::int64_t dx = 0; dx <= 1; ++dx) consider(fx + dx, fy + dy);
@@ -62,11 +69,11 @@ bool SnapToGrid(const Edges& edges, const char* pieceRings, const SearchSpot& be
         const double lineY = steps > 0 ? std::floor(low + (high - low) * k / steps) : low;
         WidestSpans(edges, lineY, pieceRings, kGridSpansPerLine, crossings, spans);
         for (const auto& [x0, x1] : spans) {
-            const double middle = std::floor(x0 + (x1 - x0) / 2);
-            if (middle > x0 && middle < x1)
-                consider(static_cast<std::int64_t>(middle), static_cast<std::int64_t>(lineY));
-            if (middle + 1 > x0 && middle + 1 < x1)
-                consider(static_cast<std::int64_t>(middle) + 1, static_cast<std::int64_t>(lineY));
+            const auto middle = static_cast<std::int64_t>(std::floor((x0 + (x1 - x0) / 2) / xScale));
+            for (const std::int64_t gx : {middle, middle + 1}) {
+                const double frameX = rings.FrameX(gx);
+                if (frameX > x0 && frameX < x1) consider(gx, static_cast<std::int64_t>(lineY));
+            }
         }
     }
     return found;

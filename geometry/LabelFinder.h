@@ -15,6 +15,13 @@
 // The search's parts (the edge tree, the pieces, the pole search and its
 // SIMD distances) stay behind this header: a caller sees the rings and the
 // point.
+//
+// On the ground (MeasureOnGround), where the grid is longitude and latitude,
+// each piece is measured in a frame of its own: x shortened by the cosine of
+// the piece's middle latitude, so that a circle there is a circle on the
+// ground; the pieces are ranked by their area in their frames, the point is
+// still a point of the grid, and its clearance is in the frame's units
+// (grid units of latitude).
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +35,9 @@ struct LabelPoint {
     std::int32_t x, y;          // on the grid
     double clearance;           // the distance to the nearest edge: the circle's radius, in grid units
     std::int64_t stretchWidth;  // the horizontal inside stretch through the point, in grid units
+    // What x was multiplied by to measure the clearance: 1 in the plane, the
+    // cosine of the piece's middle latitude on the ground.
+    double xScale = 1;
 };
 
 class LabelFinder {
@@ -39,6 +49,11 @@ public:
 
     // The shape to label: Clear(), then AddVertex() and EndRing() per ring.
     RingSet& Rings() { return rings_; }
+
+    // Measures on the ground where `gridPerDegree` > 0: the grid's x and y
+    // are longitude and latitude in degrees times it. 0, as at the start,
+    // measures the grid as it is.
+    void MeasureOnGround(double gridPerDegree) { gridPerDegree_ = gridPerDegree; }
 
     // The label point, the edges asked through the edge tree; none where no
     // piece of the region has room for a grid point.
@@ -52,6 +67,7 @@ private:
     struct Search;
 
     RingSet rings_;
+    double gridPerDegree_ = 0;
     std::unique_ptr<Search> search_;
 };
 

@@ -44,18 +44,20 @@ bool StrictlyInsideShape(const Shape& shape, std::int64_t x, std::int64_t y) {
     return inside;
 }
 
-// The distance from a point to the nearest edge, in long double.
-double Clearance(const Shape& shape, std::int64_t x, std::int64_t y) {
+// The distance from a point to the nearest edge, in long double, with x
+// times `xScale` (a ground frame's).
+double Clearance(const Shape& shape, std::int64_t x, std::int64_t y, long double xScale = 1) {
     long double best = INFINITY;
     for (const Ring& ring : shape)
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const P& a = ring[i];
             const P& b = ring[(i + 1) % ring.size()];
-            const long double dx = b.x - a.x, dy = b.y - a.y;
+            const long double dx = (b.x - a.x) * xScale, dy = b.y - a.y;
+            const long double ux = (x - a.x) * xScale, uy = y - a.y;
             const long double len2 = dx * dx + dy * dy;
-            long double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
+            long double t = len2 > 0 ? (ux * dx + uy * dy) / len2 : 0;
             t = std::max<long double>(0, std::min<long double>(1, t));
-            const long double ex = x - (a.x + t * dx), ey = y - (a.y + t * dy);
+            const long double ex = ux - t * dx, ey = uy - t * dy;
             best = std::min(best, std::sqrt(ex * ex + ey * ey));
         }
     return static_cast<double>(best);
@@ -238,10 +240,13 @@ void ExpectSameLabelBothWays(LabelFinder& finder, const Shape& shape) {
     EXPECT_EQ(fast->y, plain->y);
     EXPECT_EQ(fast->clearance, plain->clearance);
     EXPECT_EQ(fast->stretchWidth, plain->stretchWidth);
+    EXPECT_EQ(fast->xScale, plain->xScale);
     EXPECT_TRUE(StrictlyInsideShape(shape, fast->x, fast->y));
-    // The circle's horizontal diameter lies in the stretch; each end of it is rounded to the grid.
-    EXPECT_GE(static_cast<double>(fast->stretchWidth), 2 * fast->clearance - 1);
-    EXPECT_NEAR(fast->clearance, Clearance(shape, fast->x, fast->y), 1e-6 * std::max(1.0, fast->clearance));
+    // The circle's horizontal diameter, back on the grid, lies in the
+    // stretch; each end of it is rounded to the grid.
+    EXPECT_GE(static_cast<double>(fast->stretchWidth), 2 * fast->clearance / fast->xScale - 1);
+    EXPECT_NEAR(fast->clearance, Clearance(shape, fast->x, fast->y, fast->xScale),
+                1e-6 * std::max(1.0, fast->clearance));
 }
 
 TEST(LabelFinder, TheTreeAgreesWithEveryEdgeOnAdversarialShapes) {
@@ -260,6 +265,51 @@ TEST(LabelFinder, TheTreeAgreesWithEveryEdgeOnRandomShapes) {
         ExpectSameLabelBothWays(finder, maker.Any());
         if (HasFatalFailure()) return;
     }
+}
+
+// On the ground each piece is searched in a frame whose x step is shorter
+// than its y step: the tree and the walk must still agree, point for point,
+// and the point be strictly inside on the grid. The grid's ends lie at
+// 80 degrees, where the frame squeezes x to a sixth.
+TEST(LabelFinder, TheTreeAgreesWithEveryEdgeOnTheGround) {
+    LabelFinder finder;
+    finder.MeasureOnGround(2147483647.0 / 80);
+    for (const auto& [name, shape] : AdversarialShapes()) {
+        SCOPED_TRACE(name);
+        ExpectSameLabelBothWays(finder, shape);
+    }
+    ShapeMaker maker(20270102);
+    for (int i = 0; i < 1000; ++i) {
+        SCOPED_TRACE("random shape " + std::to_string(i));
+        ExpectSameLabelBothWays(finder, maker.Any());
+        if (HasFatalFailure()) return;
+    }
+}
+
+// In a frame that halves x (60 degrees), a square of the grid is a
+// rectangle twice as tall as wide: its circle's radius is half its frame
+// width, a quarter of its side; and of two pieces of one area on the grid,
+// the one nearer the equator is the larger on the ground.
+TEST(LabelFinder, TheGroundFrameShortensLongitude) {
+    LabelFinder finder;
+    const double perDegree = 1000;  // grid units a degree
+    finder.MeasureOnGround(perDegree);
+    Load(finder, {Rectangle(0, 59500, 1000, 60500)});
+    std::optional<LabelPoint> label = finder.Find();
+    ASSERT_TRUE(label);
+    EXPECT_NEAR(label->xScale, 0.5, 1e-3);
+    EXPECT_NEAR(label->clearance, 250, 1);
+    EXPECT_EQ(label->x, 500);
+
+    Load(finder, {Rectangle(0, 70000, 1000, 71000), Rectangle(2000, 10000, 3000, 11000)});
+    label = finder.Find();
+    ASSERT_TRUE(label);
+    EXPECT_GT(label->x, 2000);
+    finder.MeasureOnGround(0);
+    label = finder.Find();
+    ASSERT_TRUE(label);
+    EXPECT_LT(label->x, 1000) << "on the grid, the earlier of two equal pieces";
+    EXPECT_EQ(label->xScale, 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ __int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
 template <EdgeSource Edges>
 bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2) {
     const RingSet& rings = edges.Rings();
-    const double* x = rings.X();
+    const double* x = rings.GridX();
     const double* y = rings.Y();
     for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) {
         x2 = 2 * static_cast<std::int64_t>(x[i]);
@@ -34,8 +34,8 @@ bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2)
 }
 
 // The ray from p (in half grid units) with the shortest way out of the box.
-Ray ShortestRay(const RingSet::Box& box, std::int64_t px2, std::int64_t py2) {
-    const double x = static_cast<double>(px2) / 2;
+Ray ShortestRay(const RingSet::Box& box, double xScale, std::int64_t px2, std::int64_t py2) {
+    const double x = static_cast<double>(px2) / 2 * xScale;
     const double y = static_cast<double>(py2) / 2;
     const double ways[4] = {box.maxX - x, x - box.minX, box.maxY - y, y - box.minY};
     const Ray rays[4] = {Ray::East, Ray::West, Ray::North, Ray::South};
@@ -74,7 +74,8 @@ bool RegionPieces::Find(const Edges& edges) {
         const auto k = static_cast<std::size_t>(r);
         if (area_[k] != 0) {
             if (!PlacingPoint(edges, r, pointX2_[k], pointY2_[k])) return false;
-            RingsCrossed(edges, pointX2_[k], pointY2_[k], ShortestRay(box, pointX2_[k], pointY2_[k]), r, crossed_);
+            RingsCrossed(edges, pointX2_[k], pointY2_[k], ShortestRay(box, rings.XScale(), pointX2_[k], pointY2_[k]), r,
+                         crossed_);
             std::sort(crossed_.begin(), crossed_.end());
             for (std::size_t i = 0; i < crossed_.size();) {
                 std::size_t j = i;
@@ -113,8 +114,7 @@ bool RegionPieces::Find(const Edges& edges) {
         const auto k = static_cast<std::size_t>(r);
         if (area_[k] != 0 && depth_[k] % 2 == 0) pieces_.push_back({r, net_[k]});
     }
-    std::erase_if(pieces_, [](const RegionPiece& p) {
-        return p.twiceArea <= 0; });
+    std::erase_if(pieces_, [](const RegionPiece& p) { return p.twiceArea <= 0; });
     std::sort(pieces_.begin(), pieces_.end(), [](const RegionPiece& a, const RegionPiece& b) {
         return a.twiceArea != b.twiceArea ? a.twiceArea > b.twiceArea : a.outer < b.outer;
     });

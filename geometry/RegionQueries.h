@@ -25,9 +25,11 @@ struct Parity {
     bool piece;   // inside by the same rule over the piece's edges alone
 };
 
+// The edge from vertex i to i + 1 on the grid (times `scale`), whatever
+// frame the search measures in.
 template <EdgeSource Edges>
 GridEdge GridEdgeAt(const Edges& edges, std::uint32_t i, std::int64_t scale = 1) {
-    const double* x = edges.Rings().X();
+    const double* x = edges.Rings().GridX();
     const double* y = edges.Rings().Y();
     return {static_cast<std::int64_t>(x[i]) * scale, static_cast<std::int64_t>(y[i]) * scale,
             static_cast<std::int64_t>(x[i + 1]) * scale, static_cast<std::int64_t>(y[i + 1]) * scale};
@@ -55,7 +57,7 @@ Parity ParityAt(const Edges& edges, double px, double py, const char* pieceRings
 // edge of the shape: decided exactly.
 template <EdgeSource Edges>
 bool StrictlyInside(const Edges& edges, std::int64_t px, std::int64_t py, const char* pieceRings) {
-    const auto fx = static_cast<double>(px);
+    const double fx = edges.Rings().FrameX(px);
     const auto fy = static_cast<double>(py);
     bool onEdge = false;
     edges.ForEachEdge([&](double minX, double minY, double maxX,
@@ -113,7 +115,7 @@ void LineCrossings(const Edges& edges, double lineY, const char* pieceRings, std
 // units (twice its coordinates), lies on an edge of a ring other than `ring`.
 template <EdgeSource Edges>
 bool OnOtherRing(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring) {
-    const double fx = static_cast<double>(px2) / 2;
+    const double fx = static_cast<double>(px2) / 2 * edges.Rings().XScale();
     const double fy = static_cast<double>(py2) / 2;
     bool on = false;
     edges.ForEachEdge(
@@ -146,7 +148,7 @@ inline GridEdge TurnedEast(const GridEdge& e, Ray ray) {
 template <EdgeSource Edges>
 void RingsCrossed(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ray, int ring,
                   std::vector<int>& crossed) {
-    const double fx = static_cast<double>(px2) / 2;
+    const double fx = static_cast<double>(px2) / 2 * edges.Rings().XScale();
     const double fy = static_cast<double>(py2) / 2;
     const GridEdge turned = TurnedEast({px2, py2, px2, py2}, ray);
     crossed.clear();
@@ -174,7 +176,7 @@ void RingsCrossed(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ra
 template <EdgeSource Edges>
 std::int64_t StretchWidth(const Edges& edges, std::int64_t px, std::int64_t py) {
     const RingSet& rings = edges.Rings();
-    const double* x = rings.X();
+    const double* x = rings.GridX();
     const double* y = rings.Y();
     const auto fy = static_cast<double>(py);
     bool hasLeft = false;

@@ -17,21 +17,27 @@ void RingSet::EndRing() {
         x_.push_back(x_[begin]);
         y_.push_back(y_[begin]);
     }
-    // Each edge's start, vector and reciprocal squared length, which every
-    // distance to it needs, side by side in memory; the ring's last vertex
-    // starts no edge. The same pass sums the area exactly (the coordinates
-    // are integers), and the centroid relative to the ring's first vertex,
-    // so that its sums stay small.
+    facts_.push_back(MakeFacts(begin, x_.size(), x_.data()));
+    ringStart_.push_back(static_cast<std::uint32_t>(x_.size()));
+}
+// Each edge's start, vector and reciprocal squared length, which every
+// distance to it needs, side by side in memory; the ring's last vertex
+// starts no edge. The same pass sums the area exactly (the coordinates on
+// the grid are integers), and the centroid relative to the ring's first
+// vertex, so that its sums stay small.
+RingSet::Facts RingSet::MakeFacts(std::size_t begin, std::size_t end, const double* gridX) {
     Facts f{0, {x_[begin], y_[begin], x_[begin], y_[begin]}, 0, 0, false};
     double sx = 0;
     double sy = 0;
     double sa = 0;
-    for (std::size_t i = begin; i + 1 < x_.size(); ++i) {
+    for (std::size_t i = begin; i + 1 < end; ++i) {
         const double dx = x_[i + 1] - x_[i];
         const double dy = y_[i + 1] - y_[i];
         edges_.push_back({x_[i], y_[i], dx, dy, InverseSquaredLength(dx, dy)});
-        f.twiceArea += static_cast<__int128>(static_cast<std::int64_t>(x_[i])) * static_cast<std::int64_t>(y_[i + 1]) -
-                       static_cast<__int128>(static_cast<std::int64_t>(x_[i + 1])) * static_cast<std::int64_t>(y_[i]);
+        f.twiceArea += static_cast<__int128>(static_cast<std::int64_t>(gridX[i])) *
+                           static_cast<std::int64_t>(y_[i + 1]) -
+                       static_cast<__int128>(static_cast<std::int64_t>(gridX[i + 1])) *
+                           static_cast<std::int64_t>(y_[i]);
         const double x0 = x_[i] - x_[begin];
         const double y0 = y_[i] - y_[begin];
         const double x1 = x_[i + 1] - x_[begin];
@@ -45,14 +51,29 @@ void RingSet::EndRing() {
         f.box.maxX = std::max(f.box.maxX, x_[i + 1]);
         f.box.maxY = std::max(f.box.maxY, y_[i + 1]);
     }
-    edges_.push_back({x_.back(), y_.back(), 0, 0, 0});
+    edges_.push_back({x_[end - 1], y_[end - 1], 0, 0, 0});
     if (sa != 0) {
         f.centroidX = x_[begin] + sx / (3 * sa);
         f.centroidY = y_[begin] + sy / (3 * sa);
         f.hasCentroid = std::isfinite(f.centroidX) && std::isfinite(f.centroidY);
     }
-    facts_.push_back(f);
-    ringStart_.push_back(static_cast<std::uint32_t>(x_.size()));
+    return f;
+}
+
+void RingSet::SetXScale(double xScale) {
+    if (xScale == xScale_) return;
+    if (xScale_ == 1) gridX_ = x_;
+    xScale_ = xScale;
+    if (xScale == 1) {
+        x_ = gridX_;
+        gridX_.clear();
+    } else {
+        for (std::size_t i = 0; i < x_.size(); ++i) x_[i] = gridX_[i] * xScale;
+    }
+    const double* gridX = GridX();
+    edges_.clear();
+    facts_.clear();
+    for (int r = 0; r < RingCount(); ++r) facts_.push_back(MakeFacts(Begin(r), End(r), gridX));
 }
 
 RingSet::Box RingSet::PieceBounds(const char* pieceRings) const {

@@ -9,6 +9,17 @@
 // difference of 32-bit integers is a double exactly, the distances are
 // computed from small numbers where the shape is small, and the exact
 // predicates turn them back into integers without loss.
+//
+// The search may measure in a frame whose x is the grid's times a factor
+// (longitude shortened to what it is on the ground at the shape's
+// latitude): X() and every box, centroid and edge are then in the frame,
+// while GridX() keeps the grid's own integers for the exact predicates. A
+// positive factor on x keeps every orientation's sign and maps horizontal
+// rays onto themselves, so what the predicates decide on the grid holds in
+// the frame; and as rounding a product by the same factor never reverses
+// an order, a box test of a grid point taken into the frame (FrameX) keeps
+// every edge the same test on the grid would keep. With the factor 1 there
+// is one array and nothing is computed twice.
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +43,8 @@ public:
         facts_.clear();
         ringStart_.assign(1, 0);
         originSet_ = false;
+        gridX_.clear();
+        xScale_ = 1;
     }
 
     // Adds a vertex to the ring being built; a repeat of the one before is dropped.
@@ -60,9 +73,20 @@ public:
     std::uint32_t End(int r) const { return ringStart_[static_cast<std::size_t>(r) + 1]; }
     std::size_t VertexCount() const { return x_.size(); }
 
-    // Relative to the origin, the first vertex added since Clear().
+    // Takes x into the frame: the grid's x times `xScale` (> 0, finite);
+    // 1 is the grid itself. Every ring must be ended; the edges, boxes and
+    // centroids are made again from the grid's coordinates, so a set may be
+    // framed again with another factor.
+    void SetXScale(double xScale);
+    double XScale() const { return xScale_; }
+
+    // Relative to the origin, the first vertex added since Clear(); x in the frame.
     const double* X() const { return x_.data(); }
     const double* Y() const { return y_.data(); }
+    // x on the grid (integers), relative to the origin: X() where the factor is 1.
+    const double* GridX() const { return xScale_ == 1 ? x_.data() : gridX_.data(); }
+    // A grid x (relative to the origin) in the frame, rounded as X() is.
+    double FrameX(std::int64_t gridX) const { return static_cast<double>(gridX) * xScale_; }
     std::int64_t OriginX() const { return originX_; }
 
     // Twice ring r's signed area, exactly, in square grid units.
@@ -106,6 +130,10 @@ private:
         double centroidX, centroidY;
         bool hasCentroid;
     };
+    // The edges from vertex begin to end - 1 (one ring, closed) into edges_,
+    // and their ring's facts: the box and centroid from x_ and y_, the area
+    // from the grid's integers `gridX` and y_.
+    Facts MakeFacts(std::size_t begin, std::size_t end, const double* gridX);
 
     std::vector<double> x_, y_;
     std::vector<Facts> facts_;
@@ -113,6 +141,8 @@ private:
     std::int64_t originX_ = 0, originY_ = 0;
     bool originSet_ = false;
     std::vector<std::uint32_t> ringStart_ = {0};
+    std::vector<double> gridX_;  // the grid's x, kept only while the factor is not 1
+    double xScale_ = 1;
 };
 
 }  // namespace kernmark

@@ -63,6 +63,12 @@ public:
     virtual ShapeKind Kind() const = 0;
     virtual SourceBounds Bounds() const = 0;
 
+    // X and Y are longitude and latitude in degrees (see GeographicRule.h
+    // for a shapefile; a source another reader opens asks that reader). A
+    // source that knows no coordinate system says no: its units are taken
+    // as they are.
+    virtual bool Geographic() const { return false; }
+
     // Shape k; a shape that cannot be read throws RunError("図形 k を読み込めません").
     // One caller at a time: callers on several threads take turns under a lock.
     virtual HeldShape Read(int k) = 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "GeographicRule.h"
 #include "ShapeFileReader.h"
 #include "ShapelibView.h"
 #include "geometry/RunError.h"
@@ -52,7 +54,7 @@ void Destroy(void* shape) { SHPDestroyObject(static_cast<SHPObject*>(shape)); }
 
 class ShapelibSource final : public ShapeSource {
 public:
-    explicit ShapelibSource(ShapeFile file) : file_(std::move(file)) {
+    ShapelibSource(ShapeFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {
         int type = 0;
         double minBound[4];
         double maxBound[4];
@@ -70,6 +72,12 @@ public:
     int Count() const override { return count_; }
     ShapeKind Kind() const override { return kind_; }
     SourceBounds Bounds() const override { return bounds_; }
+    // The .prj is read when first asked for: a run that measures nothing
+    // (the table placement) opens no file more than it did.
+    bool Geographic() const override {
+        if (!geographic_) geographic_ = ShapefileIsGeographic(path_);
+        return *geographic_;
+    }
 
     HeldShape Read(int k) override {
         SHPObject* shape = SHPReadObject(file_.get(), k);
@@ -103,6 +111,8 @@ private:
     ShapeKind kind_ = ShapeKind::Other;
     SourceBounds bounds_;
     std::int64_t fileEnd_ = 0;
+    std::string path_;
+    mutable std::optional<bool> geographic_;
 };
 
 }  // namespace
@@ -110,7 +120,7 @@ private:
 std::unique_ptr<ShapeSource> OpenShapelibSource(const std::string& path) {
     ShapeFile file = OpenShapeFile(path);
     if (!file) return nullptr;
-    return std::make_unique<ShapelibSource>(std::move(file));
+    return std::make_unique<ShapelibSource>(std::move(file), path);
 }
 
 }  // namespace kernmark

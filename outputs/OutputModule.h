@@ -44,6 +44,9 @@ struct OutputRequest {
     std::string encoding;        // --encoding: the source table's text encoding (an iconv name), "" when not given
     UnfinishedFiles* unfinished = nullptr;   // where an output's staging files are listed while they exist
     Placement placement = Placement::Table;  // whose table it is: its columns are the layer's own fields
+    // How the run measured: clearance is metres where this is Measure::Ground
+    // and the source is longitude and latitude (MeasuresOnGround).
+    Measure measure = Measure::Ground;
     // Shows a line on standard error at once, as OutputResult's notes are
     // shown: for what the user should read before the output is written
     // (an encoding judged from the text). May be empty; a module then adds

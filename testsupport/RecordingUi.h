@@ -11,6 +11,7 @@ namespace kernmark::testing {
 class RecordingUi : public RunUserInterface {
 public:
     explicit RecordingUi(int digitsSetting = 3) : digits(digitsSetting) {}
+    void SetSizeUnit(SizeUnit unit) override { units.push_back(unit); }
     void SetScaleCaption(const std::string& caption) override { captions.push_back(caption); }
     void ShowFailureNotice(const std::string& text, int shapeNumber) override {
         noticeText = text;
@@ -25,6 +26,7 @@ public:
     int digits;
     std::vector<ShapeRow> rows;
     std::vector<double> rowScaleFactors;
+    std::vector<SizeUnit> units;
     std::vector<std::string> captions;
     std::string noticeText;
     std::vector<int> noticeShapes;

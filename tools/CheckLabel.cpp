@@ -38,7 +38,8 @@ using namespace kernmark;
 
 std::vector<ShapeRow> Rows(const std::string& shp, RunLimits limits, Placement placement, double& factor) {
     testing::RecordingUi ui(6);
-    MakeCenterTable(shp, ui, limits, placement);
+    // GEOS measures in the file's units, so the label is searched in them too.
+    MakeCenterTable(shp, ui, RunSettings{limits, placement, 1, nullptr, Measure::Plane});
     std::remove(CentreTable::PathFor(shp).c_str());
     factor = ui.rowScaleFactors.empty() ? 1 : ui.rowScaleFactors.back();
     return ui.rows;

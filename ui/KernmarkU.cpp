@@ -150,7 +150,10 @@ void TKernmarkF::Button2Click() {
     const int digits = DigitsSetting();
     const kernmark::Placement placement = CheckBox1->isChecked() ? kernmark::Placement::Label
                                                                  : kernmark::Placement::Table;
-    const kernmark::RunSettings settings{kernmark::RunLimits::Fixed, placement, kernmark::AvailableCores(), nullptr};
+    // The window measures as it always has, in the file's own units: the
+    // ground measure is kernmark-cli's, and the form has no room for a choice.
+    const kernmark::RunSettings settings{kernmark::RunLimits::Fixed, placement, kernmark::AvailableCores(), nullptr,
+                                         kernmark::Measure::Plane};
     const int runNumber = ++runNumber_;
     ClearProgress();
     SetRunning(true);

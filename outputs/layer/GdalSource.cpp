@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/RunError.h"
@@ -105,11 +106,21 @@ void Release(void* arrays) { delete static_cast<ShapeArrays*>(arrays); }
 class GdalSource final : public ShapeSource {
 public:
     GdalSource(Dataset dataset, OGRLayer& layer, int count, ShapeKind kind, const SourceBounds& bounds)
-        : dataset_(std::move(dataset)), layer_(layer), count_(count), kind_(kind), bounds_(bounds) {}
+        : dataset_(std::move(dataset)), layer_(layer), count_(count), kind_(kind), bounds_(bounds) {
+        // GDAL's vector layers give x as longitude whatever the definition's
+        // axis order, so what GDAL calls geographic is lon/lat here too. A
+        // GeoPackage written from a file without a coordinate system says
+        // "Undefined geographic SRS" (its srs_id 0): that is no system, and
+        // its numbers are whatever the file had.
+        const OGRSpatialReference* srs = layer_.GetSpatialRef();
+        const char* name = srs ? srs->GetName() : nullptr;
+        geographic_ = srs && srs->IsGeographic() && !(name && std::string(name) == "Undefined geographic SRS");
+    }
 
     int Count() const override { return count_; }
     ShapeKind Kind() const override { return kind_; }
     SourceBounds Bounds() const override { return bounds_; }
+    bool Geographic() const override { return geographic_; }
 
     // Shapes come in the layer's feature order, so a run reads them one
     // after another; a shape asked for again starts the reading over.
@@ -145,6 +156,7 @@ private:
     int count_;
     ShapeKind kind_;
     SourceBounds bounds_;
+    bool geographic_ = false;
     int next_ = 0;
 };
 

@@ -31,17 +31,24 @@ void Ogr2ogr(const ScratchDir& dir, const std::vector<std::string>& args) {
     ASSERT_EQ(r.status, 0) << r.err;
 }
 
-// Islands and a country with a hole and an exclave, in longitude and latitude.
-void WriteShapes(const std::string& base) {
+// Islands and a country with a hole and an exclave, in longitude and
+// latitude; with `prj`, the .prj says so.
+void WriteShapes(const std::string& base, bool prj = false) {
     testing::WriteShapeFile(base, SHPT_POLYGON,
                             {{Square(139.60, 35.60, 139.80, 35.75), Square(139.65, 35.65, 139.70, 35.70)},
                              {Square(139.90, 35.60, 139.95, 35.62), Square(140.00, 35.60, 140.10, 35.70)},
                              {Square(139.50, 35.50, 139.52, 35.51)}});
+    if (prj)
+        testing::WriteFile(base + ".prj",
+                           R"(GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],)"
+                           R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])");
 }
 
 TEST(GdalSource, EveryFormatGivesTheShapefilesLabelTable) {
     ScratchDir dir;
-    WriteShapes(dir / "city");
+    // Every format carries the .prj's system, and GDAL's word for it is the
+    // .prj's: the same ground measure for all.
+    WriteShapes(dir / "city", true);
     ASSERT_EQ(Cli(dir, {"--place", "label", dir / "city.shp"}).status, 0);
     const std::string expected = testing::ReadFile(dir / "city.csv");
     ASSERT_NE(expected.find("\r\n2,"), std::string::npos) << expected;
@@ -63,7 +70,7 @@ TEST(GdalSource, EveryFormatGivesTheShapefilesLabelTable) {
         for (const char* jobs : {"1", "3"}) {
             const ProgramResult r = Cli(dir, {"--place", "label", "--jobs", jobs, path});
             EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_EQ(r.err, path + ": ゲタ10000000\n");
+            EXPECT_EQ(r.err, path + ": ゲタ10000000、大きさ (clearance) は地上のメートル\n");
             EXPECT_EQ(testing::ReadFile(path.substr(0, path.rfind('.')) + ".csv"), expected);
         }
         // The table placement reads the same shapes, row for row.
@@ -122,7 +129,8 @@ TEST(GdalSource, MixedEmptyPointsAndUnopenable) {
  {"type": "Feature", "properties": {}, "geometry": {"type": "MultiPolygon", "coordinates": []}},
  {"type": "Feature", "properties": {}, "geometry": {"type": "MultiLineString", "coordinates": [[[0,5],[4,5]],[[0,8],[30,8]]]}}
 ]})");
-    ProgramResult r = Cli(dir, {"--place", "label", mixed});
+    // GeoJSON is longitude and latitude; measured as numbers here.
+    ProgramResult r = Cli(dir, {"--place", "label", "--measure", "plane", mixed});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(mixed + ": 面と線が混じったレイヤーです"), std::string::npos) << r.err;
     // The empty geometries are rows without a point, each with the notice.

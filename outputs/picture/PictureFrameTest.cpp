@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "CoordinateSystem.h"
 #include "PictureFrame.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
@@ -58,51 +57,6 @@ TEST(PictureFrame, MarginGrowsWithThePicture) {
     EXPECT_EQ(MarginFor(16), 2);
     EXPECT_EQ(MarginFor(400), 10);
     EXPECT_EQ(MarginFor(1600), 40);
-}
-
-TEST(CoordinateSystem, LongitudeLatitudeFromTheProjectionOrTheBounds) {
-    const std::string geographic =
-        R"(GEOGCS["GCS_JGD_2000",DATUM["D_JGD_2000",SPHEROID["GRS_1980",6378137.0,298.257222101]],)"
-        R"(PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]])";
-    const std::string projected = R"(PROJCS["JGD_2000_UTM_Zone_54N",)" + geographic +
-                                  R"(,PROJECTION["Transverse_Mercator"],UNIT["Meter",1.0]])";
-    const MapBounds japan{122, 20, 154, 46};
-    const MapBounds metres{300000, 3900000, 500000, 4100000};
-    const struct {
-        const char* name;
-        std::optional<std::string> prj;
-        MapBounds bounds;
-        bool expected;
-    } cases[] = {
-        {"geographic .prj", geographic, japan, true},
-        {"geographic .prj, whatever the bounds", geographic, metres, true},
-        {"projected .prj, though the bounds look like degrees", projected, japan, false},
-        {"lower case", std::string("geogcs[\"WGS 84\"]"), metres, true},
-        {"WKT 2", std::string(R"(GEOGCRS["JGD2011",DATUM["Japanese Geodetic Datum 2011"]])"), metres, true},
-        {"WKT 2 projected", std::string(R"(PROJCRS["x",BASEGEOGCRS["JGD2011"],CONVERSION["UTM"]])"), japan, false},
-        {"a .prj that names no system", std::string("nonsense"), japan, false},
-        {"no .prj, degrees", std::nullopt, japan, true},
-        {"no .prj, the whole world", std::nullopt, {-180, -90, 180, 90}, true},
-        {"no .prj, past 180", std::nullopt, {0, 0, 180.5, 10}, false},
-        {"no .prj, past 90", std::nullopt, {0, -90.5, 10, 10}, false},
-        {"no .prj, metres", std::nullopt, metres, false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsLongitudeLatitude(c.prj, c.bounds), c.expected) << c.name;
-}
-
-TEST(CoordinateSystem, ProjectionTextIsReadBesideTheShapefile) {
-    testing::ScratchDir dir;
-    EXPECT_EQ(ReadProjectionText(dir / "a.shp"), std::nullopt);
-    testing::WriteFile(dir / "a.prj", "GEOGCS[]");
-    EXPECT_EQ(ReadProjectionText(dir / "a.shp"), "GEOGCS[]");
-    testing::WriteFile(dir / "b.PRJ", "PROJCS[]");
-    EXPECT_EQ(ReadProjectionText(dir / "b.shp"), "PROJCS[]");
-    testing::WriteFile(dir / "empty.prj", "");
-    EXPECT_EQ(ReadProjectionText(dir / "empty.shp"), std::nullopt);
-    // A name without an extension, in a folder with a dot.
-    std::filesystem::create_directory(dir / "v1.2");
-    testing::WriteFile(dir / "v1.2/c.prj", "GEOGCS[]");
-    EXPECT_EQ(ReadProjectionText(dir / "v1.2/c"), "GEOGCS[]");
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <limits>
 #include <string>
 
-#include "CoordinateSystem.h"
 #include "FewColours.h"
 #include "ImageShapes.h"
 #include "PictureFrame.h"
@@ -42,6 +41,7 @@ struct Picture {
     PictureStyle style;
     const std::vector<outputs::PointRow>& rows;
     UnfinishedFiles* unfinished;
+    bool clearanceInMetres;
 };
 
 // Worded as for a layer: the output's file name, then the reason.
@@ -65,7 +65,8 @@ std::string WritePng(const std::string& path, const Picture& picture) {
     if (!problem.empty()) return problem;
     {
         QPainter painter(&image);
-        problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
+        problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows,
+                            picture.clearanceInMetres);
     }
     if (!problem.empty()) return problem;
 
@@ -105,7 +106,9 @@ std::string WriteSvg(const std::string& path, const Picture& picture) {
         if (!painter.isActive()) return WriteProblem(path, file, "SVG を始められません");
         painter.setRenderHint(QPainter::Antialiasing);
         problem = DrawShapes(painter, picture.shapes, 0, picture.shapes.Count(), picture.frame, picture.style);
-        if (problem.empty()) problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows);
+        if (problem.empty())
+            problem = DrawMarks(painter, picture.shapes, picture.frame, picture.style, picture.rows,
+                                picture.clearanceInMetres);
     }
     if (!problem.empty()) return problem;
     if (!file.Commit()) return WriteProblem(path, file, "");
@@ -130,14 +133,17 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
         result.error = "ヘッダーの範囲が数値ではないため、絵を描けません";
         return result;
     }
-    const bool longitudeLatitude = IsLongitudeLatitude(ReadProjectionText(request.shapePath), bounds);
+    // Shortened in x where the source is longitude and latitude, by the rule
+    // the label search's ground measure follows.
+    const bool longitudeLatitude = shapes->Geographic();
     const Picture picture{request.shapePath,
                           *shapes,
                           request.source == nullptr,
                           PictureFrame(bounds, longitudeLatitude, request.pictureSize),
                           PictureStyle::ForLongSide(request.pictureSize),
                           request.rows,
-                          request.unfinished};
+                          request.unfinished,
+                          MeasuresOnGround(request.measure, longitudeLatitude)};
 
     const std::string path = outputs::PointsBase(request.shapePath, request.outputFolder) + "." + request.format;
     if (request.format == "png")

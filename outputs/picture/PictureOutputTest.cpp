@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "PictureFrame.h"
 #include "PictureStyle.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScratchDir.h"
@@ -176,6 +178,36 @@ TEST(PictureOutput, LabelCirclesAreThinRings) {
     }
 }
 
+// On the ground a clearance is metres: its ring spans those metres in
+// latitude and stretches in longitude as a degree there shortens, so on
+// the picture, whose longitude is shortened too, it is a circle again. A
+// degree square at 35.5N is 0.81 degrees of latitude wide on the ground: its
+// circle is 0.41 degrees of latitude across each way from its middle.
+TEST(PictureOutput, AGroundCircleIsDrawnInItsMetres) {
+    ScratchDir dir;
+    testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(139, 35, 140, 36)}});
+    testing::WriteFile(dir / "a.prj",
+                       R"(GEOGCS["GCS_JGD_2011",DATUM["D_JGD_2011",SPHEROID["GRS_1980",6378137,298.257222101]]])");
+    ASSERT_EQ(RunCli(dir, {"--place", "label", "--picture", "png", "--picture-size", "400", dir / "a.shp"}).status, 0);
+    const QImage image(QString::fromStdString(dir / "a_points.png"));
+    ASSERT_FALSE(image.isNull());
+    const PictureFrame frame({139, 35, 140, 36}, true, 400);
+    const double cosine = std::cos(35.5 * std::numbers::pi / 180);
+    const double radius = cosine / 2;  // in degrees of latitude
+    auto ringNear = [&](double x, double y) {
+        const QPoint p = frame.ToPixel(x, y).toPoint();
+        bool ring = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) ring = ring || RingBlue(image.pixel(p + QPoint(dx, dy)));
+        return ring;
+    };
+    EXPECT_TRUE(ringNear(139.5, 35.5 + radius)) << "its top";
+    EXPECT_TRUE(ringNear(139.5, 35.5 - radius)) << "its bottom";
+    const double s = std::sqrt(0.5);
+    EXPECT_TRUE(ringNear(139.5 + s * radius / cosine, 35.5 + s * radius)) << "half way round";
+    EXPECT_FALSE(ringNear(139.5, 35.5 + radius / 2)) << "a ring, not a disc";
+}
+
 // The warning colour, whole or blended with what is under it.
 bool Reddish(QRgb pixel) { return qRed(pixel) - qGreen(pixel) > 60 && qRed(pixel) - qBlue(pixel) > 60; }
 
@@ -280,12 +312,13 @@ TEST(PictureOutput, LongitudeIsShortenedWhereCoordinatesAreDegrees) {
         QSize size;
     } cases[] = {
         // 10 by 10 degrees around 35N: 10 * cos 35 = 8.19 degrees wide.
-        {"degrees, no .prj", 130, 30, 140, 40, nullptr, {331, 400}},
+        // Only a .prj makes degrees of them.
+        {"degrees, no .prj", 130, 30, 140, 40, nullptr, {400, 400}},
         {"degrees, a geographic .prj", 130, 30, 140, 40, &geographic, {331, 400}},
         {"the same numbers, a projected .prj", 130, 30, 140, 40, &projected, {400, 400}},
         {"metres, no .prj", 300000, 3900000, 300010, 3900010, nullptr, {400, 400}},
         // 20 degrees high, 40 wide at 60N: 20 wide on the ground.
-        {"the far north", 0, 50, 40, 70, nullptr, {400, 400}},
+        {"the far north", 0, 50, 40, 70, &geographic, {400, 400}},
     };
     for (const auto& c : cases) {
         ScratchDir dir;

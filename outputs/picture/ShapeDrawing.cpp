@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "PixelOutline.h"
 #include "ShapePainter.h"
+#include "geometry/GroundMeasure.h"
 #include "geometry/RunError.h"
 
 namespace kernmark::picture {
@@ -98,17 +100,25 @@ std::string DrawShapesWithoutPoint(QPainter& painter, ShapeSource& source, const
 
 // The label placement's circles, thin rings under the dots: the room each
 // label has. A circle of the map's units is drawn as the frame draws the
-// map, so on a shortened longitude axis it is an ellipse, as the land is.
+// map, so on a shortened longitude axis it is an ellipse, as the land is. A
+// circle on the ground (a radius in metres) spans its metres in latitude
+// and as many more degrees of longitude as a degree there is shorter.
 void DrawClearances(QPainter& painter, const PictureFrame& frame, const PictureStyle& style,
-                    const std::vector<outputs::PointRow>& rows) {
+                    const std::vector<outputs::PointRow>& rows, bool clearanceInMetres) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(RoundPen(kClearanceColour, style.lineWidth));
     painter.setBrush(Qt::NoBrush);
     for (const outputs::PointRow& row : rows) {
         if (!row.found || !row.clearance || !(*row.clearance > 0)) continue;
         const QPointF p = frame.ToPixel(row.x, row.y);
-        const double rx = *row.clearance * frame.xScale();
-        const double ry = *row.clearance * frame.scale();
+        double rx = *row.clearance * frame.xScale();
+        double ry = *row.clearance * frame.scale();
+        if (clearanceInMetres) {
+            const auto degrees = static_cast<double>(*row.clearance / kMetresPerDegree);
+            const double cosine = std::cos(row.y * std::numbers::pi / 180);
+            rx = cosine > 0 ? degrees / cosine * frame.xScale() : 0;
+            ry = degrees * frame.scale();
+        }
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(rx) || !std::isfinite(ry)) continue;
         painter.drawEllipse(p, rx, ry);
     }
@@ -162,10 +172,10 @@ std::string DrawShapes(QPainter& painter, ShapeSource& source, int first, int la
 }
 
 std::string DrawMarks(QPainter& painter, ShapeSource& source, const PictureFrame& frame, const PictureStyle& style,
-                      const std::vector<outputs::PointRow>& rows) {
+                      const std::vector<outputs::PointRow>& rows, bool clearanceInMetres) {
     std::string problem = DrawShapesWithoutPoint(painter, source, frame, style, rows);
     if (!problem.empty()) return problem;
-    DrawClearances(painter, frame, style, rows);
+    DrawClearances(painter, frame, style, rows, clearanceInMetres);
     DrawDots(painter, frame, style, rows);
     return problem;
 }

@@ -24,8 +24,9 @@ std::string DrawShapes(QPainter& painter, ShapeSource& source, int first, int la
 // warning colour, the label placement's circle around each point that has
 // one, as a thin ring, then a dot on every inside point of `rows`, so that
 // no shape hides a failure or a point. Returns the problem when a shape cannot
-// be read, else "".
+// be read, else "". `clearanceInMetres`: the rows' clearances are metres on
+// the ground, the map in longitude and latitude.
 std::string DrawMarks(QPainter& painter, ShapeSource& source, const PictureFrame& frame, const PictureStyle& style,
-                      const std::vector<outputs::PointRow>& rows);
+                      const std::vector<outputs::PointRow>& rows, bool clearanceInMetres = false);
 
 }  // namespace kernmark::picture
