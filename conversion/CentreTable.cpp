@@ -36,6 +36,21 @@ std::string FolderOf(const std::string& path) {
     return p.has_parent_path() ? p.parent_path().string() : ".";
 }
 
+// `text` as one CSV field: quoted, its quotes doubled, where it holds a
+// comma, a quote or a line break, or is empty (an empty field is a null).
+void AppendField(std::string& out, std::string_view text) {
+    if (!text.empty() && text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 }  // namespace
 
 std::string CentreTable::PathFor(const std::string& shapePath) { return PathWithoutExtension(shapePath) + ".csv"; }
@@ -107,15 +122,22 @@ void CentreTable::Discard() {
     ticket_ = -1;
 }
 
+void CentreTable::AddGroupColumn(const std::string& name) { groupColumn_ = name; }
+
 void CentreTable::WriteHeader() {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i > 0) buffer_ += ',';
         buffer_ += ColumnName(columns_[i]);
     }
+    if (groupColumn_) {
+        buffer_ += ',';
+        AppendField(buffer_, *groupColumn_);
+    }
     buffer_ += "\r\n";
 }
 
-void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance) {
+void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
+                           const std::optional<std::string>* group) {
     // Written in place at the end of the buffer: three numbers of at most 11
     // characters and one of at most 20, the texts, the commas and CR LF.
     const std::size_t start = buffer_.size();
@@ -141,9 +163,18 @@ void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_
             default: break;
         }
     }
-    *at++ = '\r';
-    *at++ = '\n';
-    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    if (groupColumn_) {
+        // The value's length has no bound: it is added once the row's
+        // numbers are in place.
+        buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+        buffer_ += ',';
+        if (group && *group) AppendField(buffer_, **group);
+        buffer_ += "\r\n";
+    } else {
+        *at++ = '\r';
+        *at++ = '\n';
+        buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    }
     if (buffer_.size() >= kFlushThreshold) Flush();
 }
 

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,11 +47,19 @@ public:
     CentreTable(const CentreTable&) = delete;
     CentreTable& operator=(const CentreTable&) = delete;
 
+    // A last column, `name`, of each row's group value (--group-by); before
+    // WriteHeader. The table is then UTF-8, and a name or value holding a
+    // comma, a quote or a line break is quoted as RFC 4180 asks. A null
+    // value is an empty field, an empty text "" (two quotes).
+    void AddGroupColumn(const std::string& name);
+
     void WriteHeader();
     // The row's texts: its coordinates and its clearance, already formatted
-    // (empty where the row has none). leng_a is 64-bit for runs with the
-    // limits lifted; a 32-bit value gives the same text.
-    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {});
+    // (empty where the row has none), and its group's value when the table
+    // has the group column. leng_a is 64-bit for runs with the limits
+    // lifted; a 32-bit value gives the same text.
+    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {},
+                  const std::optional<std::string>* group = nullptr);
 
     // Writes what is buffered, closes and puts the table in its place;
     // failure is a file error, and the old table stays.
@@ -64,6 +73,7 @@ private:
     void Discard();
 
     std::span<const Column> columns_;
+    std::optional<std::string> groupColumn_;
     UnfinishedFiles* unfinished_;
     int ticket_ = -1;
     std::string finalPath_;      // the file the rename replaces (a link's target)

@@ -74,6 +74,7 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
     const std::string caption = "ゲタ" + std::to_string(ScaleFactorAsInteger(scaleFactor));
 
     CentreTable table(tablePath, settings.placement, settings.unfinished);
+    if (settings.groups) table.AddGroupColumn(settings.groups->Field());
     ui.SetScaleCaption(caption);
     table.WriteHeader();
 
@@ -92,7 +93,8 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
         if (ui.CancelRequested()) throw RunCancelled();
         if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
         texts.Format(row, scaleFactor, digits);
-        table.WriteRow(row, texts.x, texts.y, texts.clearance);
+        table.WriteRow(row, texts.x, texts.y, texts.clearance,
+                       settings.groups ? &settings.groups->Value(row.number) : nullptr);
         ui.RowWritten(row, scaleFactor);
         ui.Progress(++done, shapeCount);
     });

@@ -7,6 +7,7 @@
 #include "RunLimits.h"
 #include "RunUserInterface.h"
 #include "UnfinishedFiles.h"
+#include "input/GroupIndex.h"
 #include "input/ShapeSource.h"
 
 namespace kernmark {
@@ -20,6 +21,9 @@ struct RunSettings {
     int jobs = 1;
     // Where the table's temporary file is listed while it exists (may be null).
     UnfinishedFiles* unfinished = nullptr;
+    // With --group-by, the groups the source's shapes are (GroupedSource):
+    // the table gains their field as its last column, each row its value.
+    const GroupIndex* groups = nullptr;
 };
 
 // Thrown when the user interface asked the run to stop; the table is as it
