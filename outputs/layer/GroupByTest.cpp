@@ -154,6 +154,21 @@ TEST(GroupBy, JapaneseFieldAndValuesInCp932WithoutCpg) {
     EXPECT_EQ(layer.find("離島"), std::string::npos);
     EXPECT_GT(testing::ReadFile(dir / "n03_points.png").size(), 1000u);
 
+    // A few kanji names alone, which read as GB18030's rare characters too,
+    // are still judged CP932.
+    testing::WriteShapeFile(dir / "few", SHPT_POLYGON,
+                            {{Square(0, 0, 1, 1)}, {Square(2, 0, 3, 1)}, {Square(1.2, 0, 1.4, 0.2)}});
+    testing::WriteAttributeTable(dir / "few", {{layer::testing::Encoded("市区町村名", "CP932"), 'C', 20}},
+                                 {{layer::testing::Encoded("千代田区", "CP932")},
+                                  {layer::testing::Encoded("新宿区", "CP932")},
+                                  {layer::testing::Encoded("千代田区", "CP932")}});
+    const ProgramResult few = Cli(dir, {"--place", "label", "--group-by", "市区町村名", dir / "few.shp"});
+    EXPECT_EQ(few.status, 0) << few.err;
+    EXPECT_EQ(Lines(testing::ReadFile(dir / "few.csv")),
+              (std::vector<std::string>{"no,X,Y,iPart,leng_a,clearance,市区町村名",
+                                        "0,0.500,0.500,2,100000000,0.500,千代田区",
+                                        "1,2.500,0.500,1,100000000,0.500,新宿区"}));
+
     // Named, the encoding is taken as it is, without a word.
     const ProgramResult named = Cli(
         dir, {"--place", "label", "--group-by", "市区町村名", "--encoding", "CP932", dir / "n03.shp"});
