@@ -21,6 +21,8 @@ namespace kernmark {
 namespace {
 
 constexpr std::size_t kFlushThreshold = 64 * 1024;
+// What a row holds but its texts, at most: its numbers, commas and CR LF.
+constexpr std::size_t kLongestNumbers = 256;
 
 // Why a temporary file could not be made that still lets the table be
 // written where it stands: a folder the user may not add to (or whose file
@@ -136,8 +138,7 @@ void CentreTable::WriteHeader() {
     buffer_ += "\r\n";
 }
 
-void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
-                           const std::optional<std::string>* group) {
+void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance) {
     // Written in place at the end of the buffer: three numbers of at most 11
     // characters and one of at most 20, the texts, the commas and CR LF.
     const std::size_t start = buffer_.size();
@@ -163,18 +164,23 @@ void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_
             default: break;
         }
     }
-    if (groupColumn_) {
-        // The value's length has no bound: it is added once the row's
-        // numbers are in place.
-        buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
-        buffer_ += ',';
-        if (group && *group) AppendField(buffer_, **group);
-        buffer_ += "\r\n";
-    } else {
-        *at++ = '\r';
-        *at++ = '\n';
-        buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
-    }
+    *at++ = '\r';
+    *at++ = '\n';
+    buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    if (buffer_.size() >= kFlushThreshold) Flush();
+}
+
+void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
+                           const std::optional<std::string>& group) {
+    // The row is the plain one with the value before its line's end, so the
+    // plain row's writing stays as it is. Flushed first where the plain row
+    // could reach the threshold, its CR LF is still in the buffer after it.
+    if (buffer_.size() + x.size() + y.size() + clearance.size() + kLongestNumbers >= kFlushThreshold) Flush();
+    WriteRow(row, x, y, clearance);
+    buffer_.resize(buffer_.size() - 2);
+    buffer_ += ',';
+    if (group) AppendField(buffer_, *group);
+    buffer_ += "\r\n";
     if (buffer_.size() >= kFlushThreshold) Flush();
 }
 

@@ -55,11 +55,12 @@ public:
 
     void WriteHeader();
     // The row's texts: its coordinates and its clearance, already formatted
-    // (empty where the row has none), and its group's value when the table
-    // has the group column. leng_a is 64-bit for runs with the limits
-    // lifted; a 32-bit value gives the same text.
-    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {},
-                  const std::optional<std::string>* group = nullptr);
+    // (empty where the row has none). leng_a is 64-bit for runs with the
+    // limits lifted; a 32-bit value gives the same text.
+    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {});
+    // The same with the group column's value, for a table that has one.
+    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
+                  const std::optional<std::string>& group);
 
     // Writes what is buffered, closes and puts the table in its place;
     // failure is a file error, and the old table stays.
@@ -73,7 +74,6 @@ private:
     void Discard();
 
     std::span<const Column> columns_;
-    std::optional<std::string> groupColumn_;
     UnfinishedFiles* unfinished_;
     int ticket_ = -1;
     std::string finalPath_;      // the file the rename replaces (a link's target)
@@ -81,6 +81,7 @@ private:
     int fd_ = -1;
     std::string buffer_;
     off_t committed_ = 0;  // bytes of whole rows known to be in the file
+    std::optional<std::string> groupColumn_;
 };
 
 // Text of the coordinate scaled / scaleFactor (the quotient formed in
