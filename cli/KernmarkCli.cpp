@@ -3,11 +3,12 @@
 //   kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label] [--measure ground|plane]
 //                [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding NAME]
 //                [--picture png|svg]... [--picture-size N] [--input-layer NAME]
-//                [--output-dir DIR] SOURCE...
+//                [--output-dir DIR] [--group-by FIELD] SOURCE...
 //
 // A SOURCE of .gpkg, .geojson, .json, .fgb, .gml, .kml or .sqlite is read
 // through GDAL by a module of the layer's package; every other path goes to
-// shapelib unchanged. With --output-dir, the table and the outputs go to
+// shapelib unchanged. --group-by reads the field through a module of the
+// layer's package too. With --output-dir, the table and the outputs go to
 // DIR under the names they would have beside the source.
 //
 // Every file is tried in turn, whatever became of the ones before it, as
@@ -43,6 +44,8 @@
 #include "conversion/OutputFolder.h"
 #include "conversion/StandardOutput.h"
 #include "geometry/RunError.h"
+#include "input/GroupModule.h"
+#include "input/GroupedSource.h"
 #include "input/ShapelibSource.h"
 #include "input/SourceModule.h"
 
@@ -58,7 +61,7 @@ const char* const kUsage =
     "                     [--measure ground|plane] [--jobs N] [--progress]\n"
     "                     [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
     "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前]\n"
-    "                     [--output-dir フォルダ] ファイル...\n"
+    "                     [--output-dir フォルダ] [--group-by フィールド] ファイル...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
     "  .gpkg .geojson .json .fgb .gml .kml .sqlite のファイルは GDAL で読みます\n"
     "  (kernmark-layer パッケージが要ります)。\n"
@@ -93,6 +96,10 @@ const char* const kUsage =
     "                 (レイヤーが複数あるファイルでは必ず指定します)。\n"
     "  --output-dir フォルダ  表、レイヤー、絵を元のファイルの横ではなく、このフォルダに\n"
     "                 同じ名前で書きます (フォルダは既にあるものに限ります)。\n"
+    "  --group-by フィールド  フィールドの値が同じ図形をまとめて 1 つの図形とし、その最大の\n"
+    "                 部分に 1 つのラベル位置を求めます (--place label とともに指定します)。\n"
+    "                 値ごとに 1 行、最初に現れた順です。表の最後の列がその値です (UTF-8)。\n"
+    "                 kernmark-layer パッケージが要ります。\n"
     "  --help         この説明を表示します\n"
     "  --version      版を表示します\n";
 
@@ -128,8 +135,10 @@ struct Options {
     std::string encoding;    // --encoding, "" when not given
     std::string inputLayer;  // --input-layer, "" when not given
     std::string outputDir;   // --output-dir, "" beside each source
+    std::string groupBy;     // --group-by, "" when not given
     std::vector<std::string> files;
-    kernmark::OpenSourceFunction openSource = nullptr;  // loaded when a file goes to GDAL
+    kernmark::OpenSourceFunction openSource = nullptr;    // loaded when a file goes to GDAL
+    kernmark::IndexGroupsFunction indexGroups = nullptr;  // loaded for --group-by
 };
 
 bool Requests(const Options& options, const char* option) {
@@ -218,15 +227,45 @@ bool OptionValue(const std::string& name, int& i, int argc, char** argv, std::st
     return false;
 }
 
-// Converts one file; its exit status. A source read through GDAL stays open
-// in `source`, for the outputs beside its table.
+// The source's features as the groups of --group-by: an error of the file
+// (a field not there) is shown and the source dropped. A source that did
+// not open, or holds no polygons or lines, is left for the run to refuse.
+// The lines shown go into `shown` too, so that an output beside the table
+// does not say them again.
+std::unique_ptr<kernmark::ShapeSource> Grouped(const std::string& file, const Options& options,
+                                               std::unique_ptr<kernmark::ShapeSource> features,
+                                               std::vector<std::string>& shown) {
+    if (!features || features->Kind() == kernmark::ShapeKind::Other) return features;
+    kernmark::GroupIndexing indexing = options.indexGroups(
+        {file, kernmark::GoesToGdal(file), options.inputLayer, options.groupBy, options.encoding});
+    for (const std::string& note : indexing.notes) {
+        std::cerr << file << ": " << note << '\n';
+        shown.push_back(note);
+    }
+    if (indexing.index && indexing.index->FeatureCount() != features->Count())
+        indexing.error = "属性表のレコードは " + std::to_string(indexing.index->FeatureCount()) + " 件、図形は " +
+                         std::to_string(features->Count()) + " 個です: --group-by の値が図形と合いません";
+    if (!indexing.error.empty()) {
+        std::cerr << file << ": " << kernmark::MessageForDisplay(indexing.error) << '\n';
+        return nullptr;
+    }
+    return std::make_unique<kernmark::GroupedSource>(std::move(features), std::move(*indexing.index));
+}
+
+// Converts one file; its exit status. A source read through GDAL, or
+// grouped, stays open in `source`, for the outputs beside its table; the
+// notes said of the source go into `shown`.
 int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows,
                 kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
-                std::unique_ptr<kernmark::ShapeSource>& source) {
+                std::unique_ptr<kernmark::ShapeSource>& source, std::vector<std::string>& shown) {
     ConsoleUi ui(file, options.digits, rows, progress);
-    const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished, options.measure};
+    kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished, options.measure};
     const std::string named = kernmark::PlacedIn(file, options.outputDir);
     try {
+        std::unique_ptr<kernmark::ShapeSource> opened;
+        std::string table = kernmark::CentreTable::PathFor(named);
+        // A shapefile's outputs read it again themselves, as without --output-dir.
+        bool outputsReadTheSource = true;
         if (kernmark::GoesToGdal(file)) {
             kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
             if (!opening.error.empty()) {
@@ -235,17 +274,30 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
             }
             for (const std::string& note : opening.notes) std::cerr << file << ": " << note << '\n';
             // A table of each layer of a source of several, side by side.
-            const std::string table = opening.severalLayers ? kernmark::CentreTable::PathFor(named, options.inputLayer)
-                                                            : kernmark::CentreTable::PathFor(named);
-            source = std::move(opening.source);
-            kernmark::MakeCenterTable(file, source.get(), table, ui, settings);
+            if (opening.severalLayers) table = kernmark::CentreTable::PathFor(named, options.inputLayer);
+            opened = std::move(opening.source);
+        } else if (!options.groupBy.empty()) {
+            opened = kernmark::OpenShapelibSource(file);
         } else if (options.outputDir.empty()) {
             kernmark::MakeCenterTable(file, ui, settings);
+            progress.Finish(true);
+            return 0;
         } else {
-            // The outputs read a shapefile again themselves, as without the option.
-            const std::unique_ptr<kernmark::ShapeSource> shapes = kernmark::OpenShapelibSource(file);
-            kernmark::MakeCenterTable(file, shapes.get(), kernmark::CentreTable::PathFor(named), ui, settings);
+            opened = kernmark::OpenShapelibSource(file);
+            outputsReadTheSource = false;
         }
+        if (!options.groupBy.empty()) {
+            const bool present = opened && opened->Kind() != kernmark::ShapeKind::Other;
+            opened = Grouped(file, options, std::move(opened), shown);
+            if (present && !opened) return kRunStoppedStatus;
+            if (const auto* groups = dynamic_cast<const kernmark::GroupedSource*>(opened.get()))
+                settings.groups = &groups->Index();
+        }
+        kernmark::MakeCenterTable(file, opened.get(), table, ui, settings);
+        // The layer takes each group's attributes from its first feature.
+        if (const auto* groups = dynamic_cast<const kernmark::GroupedSource*>(opened.get()); groups && rows)
+            for (kernmark::outputs::PointRow& row : *rows) row.record = groups->FirstFeature(row.number);
+        if (outputsReadTheSource) source = std::move(opened);
         progress.Finish(true);
         return 0;
     } catch (const kernmark::FatalInputExit& e) {
@@ -267,8 +319,10 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 }
 
 // Writes the outputs beside a table that has just been written; the status.
+// A note among `shownNotes` has been said already.
 int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
-                 kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source) {
+                 kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source,
+                 std::vector<std::string> shownNotes) {
     kernmark::outputs::OutputRequest request;
     request.source = source;
     request.unfinished = unfinished;
@@ -279,9 +333,10 @@ int WriteOutputs(const std::string& file, const Options& options, std::vector<ke
     request.encoding = options.encoding;
     request.placement = options.placement;
     request.measure = options.measure;
+    if (const auto* groups = dynamic_cast<const kernmark::GroupedSource*>(source))
+        request.groupedFeatures = groups->Index().FeatureCount();
     int status = 0;
     // Two formats of one layer say the same of the source once.
-    std::vector<std::string> shownNotes;
     auto show = [&](const std::string& note) {
         if (std::find(shownNotes.begin(), shownNotes.end(), note) != shownNotes.end()) return;
         shownNotes.push_back(note);
@@ -375,6 +430,9 @@ int main(int argc, char** argv) {
             if (::stat(value.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
                 return UsageError("--output-dir のフォルダがありません: " + value);
             options.outputDir = value;
+        } else if (OptionValue("--group-by", i, argc, argv, value, missing)) {
+            if (missing || value.empty()) return UsageError("--group-by に値がありません");
+            options.groupBy = value;
         } else if (OptionValue("--encoding", i, argc, argv, value, missing)) {
             if (missing || value.empty()) return UsageError("--encoding に値がありません");
             if (!IconvKnows(value)) return UsageError("--encoding の符号化方式が分かりません: " + value);
@@ -408,8 +466,12 @@ int main(int argc, char** argv) {
     // The table placement gives no sizes and measures nothing.
     if (options.measureGiven && options.placement == kernmark::Placement::Table)
         return UsageError("--measure は --place label とともに指定します");
-    if (!options.encoding.empty() && !Requests(options, "--layer"))
-        return UsageError("--encoding は --layer とともに指定します");
+    if (!options.encoding.empty() && !Requests(options, "--layer") && options.groupBy.empty())
+        return UsageError("--encoding は --layer か --group-by とともに指定します");
+    // The table placement's rows follow one from another shape by shape;
+    // every other placement labels a group as it labels a shape.
+    if (!options.groupBy.empty() && options.placement == kernmark::Placement::Table)
+        return UsageError("--group-by は --place label とともに指定します");
 
     const bool gdalSources = std::any_of(options.files.begin(), options.files.end(),
                                          [](const std::string& f) { return kernmark::GoesToGdal(f); });
@@ -451,14 +513,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!options.groupBy.empty()) {
+        std::string problem;
+        options.indexGroups = reinterpret_cast<kernmark::IndexGroupsFunction>(
+            kernmark::LoadModuleSymbol("group", kernmark::kGroupBuildSymbol, kernmark::kIndexGroupsSymbol, problem));
+        if (!options.indexGroups) {
+            std::cerr << "kernmark-cli: --group-by には " << KERNMARK_LAYER_PACKAGE << " パッケージが要ります ("
+                      << problem << ")\n";
+            return kModuleMissingStatus;
+        }
+    }
+
     int status = 0;
     for (const std::string& file : options.files) {
         std::vector<kernmark::outputs::PointRow> rows;
         std::unique_ptr<kernmark::ShapeSource> source;
+        std::vector<std::string> shown;
         int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress,
-                                     source);
+                                     source, shown);
         if (fileStatus == 0 && !options.outputs.empty())
-            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get());
+            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get(), std::move(shown));
         status = std::max(status, fileStatus);
     }
     return status;

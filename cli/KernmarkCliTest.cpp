@@ -162,7 +162,10 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         // An option that would change nothing.
         {{"--picture-size", "100", "x.shp"}, 64, "", "--picture-size は --picture とともに指定します"},
         {{"--measure", "plane", "x.shp"}, 64, "", "--measure は --place label とともに指定します"},
-        {{"--encoding", "CP932", "--picture", "png", "x.shp"}, 64, "", "--encoding は --layer とともに指定します"},
+        {{"--encoding", "CP932", "--picture", "png", "x.shp"},
+         64,
+         "",
+         "--encoding は --layer か --group-by とともに指定します"},
         {{"--layer", "gpkg", "--encoding", "NO-SUCH", "x.shp"},
          64,
          "",

@@ -21,6 +21,8 @@ namespace kernmark {
 namespace {
 
 constexpr std::size_t kFlushThreshold = 64 * 1024;
+// What a row holds but its texts, at most: its numbers, commas and CR LF.
+constexpr std::size_t kLongestNumbers = 256;
 
 // Why a temporary file could not be made that still lets the table be
 // written where it stands: a folder the user may not add to (or whose file
@@ -34,6 +36,21 @@ bool WritableOnlyInPlace(int error) {
 std::string FolderOf(const std::string& path) {
     const std::filesystem::path p(path);
     return p.has_parent_path() ? p.parent_path().string() : ".";
+}
+
+// `text` as one CSV field: quoted, its quotes doubled, where it holds a
+// comma, a quote or a line break, or is empty (an empty field is a null).
+void AppendField(std::string& out, std::string_view text) {
+    if (!text.empty() && text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -107,10 +124,16 @@ void CentreTable::Discard() {
     ticket_ = -1;
 }
 
+void CentreTable::AddGroupColumn(const std::string& name) { groupColumn_ = name; }
+
 void CentreTable::WriteHeader() {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (i > 0) buffer_ += ',';
         buffer_ += ColumnName(columns_[i]);
+    }
+    if (groupColumn_) {
+        buffer_ += ',';
+        AppendField(buffer_, *groupColumn_);
     }
     buffer_ += "\r\n";
 }
@@ -144,6 +167,20 @@ void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_
     *at++ = '\r';
     *at++ = '\n';
     buffer_.resize(static_cast<std::size_t>(at - buffer_.data()));
+    if (buffer_.size() >= kFlushThreshold) Flush();
+}
+
+void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
+                           const std::optional<std::string>& group) {
+    // The row is the plain one with the value before its line's end, so the
+    // plain row's writing stays as it is. Flushed first where the plain row
+    // could reach the threshold, its CR LF is still in the buffer after it.
+    if (buffer_.size() + x.size() + y.size() + clearance.size() + kLongestNumbers >= kFlushThreshold) Flush();
+    WriteRow(row, x, y, clearance);
+    buffer_.resize(buffer_.size() - 2);
+    buffer_ += ',';
+    if (group) AppendField(buffer_, *group);
+    buffer_ += "\r\n";
     if (buffer_.size() >= kFlushThreshold) Flush();
 }
 

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,11 +47,20 @@ public:
     CentreTable(const CentreTable&) = delete;
     CentreTable& operator=(const CentreTable&) = delete;
 
+    // A last column, `name`, of each row's group value (--group-by); before
+    // WriteHeader. The table is then UTF-8, and a name or value holding a
+    // comma, a quote or a line break is quoted as RFC 4180 asks. A null
+    // value is an empty field, an empty text "" (two quotes).
+    void AddGroupColumn(const std::string& name);
+
     void WriteHeader();
     // The row's texts: its coordinates and its clearance, already formatted
     // (empty where the row has none). leng_a is 64-bit for runs with the
     // limits lifted; a 32-bit value gives the same text.
     void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {});
+    // The same with the group column's value, for a table that has one.
+    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
+                  const std::optional<std::string>& group);
 
     // Writes what is buffered, closes and puts the table in its place;
     // failure is a file error, and the old table stays.
@@ -71,6 +81,7 @@ private:
     int fd_ = -1;
     std::string buffer_;
     off_t committed_ = 0;  // bytes of whole rows known to be in the file
+    std::optional<std::string> groupColumn_;
 };
 
 // Text of the coordinate scaled / scaleFactor (the quotient formed in

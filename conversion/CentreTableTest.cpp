@@ -74,6 +74,41 @@ TEST(CentreTable, WritesAsciiRowsWithCrLf) {
     EXPECT_EQ(testing::Listing(dir.path()), std::set<std::string>{"t.csv"});
 }
 
+// The group column's values, quoted where CSV needs it, in rows of every
+// length across the buffer's flushes: each row whole, in order.
+TEST(CentreTable, TheGroupColumnQuotesWhatCsvNeedsAcrossFlushes) {
+    ScratchDir dir;
+    const std::string path = dir / "t.csv";
+    // clang-format off
+    const struct { std::optional<std::string> value; const char* field; } values[] = {
+        {"13101",        "13101"},
+        {"A,1",          "\"A,1\""},
+        {"say \"q\"",     "\"say \"\"q\"\"\""},
+        {"two\nlines",   "\"two\nlines\""},
+        {"",             "\"\""},
+        {std::nullopt,   ""},
+        {"千代田区",     "千代田区"},
+    };
+    // clang-format on
+    CentreTable table(path, Placement::Label);
+    table.AddGroupColumn("市区町村,名");
+    table.WriteHeader();
+    std::string expected = "no,X,Y,iPart,leng_a,clearance,\"市区町村,名\"\r\n";
+    for (int k = 0; k < 30000; ++k) {
+        const auto& v = values[k % std::size(values)];
+        // Values of up to 300 more characters move each row's end across
+        // the flushes; the empty text stays empty.
+        const std::string padding(v.value && !v.value->empty() ? k % 300 : 0, 'x');
+        const std::optional<std::string> value = v.value ? std::optional(*v.value + padding) : v.value;
+        table.WriteRow(Row(k, 1, 7), "1.0", "2.0", "0.5", value);
+        std::string field = v.field;
+        field.insert(field.size() - (!field.empty() && field.back() == '"' ? 1 : 0), padding);
+        expected += std::to_string(k) + ",1.0,2.0,1,7,0.5," + field + "\r\n";
+    }
+    table.Close();
+    EXPECT_EQ(ReadFile(path), expected);
+}
+
 // A table abandoned before Close (an error, a signal, a cancel stopped the
 // run) leaves what was there before, and nothing of its own.
 TEST(CentreTable, AnAbandonedTableLeavesTheOldOne) {

@@ -79,6 +79,7 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
                         MeasuresOnGround(settings.measure, source->Geographic());
     CentreTable table(tablePath, settings.placement, settings.unfinished);
     if (settings.placement != Placement::Table) ui.SetSizeUnit(ground ? SizeUnit::GroundMetres : SizeUnit::FileUnits);
+    if (settings.groups) table.AddGroupColumn(settings.groups->Field());
     ui.SetScaleCaption(caption);
     table.WriteHeader();
 
@@ -93,14 +94,27 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
     RowTexts texts;
     int done = 0;
     ui.Progress(0, shapeCount);
-    PlaceShapes(*source, placers, [&](const ShapeRow& row) {
-        if (ui.CancelRequested()) throw RunCancelled();
-        if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
-        texts.Format(row, scaleFactor, digits);
-        table.WriteRow(row, texts.x, texts.y, texts.clearance);
-        ui.RowWritten(row, scaleFactor);
-        ui.Progress(++done, shapeCount);
-    });
+    if (!settings.groups) {
+        PlaceShapes(*source, placers, [&](const ShapeRow& row) {
+            if (ui.CancelRequested()) throw RunCancelled();
+            if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
+            texts.Format(row, scaleFactor, digits);
+            table.WriteRow(row, texts.x, texts.y, texts.clearance);
+            ui.RowWritten(row, scaleFactor);
+            ui.Progress(++done, shapeCount);
+        });
+    } else {
+        // A loop of its own, so that a table without groups asks nothing of
+        // them row by row.
+        PlaceShapes(*source, placers, [&](const ShapeRow& row) {
+            if (ui.CancelRequested()) throw RunCancelled();
+            if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
+            texts.Format(row, scaleFactor, digits);
+            table.WriteRow(row, texts.x, texts.y, texts.clearance, settings.groups->Value(row.number));
+            ui.RowWritten(row, scaleFactor);
+            ui.Progress(++done, shapeCount);
+        });
+    }
 
     table.Close();
 }

@@ -7,6 +7,7 @@
 #include "RunLimits.h"
 #include "RunUserInterface.h"
 #include "UnfinishedFiles.h"
+#include "input/GroupIndex.h"
 #include "input/ShapeSource.h"
 
 namespace kernmark {
@@ -23,6 +24,9 @@ struct RunSettings {
     // Whether the label placement's sizes are measured on the ground for a
     // source in longitude and latitude; the table placement has none.
     Measure measure = Measure::Ground;
+    // With --group-by, the groups the source's shapes are (GroupedSource):
+    // the table gains their field as its last column, each row its value.
+    const GroupIndex* groups = nullptr;
 };
 
 // Thrown when the user interface asked the run to stop; the table is as it

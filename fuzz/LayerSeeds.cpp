@@ -90,8 +90,10 @@ std::vector<Seed> MakeLayerSeeds() {
         {"big5", TraditionalChineseNames(), "BIG5"},
     };
     for (const auto& other : others) inputs.emplace_back(other.seed, Names(Encoded(other.names, other.charset)));
-    // Too few names to judge by: refused, CP932 against GB18030.
-    inputs.emplace_back("refused", Names(Encoded({"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"}, "CP932")));
+    // Too few names to judge by: refused, EUC-JP against GB18030, CP949 and Big5.
+    inputs.emplace_back("refused", Names(Encoded({"東京都", "千代田区", "新宿区"}, "EUC-JP")));
+    // A few kanji names: CP932, since GB18030 reads them beyond GB 2312.
+    inputs.emplace_back("few-kanji", Names(Encoded({"東京都", "千代田区", "中央区", "港区", "新宿区"}, "CP932")));
     // A real with more decimals than declared, and an integer beyond 2^53.
     LayerInput numbers;
     numbers.dbf = Table(

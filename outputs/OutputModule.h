@@ -33,6 +33,9 @@ struct PointRow {
     // the point, in map units; none for a line, a shape without a point,
     // and under the table placement.
     std::optional<double> clearance = std::nullopt;
+    // The record whose attributes the row takes: with --group-by, its
+    // group's first feature; -1 for the shape `number` itself.
+    int record = -1;
 };
 
 struct OutputRequest {
@@ -55,6 +58,9 @@ struct OutputRequest {
     // The shapes the table came from, when they are not the shapefile at
     // shapePath (a source read through GDAL); null for a shapefile.
     ShapeSource* source = nullptr;
+    // With --group-by, the features the groups were made of, which the
+    // source's records pair up with; -1 when each row is one shape.
+    int groupedFeatures = -1;
 };
 
 struct OutputResult {

@@ -172,7 +172,8 @@ else
     module=$(dpkg-deb --contents "$layer_deb" | grep -Eo 'usr/lib/[^ ]*/kernmark/kernmark-layer\.so$')
     [[ -n $module ]] || fail "kernmark-layer: no usr/lib/<multiarch>/kernmark/kernmark-layer.so"
     source_module=${module%/kernmark-layer.so}/kernmark-gdal-source.so
-    check_files "$layer_deb" "-rw-r--r-- $module" "-rw-r--r-- $source_module" \
+    group_module=${module%/kernmark-layer.so}/kernmark-group.so
+    check_files "$layer_deb" "-rw-r--r-- $module" "-rw-r--r-- $source_module" "-rw-r--r-- $group_module" \
         "-rw-r--r-- usr/share/doc/kernmark-layer/copyright" \
         "-rw-r--r-- usr/share/doc/kernmark-layer/changelog.gz"
 
@@ -209,6 +210,10 @@ else
         ((status == 69)) || fail "kernmark-cli --layer without kernmark-layer: status $status, not 69"
         grep -q "kernmark-layer パッケージが要ります" "$tree/err.txt" ||
             fail "kernmark-cli --layer without kernmark-layer says: $(cat "$tree/err.txt")"
+        "$tree/usr/bin/kernmark-cli" --place label --group-by code "$tree/sample.shp" 2>"$tree/err.txt"
+        status=$?
+        ((status == 69)) && (($(wc -l <"$tree/err.txt") == 1)) ||
+            fail "kernmark-cli --group-by without kernmark-layer: status $status, not 69 ($(cat "$tree/err.txt"))"
     fi
 fi
 

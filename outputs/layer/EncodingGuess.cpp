@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 
+#include "CommonRepertoire.h"
 #include "Plausibility.h"
 #include "TextDecoder.h"
 
@@ -33,7 +34,7 @@ std::optional<Reading> ReadAll(const std::vector<TableText>& texts, const Detect
     for (const TableText& text : texts) {
         std::optional<std::string> decoded = decoder.Decode(text.bytes);
         if (!decoded) return std::nullopt;
-        if (!ReadsPlausibly(*decoded)) ++reading.implausible;
+        if (!ReadsPlausibly(*decoded) || !WithinCommonRepertoire(candidate.charset, *decoded)) ++reading.implausible;
         reading.texts.push_back(std::move(*decoded));
     }
     return reading;

@@ -180,9 +180,10 @@ TEST(LayerEncoding, EveryEncodingIsGuessedAsGdalReadsIt) {
 // each likely encoding with the text as it would read, and --encoding.
 TEST(LayerEncoding, NoClearGuessIsRefused) {
     ScratchDir dir;
-    // Five names in Shift-JIS: too few kanji to tell CP932 from GB18030.
-    const std::vector<std::string> names = {"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"};
-    WriteNamedSquares(dir / "t", Encoded(names, "CP932"), "");
+    // Three names in EUC-JP: its kanji are codes of GB 2312, KS X 1001 and
+    // Big5 too, and three names are too few to tell them apart.
+    const std::vector<std::string> names = {"東京都", "千代田区", "新宿区"};
+    WriteNamedSquares(dir / "t", Encoded(names, "EUC-JP"), "");
     const auto before = Listing(dir.path());
     const auto r = RunCli({"--layer", "shp", dir / "t.shp"});
     EXPECT_EQ(r.status, 2);
@@ -190,14 +191,15 @@ TEST(LayerEncoding, NoClearGuessIsRefused) {
                                "られません: "),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("CP932 なら「ﾊｼ / 東京都 / 千代田区」、GB18030 なら「始 / "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("EUC-JP なら「東京都 / 千代田区 / 新宿区」"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("GB18030 なら「澎叠旁 / 篱洛拍惰 / 糠缴惰」"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(" (--encoding NAME で指定してください)\n"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << "the caption and the refusal: " << r.err;
     auto expected = before;
     expected.insert("t.csv");
     EXPECT_EQ(Listing(dir.path()), expected);
 
-    const auto chosen = RunCli({"--encoding", "CP932", "--layer", "shp", dir / "t.shp"});
+    const auto chosen = RunCli({"--encoding", "EUC-JP", "--layer", "shp", dir / "t.shp"});
     EXPECT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_EQ(FirstFieldTexts(dir / "t_points.shp"), names);
 }

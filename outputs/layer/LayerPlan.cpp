@@ -89,6 +89,9 @@ struct FieldNeeds {
     bool beyondExactIntegers = false;
 };
 
+// The record whose attributes the row takes.
+int RecordOf(const outputs::PointRow& row) { return row.record >= 0 ? row.record : row.number; }
+
 }  // namespace
 
 int DefaultDbaseWidth(FieldKind kind) {
@@ -102,8 +105,9 @@ int DefaultDbaseWidth(FieldKind kind) {
 
 std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, Placement placement) {
     std::vector<SourceValue> values;
-    if (row.number >= 0 && row.number < table.recordCount())
-        values = table.Record(row.number);
+    const int record = RecordOf(row);
+    if (record >= 0 && record < table.recordCount())
+        values = table.Record(record);
     else
         values.resize(table.fields().size());  // nulls
     // In place: GCC 12 warns (-Wmaybe-uninitialized, a false alarm) when a
@@ -140,7 +144,7 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
     std::vector<SourceValue> values = FeatureValues(table, row, placement);
     for (std::size_t i = 0; i < values.size() && i < plan.fields.size(); ++i)
         if (plan.fields[i].numberAsText && !std::holds_alternative<std::monostate>(values[i]))
-            values[i] = table.NumberText(row.number, static_cast<int>(i));
+            values[i] = table.NumberText(RecordOf(row), static_cast<int>(i));
     return values;
 }
 

@@ -42,7 +42,8 @@ inline constexpr int kMostWidenedNumber = 20;
 int DefaultDbaseWidth(FieldKind kind);
 
 // The values of one feature, in the order of the plan's fields: the
-// source's record (nulls for a shape past the end of the table), then the
+// source's record (the row's `record`, its group's first feature under
+// --group-by; nulls for a shape past the end of the table), then the
 // table's own columns but X and Y (TableColumns of `placement`): the
 // shape's number, its parts, leng_a when it has a point, and under the label
 // placement the circle's radius where the point has one.

@@ -57,11 +57,13 @@ public:
     // field says so.
     std::vector<SourceValue> Record(int record);
 
+    // One value of record `record`, as Record gives it.
+    SourceValue Value(int record, int field);
+
     // A number field's value as the .dbf holds it, without its padding.
     std::string NumberText(int record, int field);
 
 private:
-    SourceValue Value(int record, int field);
     // Each distinct name and text value that is not plain ASCII, for a guess.
     std::vector<TableText> NonAsciiTexts() const;
     // A field as a message names it before the names are decoded.

@@ -168,15 +168,19 @@ TEST(TableEncoding, OneCyrillicNameIsRefusedWithItsReadingShown) {
 }
 
 // Half-width katakana pairs such as CA BC ("ﾊｼ") are valid UTF-8 ("ʼ"), a
-// lone letter no name is: a Japanese table of them is CP932. With only a
-// few kanji the detector cannot tell CP932 from GB18030: the table is
-// refused, each reading shown.
+// lone letter no name is: a Japanese table of them is CP932. A few kanji
+// names, which the detector rates as GB18030 as highly, are CP932 too:
+// GB18030 reads them as characters beyond GB 2312, as no Chinese name is
+// written. A few Chinese names, whose codes EUC-JP and Big5 read as
+// kanji, are still refused, each reading shown.
 TEST(TableEncoding, HalfWidthKatakanaPairsAreNotUtf8) {
     const std::vector<std::string> pairs = {"ﾅｶ", "ﾆｼ", "ﾊｼ", "ﾏｴ", "ﾔｽ", "ﾃｽ", "ﾅｶ ﾆｼ"};
     EXPECT_EQ(Outcome(Texts(Encoded(Joined(pairs, JapaneseNames()), "CP932"))), "CP932");
-    const std::string few = Outcome(Texts(Encoded({"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"}, "CP932")));
-    EXPECT_NE(few.find("CP932 なら「ﾊｼ / 東京都 / 千代田区」"), std::string::npos) << few;
-    EXPECT_NE(few.find("GB18030 なら「"), std::string::npos) << few;
+    EXPECT_EQ(Outcome(Texts(Encoded({"ﾊｼ", "東京都", "千代田区", "ｶﾀｶﾅ", "新宿区"}, "CP932"))), "CP932");
+    EXPECT_EQ(Outcome(Texts(Encoded({"東京都", "千代田区", "中央区", "港区", "新宿区"}, "CP932"))), "CP932");
+    const std::string few = Outcome(Texts(Encoded({"北京", "上海", "广州"}, "GB18030")));
+    EXPECT_NE(few.find("GB18030 なら「北京 / 上海 / 广州」"), std::string::npos) << few;
+    EXPECT_NE(few.find("EUC-JP なら「"), std::string::npos) << few;
     EXPECT_NE(few.find("(--encoding NAME で指定してください)"), std::string::npos) << few;
 }
 

@@ -109,7 +109,10 @@ outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
         }
         const SpatialReference srs = ReadProjection(request.shapePath, messages);
         if (table.present())
-            result.incomplete = NoteRecordCount(table.recordCount(), request.rows.size(), result.notes);
+            result.incomplete = NoteRecordCount(
+                table.recordCount(),
+                request.groupedFeatures >= 0 ? static_cast<std::size_t>(request.groupedFeatures) : request.rows.size(),
+                result.notes);
         if (!srs && format->name == "geojson")
             result.notes.push_back("座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
 
