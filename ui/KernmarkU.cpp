@@ -150,10 +150,12 @@ void TKernmarkF::Button2Click() {
     const int digits = DigitsSetting();
     const kernmark::Placement placement = CheckBox1->isChecked() ? kernmark::Placement::Label
                                                                  : kernmark::Placement::Table;
-    // The window measures as it always has, in the file's own units: the
-    // ground measure is kernmark-cli's, and the form has no room for a choice.
+    // A file in longitude and latitude is measured on the ground, as
+    // kernmark-cli measures it by default, so that the window and the
+    // command put a label at the same point; the plane measure is the
+    // command's option for the old tables.
     const kernmark::RunSettings settings{kernmark::RunLimits::Fixed, placement, kernmark::AvailableCores(), nullptr,
-                                         kernmark::Measure::Plane};
+                                         kernmark::Measure::Ground};
     const int runNumber = ++runNumber_;
     ClearProgress();
     SetRunning(true);

@@ -458,11 +458,10 @@ TEST_F(KernmarkWindow, RunGoesOnWhileTheWindowAnswersAndWritesTheTableOfOneThrea
     EXPECT_EQ(LoadSettings(IniPath()).keta, 0);  // what the list shows on closing is saved
 }
 
-// The window measures a file in longitude and latitude as it always has, in
-// degrees: its table is that of the same shapes without a .prj, where
-// kernmark-cli's ground measure would give another, and its caption is the
-// scale alone.
-TEST_F(KernmarkWindow, TheLabelOfALongitudeLatitudeFileIsMeasuredInDegrees) {
+// The window measures a file in longitude and latitude on the ground, as
+// kernmark-cli does by default: its table is the command's, not that of the
+// same shapes without a .prj; its caption is the scale alone.
+TEST_F(KernmarkWindow, TheLabelOfALongitudeLatitudeFileIsMeasuredOnTheGround) {
     const std::string base = data / "city";
     WriteShapeFile(base, SHPT_POLYGON, {{Square(139, 35, 141, 35.5)}, {Square(139, 60, 140, 61)}});
     WriteFile(base + ".prj",
@@ -472,11 +471,11 @@ TEST_F(KernmarkWindow, TheLabelOfALongitudeLatitudeFileIsMeasuredInDegrees) {
     w->CheckBox1->click();
     RunToTheEnd(*w);
     const std::string table = ReadFile(base + ".csv");
-    EXPECT_TRUE(SameTable(table, TableOfOneThread(base, Placement::Label, 3)));
     EXPECT_EQ(w->Label2->text(), "ゲタ10000000");
+    EXPECT_NE(table, TableOfOneThread(base, Placement::Label, 3)) << "not a file the ground measure changes";
     kernmark::testing::RecordingUi ui(3);
     MakeCenterTable(base + ".shp", ui, RunSettings{RunLimits::Fixed, Placement::Label, 1, nullptr});
-    EXPECT_NE(ReadFile(base + ".csv"), table) << "not a file the ground measure changes";
+    EXPECT_TRUE(SameTable(table, ReadFile(base + ".csv")));
 }
 
 TEST_F(KernmarkWindow, ErrorAtAShapeNamesItBelowTheMessage) {
