@@ -195,10 +195,11 @@ bool OptionValue(const std::string& name, int& i, int argc, char** argv, std::st
 }
 
 // Converts one file; its exit status. A source read through GDAL stays open
-// in `source`, for the outputs beside its table.
+// in `source`, for the outputs beside its table, and `sourceLayer` is the
+// layer chosen from a source of several, which their names carry.
 int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows,
                 kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
-                std::unique_ptr<kernmark::ShapeSource>& source) {
+                std::unique_ptr<kernmark::ShapeSource>& source, std::string& sourceLayer) {
     ConsoleUi ui(file, options.digits, rows, progress);
     const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
     try {
@@ -212,6 +213,7 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
             // A table of each layer of a source of several, side by side.
             const std::string table = opening.severalLayers ? kernmark::CentreTable::PathFor(file, options.inputLayer)
                                                             : kernmark::CentreTable::PathFor(file);
+            if (opening.severalLayers) sourceLayer = options.inputLayer;
             source = std::move(opening.source);
             kernmark::MakeCenterTable(file, source.get(), table, ui, settings);
         } else {
@@ -239,9 +241,10 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 
 // Writes the outputs beside a table that has just been written; the status.
 int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
-                 kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source) {
+                 kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source, const std::string& sourceLayer) {
     kernmark::outputs::OutputRequest request;
     request.source = source;
+    request.sourceLayer = sourceLayer;
     request.unfinished = unfinished;
     request.shapePath = file;
     request.pictureSize = options.pictureSize;
@@ -365,9 +368,10 @@ int main(int argc, char** argv) {
                                          [](const std::string& f) { return kernmark::GoesToGdal(f); });
     if (!options.inputLayer.empty() && !gdalSources)
         return UsageError("--input-layer は GDAL で読むファイル (.gpkg など) とともに指定します");
-    // The layer reads the source's .dbf, which a source read through GDAL
-    // has not; the picture reads the source itself.
-    if (gdalSources && Requests(options, "--layer")) return UsageError("--layer はシェープファイルにだけ使えます");
+    // A source read through GDAL hands its text over as UTF-8: only a
+    // shapefile's .dbf has an encoding to choose.
+    if (!options.encoding.empty() && std::all_of(options.files.begin(), options.files.end(), kernmark::GoesToGdal))
+        return UsageError("--encoding はシェープファイルの属性表 (.dbf) にだけ使えます");
 
     if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
@@ -405,10 +409,11 @@ int main(int argc, char** argv) {
     for (const std::string& file : options.files) {
         std::vector<kernmark::outputs::PointRow> rows;
         std::unique_ptr<kernmark::ShapeSource> source;
+        std::string sourceLayer;
         int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress,
-                                     source);
+                                     source, sourceLayer);
         if (fileStatus == 0 && !options.outputs.empty())
-            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get());
+            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get(), sourceLayer);
         status = std::max(status, fileStatus);
     }
     return status;

@@ -51,6 +51,10 @@ struct OutputRequest {
     // The shapes the table came from, when they are not the shapefile at
     // shapePath (a source read through GDAL); null for a shapefile.
     ShapeSource* source = nullptr;
+    // The layer chosen (--input-layer) from such a source of several
+    // layers, which the outputs' names carry as the table's does; "" for a
+    // source of one layer and for a shapefile.
+    std::string sourceLayer;
 };
 
 struct OutputResult {

@@ -13,4 +13,11 @@ namespace kernmark::outputs {
 // "/data/city.shp" -> "/data/city_points"; the caller adds the extension.
 inline std::string PointsBase(const std::string& shapePath) { return PathWithoutExtension(shapePath) + "_points"; }
 
+// For a layer chosen from a source of several, as its table is named
+// ("/data/city.gpkg", "roads" -> "/data/city_roads_points"); `layer` empty
+// for a source of one layer.
+inline std::string PointsBase(const std::string& sourcePath, const std::string& layer) {
+    return layer.empty() ? PointsBase(sourcePath) : PathWithLayer(sourcePath, layer) + "_points";
+}
+
 }  // namespace kernmark::outputs

@@ -151,8 +151,7 @@ TEST(GdalSource, MixedEmptyPointsAndUnopenable) {
     EXPECT_EQ(r.out, "..cannot open " + dir / "broken.gpkg" + "\n");
     EXPECT_FALSE(testing::FileExists(dir / "broken.csv"));
 
-    // The option that needs a shapefile, and one that needs a GDAL source.
-    EXPECT_EQ(Cli(dir, {"--layer", "gpkg", mixed}).status, 64);
+    // The option that needs a GDAL source.
     EXPECT_EQ(Cli(dir, {"--input-layer", "x", dir / "broken.shp"}).status, 64);
 }
 

@@ -100,7 +100,7 @@ int DefaultDbaseWidth(FieldKind kind) {
     }
 }
 
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, Placement placement) {
+std::vector<SourceValue> FeatureValues(AttributeTable& table, const outputs::PointRow& row, Placement placement) {
     std::vector<SourceValue> values;
     if (row.number >= 0 && row.number < table.recordCount())
         values = table.Record(row.number);
@@ -135,7 +135,7 @@ std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointR
     return values;
 }
 
-std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
+std::vector<SourceValue> PlannedValues(AttributeTable& table, const LayerPlan& plan, const outputs::PointRow& row,
                                        Placement placement) {
     std::vector<SourceValue> values = FeatureValues(table, row, placement);
     for (std::size_t i = 0; i < values.size() && i < plan.fields.size(); ++i)
@@ -144,7 +144,7 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
     return values;
 }
 
-LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+LayerPlan PlanLayer(const LayerFormat& format, AttributeTable& table, const std::vector<outputs::PointRow>& rows,
                     Placement placement) {
     std::vector<SourceField> fields = table.fields();
     for (const Column column : TableColumns(placement))

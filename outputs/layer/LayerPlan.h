@@ -46,12 +46,12 @@ int DefaultDbaseWidth(FieldKind kind);
 // table's own columns but X and Y (TableColumns of `placement`): the
 // shape's number, its parts, leng_a when it has a point, and under the label
 // placement the circle's radius where the point has one.
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row,
+std::vector<SourceValue> FeatureValues(AttributeTable& table, const outputs::PointRow& row,
                                        Placement placement = Placement::Table);
 
 // FeatureValues for the plan's fields: a number stored as text is the
 // source's own text.
-std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
+std::vector<SourceValue> PlannedValues(AttributeTable& table, const LayerPlan& plan, const outputs::PointRow& row,
                                        Placement placement = Placement::Table);
 
 // Reads every feature's values once. LayerError, naming the shape and the
@@ -63,7 +63,7 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
 // 2^53 (which GDAL refuses to round), the field is text, with a note. The
 // source's fields are followed by the table's own columns of `placement`
 // but X and Y, which are the geometry.
-LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+LayerPlan PlanLayer(const LayerFormat& format, AttributeTable& table, const std::vector<outputs::PointRow>& rows,
                     Placement placement = Placement::Table);
 
 }  // namespace kernmark::layer

@@ -139,7 +139,7 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
                           request.rows,
                           request.unfinished};
 
-    const std::string path = outputs::PointsBase(request.shapePath) + "." + request.format;
+    const std::string path = outputs::PointsBase(request.shapePath, request.sourceLayer) + "." + request.format;
     if (request.format == "png")
         result.error = WritePng(path, picture);
     else if (request.format == "svg")
