@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "LayerError.h"
+#include "ShapeLayers.h"
 
 namespace kernmark::layer {
 
@@ -26,9 +27,13 @@ GdalAttributes::GdalAttributes(const std::string& path, const std::string& layer
     CPLPushErrorHandler(CPLQuietErrorHandler);
     dataset_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     CPLPopErrorHandler();
-    if (dataset_)
-        layer_ = layerName.empty() ? (dataset_->GetLayerCount() == 1 ? dataset_->GetLayer(0) : nullptr)
-                                   : dataset_->GetLayerByName(layerName.c_str());
+    if (dataset_) {
+        // The layer the run converted, chosen by the same rule.
+        const std::vector<OGRLayer*> layers = ShapeLayers(*dataset_);
+        layer_ = !layerName.empty()   ? dataset_->GetLayerByName(layerName.c_str())
+                 : layers.size() == 1 ? layers.front()
+                                      : nullptr;
+    }
     if (!layer_) throw LayerError("属性を読むために " + path + " を開けません");
 
     OGRFeatureDefn& definition = *layer_->GetLayerDefn();

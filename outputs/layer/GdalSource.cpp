@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ShapeLayers.h"
 #include "geometry/RunError.h"
 
 namespace kernmark::layer {
@@ -148,11 +149,16 @@ private:
     int next_ = 0;
 };
 
-std::string LayerNames(GDALDataset& dataset) {
-    std::string names;
-    for (int i = 0; i < dataset.GetLayerCount(); ++i)
-        names += (i ? ", " : "") + std::string(dataset.GetLayer(i)->GetName());
+std::vector<std::string> LayerNames(const std::vector<OGRLayer*>& layers) {
+    std::vector<std::string> names;
+    for (OGRLayer* layer : layers) names.push_back(layer->GetName());
     return names;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 ShapeKind DeclaredKind(OGRLayer& layer) {
@@ -181,19 +187,22 @@ SourceOpening OpenGdalSource(const std::string& path, const std::string& layerNa
         return opening;
     }
     OGRLayer* layer = nullptr;
-    opening.severalLayers = dataset->GetLayerCount() > 1;
+    const std::vector<OGRLayer*> layers = ShapeLayers(*dataset);
+    opening.severalLayers = layers.size() > 1;
     if (!layerName.empty()) {
         layer = dataset->GetLayerByName(layerName.c_str());
         if (!layer) {
-            opening.error = "レイヤー「" + layerName + "」がありません (レイヤー: " + LayerNames(*dataset) + ")";
+            opening.error = "レイヤー「" + layerName + "」がありません (レイヤー: " + Listed(LayerNames(layers)) + ")";
             return opening;
         }
-    } else if (dataset->GetLayerCount() > 1) {
-        opening.error = "レイヤーが複数あります。--input-layer で選んでください (レイヤー: " + LayerNames(*dataset) +
+    } else if (layers.size() > 1) {
+        opening.layers = LayerNames(layers);
+        opening.layerNeeded = true;
+        opening.error = "レイヤーが複数あります。--input-layer で選んでください (レイヤー: " + Listed(opening.layers) +
                         ")";
         return opening;
-    } else if (dataset->GetLayerCount() == 1) {
-        layer = dataset->GetLayer(0);
+    } else if (layers.size() == 1) {
+        layer = layers.front();
     }
     if (!layer) {  // no layer at all: nothing of polygons or lines
         opening.source = std::make_unique<NoShapes>();

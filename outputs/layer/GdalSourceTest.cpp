@@ -106,6 +106,18 @@ TEST(GdalSource, ALayerIsChosenWhereThereAreSeveral) {
     r = Cli(dir, {"--place", "label", "--input-layer", "blocks", dir / "single.gpkg"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(testing::ReadFile(dir / "single.csv"), testing::ReadFile(dir / "one.csv"));
+    // A table without geometry beside it (the styles QGIS saves) is no layer
+    // to choose: the source still has one.
+    testing::WriteFile(dir / "styles.csv", "id,style\n1,fill\n");
+    Ogr2ogr(dir, {"-update", "-nln", "layer_styles", dir / "single.gpkg", dir / "styles.csv"});
+    Ogr2ogr(dir, {"-update", "-nln", "layer_styles", dir / "two.gpkg", dir / "styles.csv"});
+    std::filesystem::remove(dir / "single.csv");
+    r = Cli(dir, {"--place", "label", dir / "single.gpkg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing::ReadFile(dir / "single.csv"), testing::ReadFile(dir / "one.csv"));
+    r = Cli(dir, {dir / "two.gpkg"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("(レイヤー: parcels, blocks)\n"), std::string::npos) << r.err;
 
     r = Cli(dir, {"--input-layer", "roads", dir / "two.gpkg"});
     EXPECT_EQ(r.status, 2);
