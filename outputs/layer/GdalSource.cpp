@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -130,7 +131,13 @@ std::optional<Survey> SurveyRows(const std::string& path, const std::string& tab
         if (rows->failed()) sound[part] = 0;
     };
     std::vector<std::thread> threads;
-    for (unsigned part = 1; part < parts; ++part) threads.emplace_back(survey, part);
+    for (unsigned part = 1; part < parts; ++part) {
+        try {
+            threads.emplace_back(survey, part);
+        } catch (const std::system_error&) {
+            survey(part);  // no thread to be had: this one does that range too
+        }
+    }
     survey(0);
     for (std::thread& thread : threads) thread.join();
     Survey whole;
