@@ -137,6 +137,9 @@ void TKernmarkF::Button1Click() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(OpenDialogFilters());
+    // The kind of file last worked on is listed, not hidden behind the shapefiles'.
+    const QString named = lastChosenFile_.isEmpty() ? Edit1->text() : lastChosenFile_;
+    if (kernmark::GoesToGdal(named.toStdString())) dialog.selectNameFilter(OpenDialogFilters().value(1));
     kernmark::ui::KeepColumnsReadable(dialog);
     if (!lastChosenFile_.isEmpty()) {
         dialog.selectFile(lastChosenFile_);

@@ -714,6 +714,14 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     w->Edit1->setText("other.shp");
     WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.selectedFiles().value(0), chosen); });
     EXPECT_EQ(w->Edit1->text(), "other.shp");
+
+    // A source GDAL reads, named, lists its kind of files.
+    const auto fresh = OpenWindow();
+    fresh->Edit1->setText(QString::fromStdString(data / "parcels.GPKG"));
+    WithOpenDialog(*fresh, [](QFileDialog& d) {
+        EXPECT_EQ(d.selectedNameFilter(), TKernmarkF::OpenDialogFilters().value(1));
+        d.reject();
+    });
 }
 
 TEST_F(KernmarkWindow, OpenDialogFirstOpensInTheFolderOfTheNamedFile) {
