@@ -153,7 +153,7 @@ TEST(GeoPackageBlob, DamagedWkbIsReadAsGdalReadsItOrHandedOver) {
             damaged[random() % damaged.size()] = static_cast<unsigned char>(random());
         // On the heap at its exact size, so that a read past it is caught.
         const std::unique_ptr<unsigned char[]> bytes(new unsigned char[damaged.size() + 1]);
-        std::memcpy(bytes.get(), damaged.data(), damaged.size());
+        if (!damaged.empty()) std::memcpy(bytes.get(), damaged.data(), damaged.size());
         Reading ours;
         if (!ReadLinearWkb(bytes.get(), damaged.size(), ours.shape, ours.polygon, ours.line)) continue;
         ++read;
