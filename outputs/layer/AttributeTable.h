@@ -13,7 +13,8 @@
 
 namespace kernmark::layer {
 
-enum class FieldKind { Text, Integer, Integer64, Real, Date, Boolean };
+// DateTime only from a source GDAL reads: a .dbf has no such type.
+enum class FieldKind { Text, Integer, Integer64, Real, Date, Boolean, DateTime };
 
 struct SourceField {
     std::string name;  // UTF-8
@@ -26,8 +27,16 @@ struct Date {
     int year, month, day;
     bool operator==(const Date&) const = default;
 };
-// Null (monostate), text (UTF-8), an integer, a real, a date or a boolean.
-using SourceValue = std::variant<std::monostate, std::string, std::int64_t, double, Date, bool>;
+// As GDAL holds one: `zone` 0 unknown, 1 local time, 100 UTC, each step of
+// one more or less 15 minutes east or west of it.
+struct DateTime {
+    int year, month, day, hour, minute;
+    float second;
+    int zone;
+    bool operator==(const DateTime&) const = default;
+};
+// Null (monostate), text (UTF-8), an integer, a real, a date, a boolean or a date with a time.
+using SourceValue = std::variant<std::monostate, std::string, std::int64_t, double, Date, bool, DateTime>;
 
 // A value as a message names it: "図形 N の属性「FIELD」".
 std::string AttributePlace(int shape, const std::string& field);

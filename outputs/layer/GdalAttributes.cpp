@@ -15,18 +15,29 @@ FieldKind KindOf(const OGRFieldDefn& field) {
         case OFTInteger64: return FieldKind::Integer64;
         case OFTReal: return FieldKind::Real;
         case OFTDate: return FieldKind::Date;
-        // A date with a time, a time, a list or bytes: as GDAL writes it out.
+        case OFTDateTime: return FieldKind::DateTime;
+        // A time, a list or bytes: as GDAL writes it out.
         default: return FieldKind::Text;
     }
 }
+
+// GDAL's words on reading the source (a date it parsed though the format
+// writes it otherwise) are the source's, not a fault in the layer written:
+// kept from GdalMessages while a feature is read.
+class QuietReading {
+public:
+    QuietReading() { CPLPushErrorHandler(CPLQuietErrorHandler); }
+    ~QuietReading() { CPLPopErrorHandler(); }
+    QuietReading(const QuietReading&) = delete;
+    QuietReading& operator=(const QuietReading&) = delete;
+};
 
 }  // namespace
 
 GdalAttributes::GdalAttributes(const std::string& path, const std::string& layerName) {
     GDALAllRegister();
-    CPLPushErrorHandler(CPLQuietErrorHandler);
+    const QuietReading quiet;
     dataset_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
-    CPLPopErrorHandler();
     if (dataset_) {
         // The layer the run converted, chosen by the same rule.
         const std::vector<OGRLayer*> layers = ShapeLayers(*dataset_);
@@ -40,7 +51,7 @@ GdalAttributes::GdalAttributes(const std::string& path, const std::string& layer
     for (int i = 0; i < definition.GetFieldCount(); ++i) {
         const OGRFieldDefn& field = *definition.GetFieldDefn(i);
         const FieldKind kind = KindOf(field);
-        const bool widthless = kind == FieldKind::Date || kind == FieldKind::Boolean;
+        const bool widthless = kind == FieldKind::Date || kind == FieldKind::Boolean || kind == FieldKind::DateTime;
         fields_.push_back({field.GetNameRef(), kind, widthless ? 0 : field.GetWidth(),
                            kind == FieldKind::Real ? field.GetPrecision() : 0});
     }
@@ -57,6 +68,7 @@ GdalAttributes::GdalAttributes(const std::string& path, const std::string& layer
 
 const OGRFeature& GdalAttributes::FeatureAt(int record) {
     if (current_ && currentRecord_ == record) return *current_;
+    const QuietReading quiet;
     if (record < next_) {
         layer_->ResetReading();
         next_ = 0;
@@ -96,6 +108,13 @@ std::vector<SourceValue> GdalAttributes::Record(int record) {
                 float second = 0;
                 feature.GetFieldAsDateTime(i, &year, &month, &day, &hour, &minute, &second, &zone);
                 values.emplace_back(std::in_place_type<Date>, Date{year, month, day});
+                break;
+            }
+            case FieldKind::DateTime: {
+                DateTime time{};
+                feature.GetFieldAsDateTime(i, &time.year, &time.month, &time.day, &time.hour, &time.minute,
+                                           &time.second, &time.zone);
+                values.emplace_back(std::in_place_type<DateTime>, time);
                 break;
             }
             case FieldKind::Text:

@@ -39,7 +39,7 @@ const char* const kParcels = R"({"type": "FeatureCollection",
  "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::6677"}},
  "features": [
  {"type": "Feature", "properties": {"地番": "千代田1-1", "code": 13101, "area": 11.66, "day": "2024-01-02",
-  "big": 12345678901, "ok": true},
+  "big": 12345678901, "ok": true, "at": "2024-01-02T10:20:30+09:00"},
   "geometry": {"type": "Polygon", "coordinates": [[[0,0],[0,10],[10,10],[10,0],[0,0]]]}},
  {"type": "Feature", "properties": {"地番": null, "code": 13102, "area": 10.25, "day": null, "big": 1, "ok": false},
   "geometry": {"type": "Polygon", "coordinates": [[[0,50],[100,50],[30,50],[0,50]]]}},
@@ -99,8 +99,14 @@ TEST(LayerFromGdalSource, EachSourceFormatGivesItsFieldsValuesAndCoordinateSyste
             OGRFeatureDefn& fields = *layer.GetLayerDefn();
             OGRFeatureDefn& sourceFields = *source.GetLayerDefn();
             ASSERT_EQ(fields.GetFieldCount(), sourceFields.GetFieldCount() + 4);
-            for (int i = 0; i < sourceFields.GetFieldCount(); ++i)
+            for (int i = 0; i < sourceFields.GetFieldCount(); ++i) {
                 EXPECT_STREQ(fields.GetFieldDefn(i)->GetNameRef(), sourceFields.GetFieldDefn(i)->GetNameRef());
+                // A GeoPackage keeps every type, a date with a time included.
+                if (format == "gpkg") {
+                    EXPECT_EQ(fields.GetFieldDefn(i)->GetType(), sourceFields.GetFieldDefn(i)->GetType()) << i;
+                    EXPECT_EQ(fields.GetFieldDefn(i)->GetSubType(), sourceFields.GetFieldDefn(i)->GetSubType()) << i;
+                }
+            }
             for (const char* own : {"no", "iPart", "leng_a", "clearance"})
                 EXPECT_GE(fields.GetFieldIndex(own), 0) << own;
 

@@ -68,6 +68,10 @@ int RoundTripDecimals(double value, int precision, int most) {
     return -1;
 }
 
+// GDAL's text of a date with a time, "2024/01/02 10:20:30.125+0945", with
+// room for a year beyond four digits.
+constexpr int kDateTimeTextBytes = 32;
+
 // The most decimals tried beyond the declared ones: past them a value
 // needs more characters than any number field is widened to.
 constexpr int kMostDecimals = 40;
@@ -229,6 +233,11 @@ LayerPlan PlanLayer(const LayerFormat& format, AttributeTable& table, const std:
                     continue;
                 }
                 plan.fields.push_back({field.name, field.kind, std::max(width, wanted), decimals});
+                continue;
+            } else if (field.kind == FieldKind::DateTime) {
+                // A .dbf has dates without times: GDAL's text keeps the time.
+                plan.notes.push_back("属性「" + field.name + "」は日時のため、文字列として書きます");
+                plan.fields.push_back({field.name, FieldKind::Text, kDateTimeTextBytes, 0, true});
                 continue;
             } else if (field.kind != FieldKind::Date && field.kind != FieldKind::Boolean) {
                 const Need& digits = needs[i].digits;

@@ -19,8 +19,9 @@ struct LayerField {
     FieldKind kind;
     int width;  // 0: the format's own default
     int precision;
-    // A source's number that a dBase number field cannot hold whole,
-    // stored as the text the source holds (kind is Text).
+    // A source's number that a dBase number field cannot hold whole, or a
+    // date with a time, which a dBase table has no type for, stored as the
+    // text the source holds (kind is Text).
     bool numberAsText = false;
 };
 
