@@ -15,6 +15,7 @@
 #include "GeoPackageRows.h"
 #include "OgrShapes.h"
 #include "ShapeLayers.h"
+#include "conversion/UnfinishedFiles.h"
 #include "geometry/RunError.h"
 
 namespace kernmark::layer {
@@ -131,15 +132,23 @@ std::optional<Survey> SurveyRows(const std::string& path, const std::string& tab
         if (rows->failed()) sound[part] = 0;
     };
     std::vector<std::thread> threads;
-    for (unsigned part = 1; part < parts; ++part) {
-        try {
-            threads.emplace_back(survey, part);
-        } catch (const std::system_error&) {
-            survey(part);  // no thread to be had: this one does that range too
+    {
+        // As the run's own threads: the cleanup's signals go to the thread
+        // that started the run.
+        const SignalsHeldOff inheritedByTheThreads;
+        for (unsigned part = 1; part < parts; ++part) {
+            try {
+                threads.emplace_back(survey, part);
+            } catch (const std::system_error&) {
+                threads.emplace_back();  // no thread to be had: that range is read below
+            }
         }
     }
+    for (unsigned part = 1; part < parts; ++part)
+        if (!threads[part - 1].joinable()) survey(part);
     survey(0);
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
     Survey whole;
     for (unsigned part = 0; part < parts; ++part) {
         if (!sound[part]) return std::nullopt;
