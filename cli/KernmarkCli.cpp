@@ -254,10 +254,12 @@ std::unique_ptr<kernmark::ShapeSource> Grouped(const std::string& file, const Op
 
 // Converts one file; its exit status. A source read through GDAL, or
 // grouped, stays open in `source`, for the outputs beside its table; the
-// notes said of the source go into `shown`.
+// notes said of the source go into `shown`, and `sourceLayer` is the layer
+// chosen from a source of several, which the outputs' names carry.
 int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows,
                 kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
-                std::unique_ptr<kernmark::ShapeSource>& source, std::vector<std::string>& shown) {
+                std::unique_ptr<kernmark::ShapeSource>& source, std::vector<std::string>& shown,
+                std::string& sourceLayer) {
     ConsoleUi ui(file, options.digits, rows, progress);
     kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished, options.measure};
     const std::string named = kernmark::PlacedIn(file, options.outputDir);
@@ -274,7 +276,10 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
             }
             for (const std::string& note : opening.notes) std::cerr << file << ": " << note << '\n';
             // A table of each layer of a source of several, side by side.
-            if (opening.severalLayers) table = kernmark::CentreTable::PathFor(named, options.inputLayer);
+            if (opening.severalLayers) {
+                table = kernmark::CentreTable::PathFor(named, options.inputLayer);
+                sourceLayer = options.inputLayer;
+            }
             opened = std::move(opening.source);
         } else if (!options.groupBy.empty()) {
             opened = kernmark::OpenShapelibSource(file);
@@ -322,9 +327,10 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 // A note among `shownNotes` has been said already.
 int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
                  kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source,
-                 std::vector<std::string> shownNotes) {
+                 std::vector<std::string> shownNotes, const std::string& sourceLayer) {
     kernmark::outputs::OutputRequest request;
     request.source = source;
+    request.sourceLayer = sourceLayer;
     request.unfinished = unfinished;
     request.shapePath = file;
     request.outputFolder = options.outputDir;
@@ -477,9 +483,10 @@ int main(int argc, char** argv) {
                                          [](const std::string& f) { return kernmark::GoesToGdal(f); });
     if (!options.inputLayer.empty() && !gdalSources)
         return UsageError("--input-layer は GDAL で読むファイル (.gpkg など) とともに指定します");
-    // The layer reads the source's .dbf, which a source read through GDAL
-    // has not; the picture reads the source itself.
-    if (gdalSources && Requests(options, "--layer")) return UsageError("--layer はシェープファイルにだけ使えます");
+    // A source read through GDAL hands its text over as UTF-8: only a
+    // shapefile's .dbf has an encoding to choose.
+    if (!options.encoding.empty() && std::all_of(options.files.begin(), options.files.end(), kernmark::GoesToGdal))
+        return UsageError("--encoding はシェープファイルの属性表 (.dbf) にだけ使えます");
 
     if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
@@ -529,10 +536,12 @@ int main(int argc, char** argv) {
         std::vector<kernmark::outputs::PointRow> rows;
         std::unique_ptr<kernmark::ShapeSource> source;
         std::vector<std::string> shown;
+        std::string sourceLayer;
         int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress,
-                                     source, shown);
+                                     source, shown, sourceLayer);
         if (fileStatus == 0 && !options.outputs.empty())
-            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get(), std::move(shown));
+            fileStatus =
+                WriteOutputs(file, options, std::move(rows), &cleanup, source.get(), std::move(shown), sourceLayer);
         status = std::max(status, fileStatus);
     }
     return status;

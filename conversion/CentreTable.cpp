@@ -58,10 +58,7 @@ void AppendField(std::string& out, std::string_view text) {
 std::string CentreTable::PathFor(const std::string& shapePath) { return PathWithoutExtension(shapePath) + ".csv"; }
 
 std::string CentreTable::PathFor(const std::string& sourcePath, const std::string& layer) {
-    std::string safe = layer;
-    for (char& c : safe)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
-    return PathWithoutExtension(sourcePath) + "_" + safe + ".csv";
+    return PathWithLayer(sourcePath, layer) + ".csv";
 }
 
 CentreTable::CentreTable(const std::string& path, Placement placement, UnfinishedFiles* unfinished)

@@ -61,6 +61,10 @@ struct OutputRequest {
     // With --group-by, the features the groups were made of, which the
     // source's records pair up with; -1 when each row is one shape.
     int groupedFeatures = -1;
+    // The layer chosen (--input-layer) from such a source of several
+    // layers, which the outputs' names carry as the table's does; "" for a
+    // source of one layer and for a shapefile.
+    std::string sourceLayer;
 };
 
 struct OutputResult {

@@ -28,6 +28,7 @@
 #include "WindowPlacement.h"
 #include "conversion/AvailableCores.h"
 #include "conversion/MakeCenterTable.h"
+#include "input/SourceModule.h"
 #include "ui_KernmarkU.h"
 
 using kernmark::ui::RunHandler;
@@ -120,7 +121,11 @@ void TKernmarkF::FormCreate() {
 }
 
 QStringList TKernmarkF::OpenDialogFilters() {
-    return {QStringLiteral("シェープファイル (*.shp)"), QStringLiteral("すべてのファイル (*)")};
+    QString gdal;
+    for (const std::string& extension : kernmark::GdalExtensions())
+        gdal += (gdal.isEmpty() ? "*." : " *.") + QString::fromStdString(extension);
+    return {QStringLiteral("シェープファイル (*.shp)"), QStringLiteral("GeoPackage などの GIS ファイル (%1)").arg(gdal),
+            QStringLiteral("すべてのファイル (*)")};
 }
 
 void TKernmarkF::Button1Click() {
@@ -132,6 +137,9 @@ void TKernmarkF::Button1Click() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(OpenDialogFilters());
+    // The kind of file last worked on is listed, not hidden behind the shapefiles'.
+    const QString named = lastChosenFile_.isEmpty() ? Edit1->text() : lastChosenFile_;
+    if (kernmark::GoesToGdal(named.toStdString())) dialog.selectNameFilter(OpenDialogFilters().value(1));
     kernmark::ui::KeepColumnsReadable(dialog);
     if (!lastChosenFile_.isEmpty()) {
         dialog.selectFile(lastChosenFile_);

@@ -68,6 +68,10 @@ int RoundTripDecimals(double value, int precision, int most) {
     return -1;
 }
 
+// GDAL's text of a date with a time, "2024/01/02 10:20:30.125+0945", with
+// room for a year beyond four digits.
+constexpr int kDateTimeTextBytes = 32;
+
 // The most decimals tried beyond the declared ones: past them a value
 // needs more characters than any number field is widened to.
 constexpr int kMostDecimals = 40;
@@ -103,7 +107,7 @@ int DefaultDbaseWidth(FieldKind kind) {
     }
 }
 
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, Placement placement) {
+std::vector<SourceValue> FeatureValues(AttributeTable& table, const outputs::PointRow& row, Placement placement) {
     std::vector<SourceValue> values;
     const int record = RecordOf(row);
     if (record >= 0 && record < table.recordCount())
@@ -139,7 +143,7 @@ std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointR
     return values;
 }
 
-std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
+std::vector<SourceValue> PlannedValues(AttributeTable& table, const LayerPlan& plan, const outputs::PointRow& row,
                                        Placement placement) {
     std::vector<SourceValue> values = FeatureValues(table, row, placement);
     for (std::size_t i = 0; i < values.size() && i < plan.fields.size(); ++i)
@@ -148,7 +152,7 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
     return values;
 }
 
-LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+LayerPlan PlanLayer(const LayerFormat& format, AttributeTable& table, const std::vector<outputs::PointRow>& rows,
                     Placement placement) {
     std::vector<SourceField> fields = table.fields();
     for (const Column column : TableColumns(placement))
@@ -233,6 +237,11 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
                     continue;
                 }
                 plan.fields.push_back({field.name, field.kind, std::max(width, wanted), decimals});
+                continue;
+            } else if (field.kind == FieldKind::DateTime) {
+                // A .dbf has dates without times: GDAL's text keeps the time.
+                plan.notes.push_back("属性「" + field.name + "」は日時のため、文字列として書きます");
+                plan.fields.push_back({field.name, FieldKind::Text, kDateTimeTextBytes, 0, true});
                 continue;
             } else if (field.kind != FieldKind::Date && field.kind != FieldKind::Boolean) {
                 const Need& digits = needs[i].digits;

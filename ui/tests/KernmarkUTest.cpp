@@ -293,6 +293,29 @@ TEST_F(KernmarkWindow, FatalInputCheckShowsItsLineAndKeepsTheWindowOpen) {
     EXPECT_EQ(ReadFile(points + ".csv"), ownTable);
 }
 
+// This test program has no module folder beside it, as an installation
+// without kernmark-layer has none: a source GDAL reads is a file the window
+// cannot open, the box says which package reads it, and the shapefile of
+// the same name beside it is not converted instead.
+TEST_F(KernmarkWindow, WithoutItsModuleAGdalSourceIsAFileTheWindowCannotOpen) {
+    WriteShapeFile(data / "city", SHPT_POLYGON, {{kSquare}});
+    const std::string source = data / "city.gpkg";
+    WriteFile(source, "whatever GDAL would make of it");
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(source));
+    {
+        CapturedStandardOutput out(data / "stdout");
+        RunToTheEnd(*w);
+        EXPECT_EQ(out.Stop(), "..cannot open " + source + "\n");
+    }
+    EXPECT_EQ(errorBoxes, std::vector<QString>{
+                              QString::fromStdString("..cannot open " + source + "\nシェープファイル以外を読むには " +
+                                                     std::string(KERNMARK_LAYER_PACKAGE) + " パッケージが要ります.")});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Button2->text(), "作成実行");
+    EXPECT_FALSE(FileExists(data / "city.csv"));
+}
+
 TEST_F(KernmarkWindow, FatalInputCheckAfterACorrectedName) {
     const std::string base = data / "city";
     WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
@@ -691,7 +714,10 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     WithOpenDialog(*w, [](QFileDialog& d) {
         EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(d.nameFilters(), QStringList({"シェープファイル (*.shp)", "すべてのファイル (*)"}));
+        EXPECT_EQ(d.nameFilters(),
+                  QStringList({"シェープファイル (*.shp)",
+                               "GeoPackage などの GIS ファイル (*.gpkg *.geojson *.json *.fgb *.gml *.kml *.sqlite)",
+                               "すべてのファイル (*)"}));
         EXPECT_EQ(d.selectedNameFilter(), "シェープファイル (*.shp)");
         d.reject();
     });
@@ -708,6 +734,14 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     w->Edit1->setText("other.shp");
     WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.selectedFiles().value(0), chosen); });
     EXPECT_EQ(w->Edit1->text(), "other.shp");
+
+    // A source GDAL reads, named, lists its kind of files.
+    const auto fresh = OpenWindow();
+    fresh->Edit1->setText(QString::fromStdString(data / "parcels.GPKG"));
+    WithOpenDialog(*fresh, [](QFileDialog& d) {
+        EXPECT_EQ(d.selectedNameFilter(), TKernmarkF::OpenDialogFilters().value(1));
+        d.reject();
+    });
 }
 
 TEST_F(KernmarkWindow, OpenDialogFirstOpensInTheFolderOfTheNamedFile) {
@@ -755,7 +789,7 @@ TEST_F(KernmarkWindow, OpenDialogShowsItsColumnsWhole) {
     const auto w = OpenWindow();
     w->Edit1->setText(QString::fromStdString(data / "x.shp"));
     WithOpenDialog(*w, [&](QFileDialog& d) {
-        d.selectNameFilter(TKernmarkF::OpenDialogFilters().value(1));  // every file
+        d.selectNameFilter(TKernmarkF::OpenDialogFilters().constLast());  // every file
         auto* view = d.findChild<QTreeView*>();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 10000));
