@@ -11,15 +11,15 @@ std::string Quoted(const std::string& name) {
     return quoted + "\"";
 }
 
-// A read-only connection of our own, its pages mapped, not copied: each is
-// read twice, at opening and for the shapes.
+// A read-only connection of our own. Its pages are read, not mapped: a
+// mapped file that another program truncates under the run ends the
+// process with SIGBUS, where a read gives SQLite an error to report.
 sqlite3* OpenDatabase(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_exec(db, "PRAGMA mmap_size = 1099511627776", nullptr, nullptr, nullptr);
     return db;
 }
 
