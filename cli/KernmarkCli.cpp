@@ -269,7 +269,7 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
         // A shapefile's outputs read it again themselves, as without --output-dir.
         bool outputsReadTheSource = true;
         if (kernmark::GoesToGdal(file)) {
-            kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
+            kernmark::SourceOpening opening = options.openSource(file, options.inputLayer, options.jobs);
             if (!opening.error.empty()) {
                 std::cerr << file << ": " << opening.error << '\n';
                 return kRunStoppedStatus;

@@ -37,8 +37,9 @@ struct SourceOpening {
     bool severalLayers = false;
 };
 
-// `layer` is --input-layer's value, "" when not given.
-using OpenSourceFunction = SourceOpening (*)(const std::string& path, const std::string& layer);
+// `layer` is --input-layer's value, "" when not given; `threads` the most
+// the opening may use (the run's --jobs).
+using OpenSourceFunction = SourceOpening (*)(const std::string& path, const std::string& layer, int threads);
 inline constexpr const char* kOpenSourceSymbol = "KernmarkOpenSource";
 inline constexpr const char* kSourceBuildSymbol = "KernmarkSourceModuleBuild";
 

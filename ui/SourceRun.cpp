@@ -22,7 +22,7 @@ void ConvertFile(const std::string& path, RunUserInterface& ui, const RunSetting
         throw FatalInputExit(1,
                              line + "\nシェープファイル以外を読むには " KERNMARK_LAYER_PACKAGE " パッケージが要ります");
     }
-    const SourceOpening opening = open(path, "");
+    const SourceOpening opening = open(path, "", settings.jobs);
     if (opening.layerNeeded) {
         std::string names;
         for (const std::string& name : opening.layers) names += (names.empty() ? "" : ", ") + name;

@@ -97,11 +97,12 @@ struct Survey {
 // coordinates come out the same in any order and any split, so the run
 // waits for the opening a fraction of one reader's time. None where a blob
 // is not a standard one, or a range cannot be read: GDAL reads the source.
-std::optional<Survey> SurveyRows(const std::string& path, const std::string& table, const std::string& column) {
+std::optional<Survey> SurveyRows(const std::string& path, const std::string& table, const std::string& column,
+                                 int threadsAtMost) {
     sqlite3_int64 first = 0, last = -1;
     if (!GeoPackageRows::RowidRange(path, table, first, last)) return std::nullopt;
     if (last < first) return Survey{};
-    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const unsigned cores = static_cast<unsigned>(std::clamp(threadsAtMost, 1, 8));
     const sqlite3_int64 span = last - first;  // rowids need not be dense: only the ranges are shared
     const unsigned parts = span < 4096 ? 1 : cores;
     std::vector<Survey> surveys(parts);
@@ -262,7 +263,7 @@ ShapeKind DeclaredKind(OGRLayer& layer) {
 
 }  // namespace
 
-SourceOpening OpenGdalSource(const std::string& path, const std::string& layerName) {
+SourceOpening OpenGdalSource(const std::string& path, const std::string& layerName, int threads) {
     SourceOpening opening;
     // Local files only: a virtual path (/vsicurl/, /vsizip/) is not opened.
     if (path.rfind("/vsi", 0) == 0) {
@@ -318,7 +319,7 @@ SourceOpening OpenGdalSource(const std::string& path, const std::string& layerNa
     if (std::string(dataset->GetDriverName()) == "GPKG" && column && *column) {
         rows = GeoPackageRows::Open(path, layer->GetName(), column);
         std::optional<Survey> surveyed;
-        if (rows) surveyed = SurveyRows(path, layer->GetName(), column);
+        if (rows) surveyed = SurveyRows(path, layer->GetName(), column, threads);
         if (surveyed && surveyed->count <= std::numeric_limits<int>::max())
             survey = *surveyed;
         else
