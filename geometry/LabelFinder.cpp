@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ClearanceNorm.h"
 #include "EdgeTree.h"
 #include "EveryEdge.h"
 #include "PoleSearch.h"
@@ -16,8 +17,8 @@ struct LabelFinder::Search {
     PoleSearch pole;
     std::vector<char> pieceRings;
 
-    template <EdgeSource Edges>
-    std::optional<LabelPoint> FindWith(const RingSet& rings, const Edges& edges);
+    template <EdgeSource Edges, typename Norm>
+    std::optional<LabelPoint> FindWith(const RingSet& rings, const Edges& edges, const Norm& norm);
 };
 
 LabelFinder::LabelFinder() : search_(std::make_unique<Search>()) {}
@@ -25,8 +26,8 @@ LabelFinder::~LabelFinder() = default;
 LabelFinder::LabelFinder(LabelFinder&&) noexcept = default;
 LabelFinder& LabelFinder::operator=(LabelFinder&&) noexcept = default;
 
-template <EdgeSource Edges>
-std::optional<LabelPoint> LabelFinder::Search::FindWith(const RingSet& rings, const Edges& edges) {
+template <EdgeSource Edges, typename Norm>
+std::optional<LabelPoint> LabelFinder::Search::FindWith(const RingSet& rings, const Edges& edges, const Norm& norm) {
     GridSpot spot{};
     bool found = false;
     if (pieces.Find(edges)) {
@@ -40,23 +41,39 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(const RingSet& rings, co
                 for (char f : pieceRings) all = all && f;
                 if (!all) flags = pieceRings.data();
             }
-            found = pole.Find(edges, flags, spot);
+            found = pole.Find(edges, norm, flags, spot);
         }
     }
     // Rings that cross or overlap can leave no piece to label, or none with
     // room, where the region still has some.
-    if (!found) found = pole.Find(edges, nullptr, spot);
+    if (!found) found = pole.Find(edges, norm, nullptr, spot);
     if (!found) return std::nullopt;
-    return LabelPoint{static_cast<std::int32_t>(spot.x + rings.OriginX()),
-                      static_cast<std::int32_t>(spot.y + rings.OriginY()), spot.distance,
-                      StretchWidth(edges, spot.x, spot.y)};
+    LabelPoint point{static_cast<std::int32_t>(spot.x + rings.OriginX()),
+                     static_cast<std::int32_t>(spot.y + rings.OriginY()), spot.distance,
+                     StretchWidth(edges, spot.x, spot.y)};
+    if constexpr (!Norm::kEuclidean) {
+        point.boxWidth = 2 * norm.AlongX(spot.distance);
+        point.boxHeight = 2 * norm.AlongY(spot.distance);
+    }
+    return point;
 }
 
 std::optional<LabelPoint> LabelFinder::Find() {
     search_->tree.Build(rings_);
-    return search_->FindWith(rings_, search_->tree);
+    return search_->FindWith(rings_, search_->tree, CircleNorm{});
 }
 
-std::optional<LabelPoint> LabelFinder::FindByEveryEdge() { return search_->FindWith(rings_, EveryEdge(rings_)); }
+std::optional<LabelPoint> LabelFinder::FindByEveryEdge() {
+    return search_->FindWith(rings_, EveryEdge(rings_), CircleNorm{});
+}
+
+std::optional<LabelPoint> LabelFinder::FindBox(LabelBox box) {
+    search_->tree.Build(rings_);
+    return search_->FindWith(rings_, search_->tree, BoxNorm(box.width, box.height));
+}
+
+std::optional<LabelPoint> LabelFinder::FindBoxByEveryEdge(LabelBox box) {
+    return search_->FindWith(rings_, EveryEdge(rings_), BoxNorm(box.width, box.height));
+}
 
 }  // namespace kernmark

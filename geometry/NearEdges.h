@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "EdgeMath.h"
@@ -71,6 +72,26 @@ public:
     // once, the rest unmeasured: the caller drops such a cell unseen.
     double Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
                    double enough = -1) const;
+
+    // The same in the label search's norm (ClearanceNorm.h): the circle's
+    // by the SIMD lanes above; another one by its own per-edge arithmetic,
+    // one entry at a time, the values the walk over every edge computes.
+    template <typename Norm>
+    double Measure(const Norm& norm, std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
+                   double enough = -1) const {
+        if constexpr (Norm::kEuclidean) {
+            return Measure(begin, end, px, py, squared, enough);
+        } else {
+            double least = std::numeric_limits<double>::infinity();
+            for (std::uint32_t k = begin; k < end; ++k) {
+                const double d = norm.EdgeSquared({ax_[k], ay_[k], dx_[k], dy_[k], inverse_[k]}, px, py);
+                squared[k - begin] = d;
+                least = d < least ? d : least;
+                if (least <= enough) return least;
+            }
+            return least;
+        }
+    }
 
 private:
     // The arrays only grow, and only in steps, so that a search soon stops allocating.
