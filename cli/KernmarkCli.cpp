@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -49,7 +50,8 @@ constexpr int kRunStoppedStatus = 2;
 constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
-    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
+    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label|box]\n"
+    "                     [--box-aspect W:H | --box-text 列名 [--vertical]]\n"
     "                     [--jobs N] [--progress] [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
     "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前] ファイル...\n"
     "  各シェープファイルの横に、図形ごとの内部点の表 (.csv) を作成します。\n"
@@ -66,6 +68,14 @@ const char* const kUsage =
     "  --place table  表の点: 走査線で見つけた内部の区間の中点 (既定)\n"
     "  --place label  ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の\n"
     "                 部分の長さの半分の点。表に円の半径の列 clearance が加わります。\n"
+    "  --place box    文字枠: 最大の部分に入る、ラベルの形の最大の長方形 (軸に平行) の\n"
+    "                 中心。表に枠の幅と高さの列 box_w、box_h が加わります。\n"
+    "                 線と形のない行には点がありません。\n"
+    "  --box-aspect W:H  文字枠の縦横比 (幅:高さ、既定 3:1)\n"
+    "  --box-text 列名  文字枠の形を各行の属性表 (.dbf) のこの列の文字から決めます:\n"
+    "                 全角 1 字 1 em、半角 1/2 em、改行で行を分け、1 行 1 em\n"
+    "                 (kernmark-layer パッケージが要ります)。\n"
+    "  --vertical     --box-text の文字を縦書き (列を右から左へ) で組みます。\n"
     "  --jobs N       ラベル位置を N 個のスレッドで求めます (既定: 使える CPU の数)。\n"
     "                 表も通知も N によらず同じです。\n"
     "  --progress     進み具合を GDAL の形 (0...10...20 ... 100 - done.) で標準エラーに\n"
@@ -105,6 +115,9 @@ struct Options {
     int digits = 3;
     kernmark::RunLimits limits = kernmark::RunLimits::Fixed;
     kernmark::Placement placement = kernmark::Placement::Table;
+    std::optional<kernmark::LabelBox> boxAspect;  // --box-aspect
+    std::string boxText;                          // --box-text's field, "" when not given
+    bool vertical = false;
     int jobs = 0;  // 0: the cores the process may run on
     bool gdalProgress = false;
     std::vector<RequestedOutput> outputs;
@@ -169,6 +182,26 @@ std::optional<int> WholeNumberIn(const std::string& value, int low, int high) {
     return number;
 }
 
+// "W:H" as a label's shape: two positive numbers in plain digits (a point
+// allowed), neither side more than 100 times the other; none otherwise.
+std::optional<kernmark::LabelBox> AspectOf(const std::string& value) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    auto number = [](const std::string& text) -> std::optional<double> {
+        if (text.empty() || text.size() > 12 || text.front() == '.' || text.back() == '.' ||
+            std::count(text.begin(), text.end(), '.') > 1 ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+            return std::nullopt;
+        double v = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), v).ec != std::errc()) return std::nullopt;
+        return v;
+    };
+    const std::optional<double> w = number(value.substr(0, colon));
+    const std::optional<double> h = number(value.substr(colon + 1));
+    if (!w || !h || !(*w > 0 && *h > 0) || *w > 100 * *h || *h > 100 * *w) return std::nullopt;
+    return kernmark::LabelBox{*w, *h};
+}
+
 int UsageError(const std::string& problem) {
     std::cerr << "kernmark-cli: " << problem << "\n" << kUsage;
     return kUsageStatus;
@@ -200,7 +233,8 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
                 kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
                 std::unique_ptr<kernmark::ShapeSource>& source) {
     ConsoleUi ui(file, options.digits, rows, progress);
-    const kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
+    kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
+    if (options.boxAspect) settings.boxes = kernmark::BoxShapes(*options.boxAspect);
     try {
         if (kernmark::GoesToGdal(file)) {
             kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
@@ -310,8 +344,19 @@ int main(int argc, char** argv) {
                 options.placement = kernmark::Placement::Table;
             else if (value == "label")
                 options.placement = kernmark::Placement::Label;
+            else if (value == "box")
+                options.placement = kernmark::Placement::Box;
             else
-                return UsageError("--place は table または label です: " + value);
+                return UsageError("--place は table、label または box です: " + value);
+        } else if (OptionValue("--box-aspect", i, argc, argv, value, missing)) {
+            if (missing) return UsageError("--box-aspect に値がありません");
+            options.boxAspect = AspectOf(value);
+            if (!options.boxAspect) return UsageError("--box-aspect は 幅:高さ (正の数、3:1 など) です: " + value);
+        } else if (OptionValue("--box-text", i, argc, argv, value, missing)) {
+            if (missing || value.empty()) return UsageError("--box-text に値がありません");
+            options.boxText = value;
+        } else if (arg == "--vertical") {
+            options.vertical = true;
         } else if (arg == "--progress") {
             options.gdalProgress = true;
         } else if (OptionValue("--jobs", i, argc, argv, value, missing)) {
@@ -358,8 +403,13 @@ int main(int argc, char** argv) {
     // An option that would change nothing is a mistake to point out, not to pass over.
     if (options.pictureSizeGiven && !Requests(options, "--picture"))
         return UsageError("--picture-size は --picture とともに指定します");
-    if (!options.encoding.empty() && !Requests(options, "--layer"))
-        return UsageError("--encoding は --layer とともに指定します");
+    if (!options.encoding.empty() && !Requests(options, "--layer") && options.boxText.empty())
+        return UsageError("--encoding は --layer または --box-text とともに指定します");
+    if ((options.boxAspect || !options.boxText.empty()) && options.placement != kernmark::Placement::Box)
+        return UsageError("--box-aspect と --box-text は --place box とともに指定します");
+    if (options.boxAspect && !options.boxText.empty())
+        return UsageError("--box-aspect と --box-text はどちらか一方を指定します");
+    if (options.vertical && options.boxText.empty()) return UsageError("--vertical は --box-text とともに指定します");
 
     const bool gdalSources = std::any_of(options.files.begin(), options.files.end(),
                                          [](const std::string& f) { return kernmark::GoesToGdal(f); });

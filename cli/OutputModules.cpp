@@ -61,7 +61,8 @@ outputs::PointRow PointRowOf(const ShapeRow& row, double scaleFactor) {
         x = UnscaledCoordinate(row.grid->x, scaleFactor);
         y = UnscaledCoordinate(row.grid->y, scaleFactor);
     }
-    return {row.number, row.found, x, y, row.parts, row.spanWidth.value_or(0), row.clearance};
+    return {row.number,   row.found,    x, y, row.parts, row.spanWidth.value_or(0), row.clearance,
+            row.boxWidth, row.boxHeight};
 }
 
 }  // namespace kernmark

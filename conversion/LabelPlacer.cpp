@@ -9,8 +9,8 @@
 namespace kernmark {
 
 template <typename Limits>
-LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor)
-    : polygons_(polygons), scaleFactor_(scaleFactor), finder_(std::make_unique<Finder<Limits>>()) {}
+LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor, const BoxShapes* boxes)
+    : polygons_(polygons), scaleFactor_(scaleFactor), boxes_(boxes), finder_(std::make_unique<Finder<Limits>>()) {}
 
 template <typename Limits>
 ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
@@ -21,7 +21,19 @@ ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     FindInsidePoint(*finder_, X, Y);
-    if (polygons_ && !shape.line) {
+    if (boxes_) {
+        const std::optional<LabelBox> box = boxes_->For(k);
+        if (polygons_ && !shape.line && box) {
+            FeedLabelRings(labels_.Rings(), shape, parts_.Ranges(), scaleFactor_);
+            if (const std::optional<LabelPoint> label = labels_.FindBox(*box)) {
+                row.found = true;
+                row.grid = GridPoint{label->x, label->y};
+                row.spanWidth = label->stretchWidth;
+                row.boxWidth = static_cast<double>(ExtendedQuotient(label->boxWidth, scaleFactor_));
+                row.boxHeight = static_cast<double>(ExtendedQuotient(label->boxHeight, scaleFactor_));
+            }
+        }
+    } else if (polygons_ && !shape.line) {
         FeedLabelRings(labels_.Rings(), shape, parts_.Ranges(), scaleFactor_);
         if (const std::optional<LabelPoint> label = labels_.Find()) {
             row.found = true;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BoxShapes.h"
 #include "Placement.h"
 #include "RunLimits.h"
 #include "RunUserInterface.h"
@@ -20,6 +21,8 @@ struct RunSettings {
     int jobs = 1;
     // Where the table's temporary file is listed while it exists (may be null).
     UnfinishedFiles* unfinished = nullptr;
+    // Under the box placement, the label's shape of each row.
+    BoxShapes boxes{};
 };
 
 // Thrown when the user interface asked the run to stop; the table is as it

@@ -5,12 +5,16 @@
 
 namespace kernmark {
 
-std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor) {
+std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor,
+                                   const BoxShapes& boxes) {
     const bool lifted = limits == RunLimits::Lifted;
     switch (placement) {
         case Placement::Label:
             if (lifted) return std::make_unique<LabelPlacer<LiftedLimits>>(polygons, scaleFactor);
             return std::make_unique<LabelPlacer<FixedLimits>>(polygons, scaleFactor);
+        case Placement::Box:
+            if (lifted) return std::make_unique<LabelPlacer<LiftedLimits>>(polygons, scaleFactor, &boxes);
+            return std::make_unique<LabelPlacer<FixedLimits>>(polygons, scaleFactor, &boxes);
         case Placement::Table: break;
     }
     if (lifted) return std::make_unique<TablePlacer<LiftedLimits>>(scaleFactor);

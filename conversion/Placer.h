@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BoxShapes.h"
 #include "Placement.h"
 #include "RunLimits.h"
 #include "ShapeRow.h"
@@ -21,7 +22,9 @@ public:
 };
 
 // A placer for a run of `placement` under `limits`, for a file of polygons
-// (else lines), whose coordinates go on the grid with `scaleFactor`.
-std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor);
+// (else lines), whose coordinates go on the grid with `scaleFactor`; under
+// the box placement, `boxes` gives each row's label shape.
+std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor,
+                                   const BoxShapes& boxes = {});
 
 }  // namespace kernmark

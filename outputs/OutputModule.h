@@ -33,6 +33,9 @@ struct PointRow {
     // the point, in map units; none for a line, a shape without a point,
     // and under the table placement.
     std::optional<double> clearance = std::nullopt;
+    // Under the box placement: the sides of the largest box of the label's
+    // shape around the point, in map units; none without a point.
+    std::optional<double> boxWidth = std::nullopt, boxHeight = std::nullopt;
 };
 
 struct OutputRequest {

@@ -97,7 +97,7 @@ std::string DrawShapesWithoutPoint(QPainter& painter, ShapeSource& source, const
 }
 
 // The label placement's circles, thin rings under the dots: the room each
-// label has. A circle of the map's units is drawn as the frame draws the
+// label has (and the box placement's boxes). A circle of the map's units is drawn as the frame draws the
 // map, so on a shortened longitude axis it is an ellipse, as the land is.
 void DrawClearances(QPainter& painter, const PictureFrame& frame, const PictureStyle& style,
                     const std::vector<outputs::PointRow>& rows) {
@@ -111,6 +111,16 @@ void DrawClearances(QPainter& painter, const PictureFrame& frame, const PictureS
         const double ry = *row.clearance * frame.scale();
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(rx) || !std::isfinite(ry)) continue;
         painter.drawEllipse(p, rx, ry);
+    }
+    // The box placement's boxes, thin rectangles around the dots: where
+    // each text label fits, drawn as the frame draws the map.
+    for (const outputs::PointRow& row : rows) {
+        if (!row.found || !row.boxWidth || !row.boxHeight || !(*row.boxWidth > 0 && *row.boxHeight > 0)) continue;
+        const QPointF p = frame.ToPixel(row.x, row.y);
+        const double hw = *row.boxWidth / 2 * frame.xScale();
+        const double hh = *row.boxHeight / 2 * frame.scale();
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(hw) || !std::isfinite(hh)) continue;
+        painter.drawRect(QRectF(p.x() - hw, p.y() - hh, 2 * hw, 2 * hh));
     }
 }
 
