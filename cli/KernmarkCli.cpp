@@ -39,8 +39,10 @@
 #include "conversion/FileError.h"
 #include "conversion/MakeCenterTable.h"
 #include "conversion/StandardOutput.h"
+#include "conversion/TextBox.h"
 #include "geometry/RunError.h"
 #include "input/SourceModule.h"
+#include "outputs/FieldTexts.h"
 
 namespace {
 
@@ -126,7 +128,8 @@ struct Options {
     std::string encoding;    // --encoding, "" when not given
     std::string inputLayer;  // --input-layer, "" when not given
     std::vector<std::string> files;
-    kernmark::OpenSourceFunction openSource = nullptr;  // loaded when a file goes to GDAL
+    kernmark::OpenSourceFunction openSource = nullptr;                   // loaded when a file goes to GDAL
+    kernmark::outputs::ReadFieldTextsFunction readFieldTexts = nullptr;  // loaded for --box-text
 };
 
 bool Requests(const Options& options, const char* option) {
@@ -235,6 +238,20 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
     ConsoleUi ui(file, options.digits, rows, progress);
     kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished};
     if (options.boxAspect) settings.boxes = kernmark::BoxShapes(*options.boxAspect);
+    if (options.readFieldTexts) {
+        // Read before the run, so that a field that is not there costs no table.
+        const kernmark::outputs::FieldTexts read = options.readFieldTexts(file, options.boxText, options.encoding);
+        for (const std::string& note : read.notes) std::cerr << file << ": " << note << '\n';
+        if (!read.error.empty()) {
+            std::cerr << file << ": " << kernmark::MessageForDisplay(read.error) << '\n';
+            return kRunStoppedStatus;
+        }
+        std::vector<std::optional<kernmark::LabelBox>> shapes;
+        shapes.reserve(read.texts.size());
+        for (const std::optional<std::string>& text : read.texts)
+            shapes.push_back(text ? kernmark::TextBox(*text, options.vertical) : std::nullopt);
+        settings.boxes = kernmark::BoxShapes(std::move(shapes));
+    }
     try {
         if (kernmark::GoesToGdal(file)) {
             kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
@@ -418,6 +435,7 @@ int main(int argc, char** argv) {
     // The layer reads the source's .dbf, which a source read through GDAL
     // has not; the picture reads the source itself.
     if (gdalSources && Requests(options, "--layer")) return UsageError("--layer はシェープファイルにだけ使えます");
+    if (gdalSources && !options.boxText.empty()) return UsageError("--box-text はシェープファイルにだけ使えます");
 
     if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
@@ -440,6 +458,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!options.boxText.empty()) {
+        std::string problem;
+        options.readFieldTexts = reinterpret_cast<kernmark::outputs::ReadFieldTextsFunction>(kernmark::LoadModuleSymbol(
+            "layer", kernmark::outputs::kBuildSymbol, kernmark::outputs::kReadFieldTextsSymbol, problem));
+        if (!options.readFieldTexts) {
+            std::cerr << "kernmark-cli: --box-text には " << KERNMARK_LAYER_PACKAGE << " パッケージが要ります ("
+                      << problem << ")\n";
+            return kModuleMissingStatus;
+        }
+    }
     if (gdalSources) {
         std::string problem;
         options.openSource = reinterpret_cast<kernmark::OpenSourceFunction>(kernmark::LoadModuleSymbol(

@@ -359,6 +359,15 @@ TEST(KernmarkCli, OutputModulesComeFromBesideTheProgram) {
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(testing::FileExists(data / "a.csv")) << "no file is tried";
+
+        // --box-text reads its texts through the same module.
+        ScratchDir boxDir;
+        const Result box = RunCli(boxDir, {"--place=box", "--box-text=NAME", data / "a.shp"}, Stdout::Captured,
+                                  ProgramWithLayerModule(boxDir, module));
+        EXPECT_EQ(box.status, 69) << module;
+        EXPECT_NE(box.err.find("--box-text には " KERNMARK_LAYER_PACKAGE " パッケージが要ります"), std::string::npos)
+            << box.err;
+        EXPECT_FALSE(testing::FileExists(data / "a.csv")) << "no file is tried";
     }
 
     ScratchDir dir;
