@@ -455,5 +455,43 @@ TEST(LabelFinderBox, TheTreeAgreesWithEveryEdgeOnAdversarialAndRandomShapes) {
     }
 }
 
+TEST(LabelFinder, TheMiddleOfAStretchOfBestPoints) {
+    // Along a ridge of equal distances every point is as good as the
+    // tolerance tells: the middle of them, not an end, for the circle and
+    // the box alike. The strip has a small step at one end, whose corner is
+    // a hair better than the ridge.
+    const std::int64_t u = 1000000;
+    const Shape rectangle{Rectangle(0, 0, 10 * u, 2 * u)};
+    const Shape stepped{{{0, 0}, {0, 5 * u / 2}, {u, 5 * u / 2}, {u, 2 * u}, {10 * u, 2 * u}, {10 * u, 0}, {0, 0}}};
+    const Shape cross = KnownBoxes()[4].shape;
+    // clang-format off
+    const struct {
+        const char* name;
+        const Shape& shape;
+        bool box;
+        double x, y, within;
+    } cases[] = {
+        {"rectangle, circle",     rectangle, false, 5.0 * u, 1.0 * u, 0.01 * u},
+        {"rectangle, box",        rectangle, true,  5.0 * u, 1.0 * u, 0.01 * u},
+        {"stepped strip, circle", stepped,   false, 5.0 * u, 1.0 * u, 0.05 * u},
+        {"stepped strip, box",    stepped,   true,  5.0 * u, 1.0 * u, 0.05 * u},
+        {"cross, box",            cross,     true,  15000,   15000,   150},
+    };
+    // clang-format on
+    LabelFinder finder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(finder, c.shape);
+        const std::optional<LabelPoint> point = c.box ? finder.FindBox({3, 1}) : finder.Find();
+        ASSERT_TRUE(point);
+        EXPECT_NEAR(point->x, c.x, c.within);
+        EXPECT_NEAR(point->y, c.y, c.within);
+        const std::optional<LabelPoint> plain = c.box ? finder.FindBoxByEveryEdge({3, 1}) : finder.FindByEveryEdge();
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(point->x, plain->x);
+        EXPECT_EQ(point->y, plain->y);
+    }
+}
+
 }  // namespace
 }  // namespace kernmark

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "BestMiddle.h"
 #include "CellBound.h"
 #include "EdgeMath.h"
 #include "EdgeTree.h"
@@ -105,6 +106,7 @@ bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRin
             Push(child);
         }
     }
+    best = MiddleOfTheBest(edges, norm, pieceRings, best, Tolerance(best.distance), found_);
     return SnapToGrid(edges, norm, pieceRings, best, b.minY, b.maxY, crossings_, spans_, out);
 }
 
