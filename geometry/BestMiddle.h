@@ -7,9 +7,9 @@
 // A map maker wants the middle.
 //
 // From the best centre b, of distance D, the stretch is followed along a
-// few lines: the axes and the nearest edges' directions (a ridge between
-// walls runs along them). A point is of the best where its distance is at
-// least D - tolerance. The distance is 1-Lipschitz in the norm, so a probe
+// few lines: the nearest edges' directions (a ridge between walls runs
+// along them). A point is of the best where its distance is at
+// least D - tolerance (above it, as the queries tell). The distance is 1-Lipschitz in the norm, so a probe
 // at 8 tolerances that falls short tells, in two questions per line, that b
 // is a peak there, not a ridge: most pieces are done with then. Along a
 // ridge, probes go at most 2 (D - tolerance) apart, so the balls around
@@ -40,16 +40,19 @@ SearchSpot MiddleOfTheBest(const Edges& edges, const Norm& norm, const char* pie
     if (!(best.distance > tolerance)) return best;
     const double floor = best.distance - tolerance;
     auto distanceAt = [&](double x, double y) { return std::sqrt(edges.Nearest(norm, x, y)); };
+    // Only whether the point is of the best: the query may stop at the first edge nearer than that.
+    const double floorSquared = floor * floor;
+    auto ofTheBest = [&](double x, double y) { return edges.Nearest(norm, x, y, floorSquared) > floorSquared; };
     // How far along (ux, uy), a step of one in the norm, the best reaches from b.
     auto reach = [&](double ux, double uy) {
         const double first = 8 * tolerance;
-        if (!(distanceAt(best.x + first * ux, best.y + first * uy) >= floor)) return 0.0;
+        if (!ofTheBest(best.x + first * ux, best.y + first * uy)) return 0.0;
         const double step = 2 * floor * 0.999;
         double good = first;
         double bad = -1;
         for (int k = 0; k < kMostRidgeProbes; ++k) {
             const double t = good + step;
-            if (distanceAt(best.x + t * ux, best.y + t * uy) >= floor) {
+            if (ofTheBest(best.x + t * ux, best.y + t * uy)) {
                 good = t;
             } else {
                 bad = t;
@@ -59,30 +62,50 @@ SearchSpot MiddleOfTheBest(const Edges& edges, const Norm& norm, const char* pie
         if (bad < 0) return good;
         for (int k = 0; k < kRidgeEndHalvings; ++k) {
             const double t = good + (bad - good) / 2;
-            (distanceAt(best.x + t * ux, best.y + t * uy) >= floor ? good : bad) = t;
+            (ofTheBest(best.x + t * ux, best.y + t * uy) ? good : bad) = t;
         }
         return good;
     };
 
-    // The ways to try, each a step of one in the norm.
-    double ways[6][2];
+    // The ways to try, each a step of one in the norm: along the nearest
+    // edges where two of them run within 8 degrees of parallel, as a
+    // ridge's walls do (its distance then falls by no more than a fourteenth
+    // of the way along it). A peak, held by walls all round, has no such
+    // pair and is done with in one question.
+    double ways[4][2];
     int count = 0;
-    auto addWay = [&](double dx, double dy) {
+    // The walls b leans on, and those a tolerance or two further: where b
+    // is a ridge's end, one of the ridge's walls may end just short of it.
+    const double reachOut = best.distance + 2 * tolerance;
+    if (!EdgesWithin(edges, norm, best.x, best.y, reachOut * reachOut, 6, scratch)) return best;
+    std::sort(scratch.begin(), scratch.end());
+    double unitWays[6][2];
+    int edgeCount = 0;
+    for (const std::uint32_t i : scratch) {
+        const RingSet::Edge& e = edges.Rings().EdgeFrom(i);
         // Of the circle, a Euclidean unit; of the box, a unit of its own distance.
-        const double unit = Norm::kEuclidean ? std::sqrt(dx * dx + dy * dy) : norm.Apart(dx, dy);
-        if (!(unit > 0) || count == 6) return;
-        ways[count][0] = dx / unit;
-        ways[count][1] = dy / unit;
-        ++count;
+        const double unit = Norm::kEuclidean ? std::sqrt(e.dx * e.dx + e.dy * e.dy) : norm.Apart(e.dx, e.dy);
+        if (!(unit > 0) || edgeCount == 6) continue;
+        unitWays[edgeCount][0] = e.dx / unit;
+        unitWays[edgeCount][1] = e.dy / unit;
+        ++edgeCount;
+    }
+    auto sine = [&](int a, int b) {
+        const double ax = unitWays[a][0], ay = unitWays[a][1], bx = unitWays[b][0], by = unitWays[b][1];
+        return std::fabs(ax * by - ay * bx) / (std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by));
     };
-    addWay(norm.AlongX(1.0), 0);
-    addWay(0, norm.AlongY(1.0));
-    const double within = best.distance * best.distance * (1 + 0x1p-20) + 0x1p-12;
-    if (EdgesWithin(edges, norm, best.x, best.y, within, 4, scratch)) {
-        std::sort(scratch.begin(), scratch.end());
-        for (const std::uint32_t i : scratch) {
-            const RingSet::Edge& e = edges.Rings().EdgeFrom(i);
-            addWay(e.dx, e.dy);
+    for (int a = 0; a < edgeCount; ++a) {
+        bool paired = false;
+        bool repeated = false;
+        for (int b = 0; b < edgeCount; ++b) {
+            if (b == a) continue;
+            paired = paired || sine(a, b) <= 0.14;
+            repeated = repeated || (b < a && sine(a, b) <= 1e-9);
+        }
+        if (paired && !repeated && count < 4) {
+            ways[count][0] = unitWays[a][0];
+            ways[count][1] = unitWays[a][1];
+            ++count;
         }
     }
 
