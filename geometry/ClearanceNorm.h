@@ -55,12 +55,18 @@ struct CircleNorm {
 class BoxNorm {
 public:
     // The label's shape, width to height (both > 0).
-    BoxNorm(double width, double height) : w_(width / std::min(width, height)), h_(height / std::min(width, height)) {}
+    BoxNorm(double width, double height)
+        : w_(width / std::min(width, height)),
+          h_(height / std::min(width, height)),
+          inverseW_(1 / w_),
+          inverseH_(1 / h_) {}
 
     static constexpr bool kEuclidean = false;
 
     double W() const { return w_; }
     double H() const { return h_; }
+    double InverseW() const { return inverseW_; }
+    double InverseH() const { return inverseH_; }
 
     double AlongX(double half) const { return half * w_; }
     double AlongY(double half) const { return half * h_; }
@@ -69,20 +75,20 @@ public:
 
     // The least over the segment of max(|dx| / w, |dy| / h), squared. Along
     // the segment that is the larger of two absolute values of linear
-    // functions of t: convex and piecewise linear, so its least lies at an
-    // end of [0, 1], where either function is zero, or where the two are
-    // equal or opposite. Those six values of t, clamped, are all tried.
+    // functions of t: convex and piecewise linear, bent only where the two
+    // are equal or opposite (where one of them is zero the other is the
+    // larger, and straight). So its least lies at an end of [0, 1] or at one
+    // of those two values of t, clamped: four tries, two divisions.
     double EdgeSquared(const RingSet::Edge& e, double px, double py) const {
-        const double ux = (e.ax - px) / w_;
-        const double uy = (e.ay - py) / h_;
-        const double vx = e.dx / w_;
-        const double vy = e.dy / h_;
-        double least = At(ux, uy, vx, vy, 0);
-        least = std::min(least, At(ux, uy, vx, vy, 1));
-        if (vx != 0) least = std::min(least, At(ux, uy, vx, vy, -ux / vx));
-        if (vy != 0) least = std::min(least, At(ux, uy, vx, vy, -uy / vy));
-        if (vx != vy) least = std::min(least, At(ux, uy, vx, vy, (uy - ux) / (vx - vy)));
-        if (vx != -vy) least = std::min(least, At(ux, uy, vx, vy, -(ux + uy) / (vx + vy)));
+        const double ux = (e.ax - px) * inverseW_;
+        const double uy = (e.ay - py) * inverseH_;
+        const double vx = e.dx * inverseW_;
+        const double vy = e.dy * inverseH_;
+        double least = std::min(At(ux, uy, vx, vy, 0), At(ux, uy, vx, vy, 1));
+        const double apart = vx - vy;
+        if (apart != 0) least = std::min(least, At(ux, uy, vx, vy, (uy - ux) / apart));
+        const double together = vx + vy;
+        if (together != 0) least = std::min(least, At(ux, uy, vx, vy, -(ux + uy) / together));
         return least * least;
     }
 
@@ -138,6 +144,7 @@ private:
     }
 
     double w_, h_;
+    double inverseW_, inverseH_;
 };
 
 }  // namespace kernmark

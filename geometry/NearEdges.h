@@ -18,6 +18,8 @@
 
 namespace kernmark {
 
+class BoxNorm;
+
 class NearEdges {
 public:
     // With `avx2` false, SSE2 alone (as on a processor without AVX2; the tests take both).
@@ -82,6 +84,7 @@ public:
         if constexpr (Norm::kEuclidean) {
             return Measure(begin, end, px, py, squared, enough);
         } else {
+            if (avx2_) return MeasureBoxesByAvx2(norm, begin, end, px, py, squared, enough);
             double least = std::numeric_limits<double>::infinity();
             for (std::uint32_t k = begin; k < end; ++k) {
                 const double d = norm.EdgeSquared({ax_[k], ay_[k], dx_[k], dy_[k], inverse_[k]}, px, py);
@@ -92,6 +95,11 @@ public:
             return least;
         }
     }
+
+    // The box's distance four entries at a time, each lane performing
+    // BoxNorm::EdgeSquared's operations in its order and precision.
+    double MeasureBoxesByAvx2(const BoxNorm& norm, std::uint32_t begin, std::uint32_t end, double px, double py,
+                              double* squared, double enough) const;
 
 private:
     // The arrays only grow, and only in steps, so that a search soon stops allocating.
