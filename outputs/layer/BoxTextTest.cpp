@@ -116,5 +116,25 @@ TEST(BoxText, AFieldThatIsNotThereLeavesNoTable) {
     EXPECT_NE(bare.err.find("属性表 (.dbf) がありません"), std::string::npos) << bare.err;
 }
 
+TEST(BoxText, TheLayerCarriesEachRowsBoxAndARowWithoutOneHasNone) {
+    ScratchDir dir;
+    WriteTexts(dir / "t", {"丸の内一丁目", ""}, "UTF-8", {"丸の内一丁目", ""});
+    const auto r = RunCli({"--place=box", "--box-text=NAME", "--layer=gpkg", dir / "t.shp"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const GDALDatasetUniquePtr dataset = testing::OpenLayer(dir / "t_points.gpkg");
+    ASSERT_TRUE(dataset);
+    OGRLayer& layer = *dataset->GetLayer(0);
+    const int w = layer.GetLayerDefn()->GetFieldIndex("box_w");
+    const int h = layer.GetLayerDefn()->GetFieldIndex("box_h");
+    ASSERT_GE(w, 0);
+    ASSERT_GE(h, 0);
+    const auto features = testing::Features(layer);
+    ASSERT_EQ(features.size(), 2u);
+    EXPECT_NEAR(features[0]->GetFieldAsDouble(w), 100, 100.0 / 1024);
+    EXPECT_NEAR(features[0]->GetFieldAsDouble(h), 100.0 / 6, 100.0 / 6 / 1024);
+    EXPECT_TRUE(features[1]->IsFieldNull(w));
+    EXPECT_TRUE(features[1]->IsFieldNull(h));
+}
+
 }  // namespace
 }  // namespace kernmark::layer
