@@ -116,7 +116,8 @@ TEST(CellBound, TheBoxsBoundsNeverFallBelowItsDistanceAnywhereInTheCell) {
                 // Some axis-parallel, as most of a map's edges are not but a parcel's often are.
                 const double ax = coordinate(rng), ay = coordinate(rng);
                 const double bx = rng() % 4 == 0 ? ax : coordinate(rng);
-                const double by = rng() % 4 == 1 ? ay : coordinate(rng);
+                double by = rng() % 4 == 1 ? ay : coordinate(rng);
+                if (bx == ax && by == ay) by = ay + 1;  // a ring's edges have length
                 edges.push_back(Segment(ax, ay, bx, by));
             }
             std::vector<EdgeBound> bounds;
