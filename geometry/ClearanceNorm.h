@@ -107,15 +107,17 @@ public:
     EdgeBound BoundOver(const RingSet::Edge& e, double distance, double x, double y, double half) const {
         const EdgeBound plain{distance + half, 0, 0};
         // The edge, from the cell's centre, in the scaled frame.
-        const double ax = (e.ax - x) / w_;
-        const double ay = (e.ay - y) / h_;
-        const double dx = e.dx / w_;
-        const double dy = e.dy / h_;
+        const double ax = (e.ax - x) * inverseW_;
+        const double ay = (e.ay - y) * inverseH_;
+        const double dx = e.dx * inverseW_;
+        const double dy = e.dy * inverseH_;
         const double length2 = dx * dx + dy * dy;
         const double nx = -dy;
         const double ny = dx;
         const double dual = std::fabs(nx) + std::fabs(ny);
         if (!(length2 > 0 && dual > 0)) return plain;
+        const double inverseLength2 = 1 / length2;
+        const double inverseDual = 1 / dual;
         // The line's value at the cell's centre (the origin) fixes the side.
         const double atCentre = -(nx * ax + ny * ay);
         if (atCentre == 0) return plain;
@@ -126,14 +128,14 @@ public:
             for (const double v : {-half, half}) {
                 const double value = nx * (u - ax) + ny * (v - ay);
                 if (!(value * side > 0)) return plain;
-                const double s = std::fabs(value) / dual;
+                const double s = std::fabs(value) * inverseDual;
                 // The corner's nearest point of the line, toward it along the box's diagonal.
                 const double qx = u - s * mx;
                 const double qy = v - s * my;
-                const double t = ((qx - ax) * dx + (qy - ay) * dy) / length2;
+                const double t = ((qx - ax) * dx + (qy - ay) * dy) * inverseLength2;
                 if (!(t > 0 && t < 1)) return plain;
             }
-        return {distance, side * nx / dual, side * ny / dual};
+        return {distance, side * nx * inverseDual, side * ny * inverseDual};
     }
 
 private:
