@@ -36,6 +36,9 @@ struct PointRow {
     // The record whose attributes the row takes: with --group-by, its
     // group's first feature; -1 for the shape `number` itself.
     int record = -1;
+    // Under the box placement: the sides of the largest box of the label's
+    // shape around the point, in map units; none without a point.
+    std::optional<double> boxWidth = std::nullopt, boxHeight = std::nullopt;
 };
 
 struct OutputRequest {

@@ -24,7 +24,9 @@ std::optional<SourceField> OwnField(Column column) {
         case Column::IPart: return SourceField{ColumnName(column), FieldKind::Integer, 0, 0};
         case Column::LengA: return SourceField{ColumnName(column), FieldKind::Integer64, 0, 0};
         // The decimals are a dBase real's default.
-        case Column::Clearance: return SourceField{ColumnName(column), FieldKind::Real, 0, 15};
+        case Column::Clearance:
+        case Column::BoxW:
+        case Column::BoxH: return SourceField{ColumnName(column), FieldKind::Real, 0, 15};
         case Column::X:
         case Column::Y: break;
     }
@@ -136,6 +138,15 @@ std::vector<SourceValue> FeatureValues(AttributeTable& table, const outputs::Poi
                 else
                     values.emplace_back();
                 break;
+            case Column::BoxW:
+            case Column::BoxH: {
+                const std::optional<double>& side = column == Column::BoxW ? row.boxWidth : row.boxHeight;
+                if (row.found && side)
+                    values.emplace_back(std::in_place_type<double>, *side);
+                else
+                    values.emplace_back();
+                break;
+            }
             case Column::X:
             case Column::Y: break;
         }

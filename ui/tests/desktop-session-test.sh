@@ -189,7 +189,10 @@ fi
 old_table=$'no,X,Y,iPart,leng_a\r\n0,1.000,2.000,1,1000000000\r\n'
 printf '%s' "$old_table" > "$scratch/data/many.csv"
 cores=0 start "$scratch/data/many.shp"
-click 120 74   # ラベル位置 (内接円の中心): left 112, top 64
+click 220 74   # the placement's list: left 112, top 64, 217 x 20
+sleep 0.3
+xdotool key --clearmodifiers Down Return  # its second entry, ラベル位置 (内接円の中心)
+sleep 0.3
 press_run
 # The bar's row, 465 x 20 at 16, 120, a second apart.
 bar() { import -window "$main" -crop 465x20+16+120 +repage "$scratch/bar-$1.png"; }
@@ -210,6 +213,7 @@ wait "$app" || status=$?
 leftovers=$(find "$scratch/data" -name '*many*' ! -name many.shp ! -name many.shx ! -name many.csv)
 [[ -z $leftovers ]] || fail "the stopped run left $leftovers"
 [[ $(saved_name) == "$scratch/data/many.shp" ]] || fail "stopped run: saved name '$(saved_name)'"
-grep -q '^label=1' "$scratch/config/win.ini" || fail "stopped run: the check box was not saved"
+grep -q '^label=1' "$scratch/config/win.ini" || fail "stopped run: the label flag was not saved"
+grep -q '^kind=1' "$scratch/config/win.ini" || fail "stopped run: the placement was not saved"
 echo "desktop-session-test: error boxes kept the window, the run converted, win.ini kept its entries," \
      "the progress bar moved and a stopped run left the old table"
