@@ -64,10 +64,12 @@ GridRings LoadGridRings(const std::string& shp) {
     return g;
 }
 
-// Labels every shape; each shape's clearance in grid units (0 without a point).
-std::vector<double> LabelEveryShape(const GridRings& g, LabelFinder& finder) {
-    std::vector<double> clearances;
-    clearances.reserve(g.shapeEnds.size());
+// Every shape loaded into `finder` in turn and searched by `search`; what
+// `measure` takes of each result (0 without a point).
+template <typename Search, typename Measure>
+std::vector<double> SearchEveryShape(const GridRings& g, LabelFinder& finder, Search search, Measure measure) {
+    std::vector<double> values;
+    values.reserve(g.shapeEnds.size());
     std::size_t ring = 0;
     std::size_t vertex = 0;
     for (const std::size_t shapeEnd : g.shapeEnds) {
@@ -77,29 +79,26 @@ std::vector<double> LabelEveryShape(const GridRings& g, LabelFinder& finder) {
             for (; vertex < g.ringEnds[ring]; ++vertex) rings.AddVertex(g.x[vertex], g.y[vertex]);
             rings.EndRing();
         }
-        const std::optional<LabelPoint> label = finder.Find();
-        clearances.push_back(label ? label->clearance : 0.0);
+        const std::optional<LabelPoint> found = search(finder);
+        values.push_back(found ? measure(*found) : 0.0);
     }
-    return clearances;
+    return values;
+}
+
+// Labels every shape; each shape's clearance in grid units (0 without a point).
+std::vector<double> LabelEveryShape(const GridRings& g, LabelFinder& finder) {
+    return SearchEveryShape(
+        g, finder, [](LabelFinder& f) { return f.Find(); }, [](const LabelPoint& p) { return p.clearance; });
 }
 
 // Boxes of 3:1 on every shape, as LabelEveryShape labels them; each box's height in grid units.
 std::vector<double> BoxEveryShape(const GridRings& g, LabelFinder& finder) {
-    std::vector<double> heights;
-    heights.reserve(g.shapeEnds.size());
-    std::size_t ring = 0;
-    std::size_t vertex = 0;
-    for (const std::size_t shapeEnd : g.shapeEnds) {
-        RingSet& rings = finder.Rings();
-        rings.Clear();
-        for (; ring < shapeEnd; ++ring) {
-            for (; vertex < g.ringEnds[ring]; ++vertex) rings.AddVertex(g.x[vertex], g.y[vertex]);
-            rings.EndRing();
-        }
-        const std::optional<LabelPoint> box = finder.FindBox({3, 1});
-        heights.push_back(box ? box->boxHeight : 0.0);
-    }
-    return heights;
+    return SearchEveryShape(
+        g, finder,
+        [](LabelFinder& f) {
+            return f.FindBox({3, 1});
+        },
+        [](const LabelPoint& p) { return p.boxHeight; });
 }
 
 // The box search at 3:1 against the label search, on the same shapes, in alternating turns.
