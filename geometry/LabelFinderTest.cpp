@@ -471,7 +471,7 @@ TEST(LabelFinderBox, NoGridPointOfAFineSweepHoldsAMuchLargerBox) {
     }
 }
 
-void ExpectSameBoxBothWays(LabelFinder& finder, const Shape& shape, LabelBox aspect) {
+void ExpectSameBoxBothWays(LabelFinder& finder, const Shape& shape, LabelBox aspect, bool onTheGround = false) {
     Load(finder, shape);
     const std::optional<LabelPoint> fast = finder.FindBox(aspect);
     const std::optional<LabelPoint> plain = finder.FindBoxByEveryEdge(aspect);
@@ -482,11 +482,31 @@ void ExpectSameBoxBothWays(LabelFinder& finder, const Shape& shape, LabelBox asp
     EXPECT_EQ(fast->clearance, plain->clearance);
     EXPECT_EQ(fast->boxWidth, plain->boxWidth);
     EXPECT_EQ(fast->stretchWidth, plain->stretchWidth);
+    EXPECT_EQ(fast->xScale, plain->xScale);
     EXPECT_TRUE(StrictlyInsideShape(shape, fast->x, fast->y));
+    // The reference measure below is the plane's.
+    if (onTheGround) return;
     const double unit = std::min(aspect.width, aspect.height);
     EXPECT_NEAR(fast->boxHeight / 2,
                 BoxClearance(shape, aspect.width / unit, aspect.height / unit, fast->x, fast->y) * aspect.height / unit,
                 1e-6 * std::max(1.0, fast->boxHeight));
+}
+
+// The box in the ground frame of each piece, as the circle is searched
+// there: the tree and the walk agree, and the point is inside on the grid.
+TEST(LabelFinderBox, TheTreeAgreesWithEveryEdgeOnTheGround) {
+    LabelFinder finder;
+    finder.MeasureOnGround(2147483647.0 / 80);
+    for (const auto& [name, shape] : AdversarialShapes()) {
+        SCOPED_TRACE(name);
+        ExpectSameBoxBothWays(finder, shape, {3, 1}, true);
+    }
+    ShapeMaker maker(20270103);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE("random shape " + std::to_string(i));
+        ExpectSameBoxBothWays(finder, maker.Any(), {1, 4}, true);
+        if (HasFatalFailure()) return;
+    }
 }
 
 TEST(LabelFinderBox, TheTreeAgreesWithEveryEdgeOnAdversarialAndRandomShapes) {
