@@ -16,13 +16,14 @@ from qgis.core import (
     QgsProcessingParameterBoolean,
     QgsProcessingParameterFeatureSink,
     QgsProcessingParameterFeatureSource,
+    QgsProcessingParameterField,
     QgsProcessingParameterFileDestination,
     QgsProcessingParameterNumber,
     QgsProcessingUtils,
     QgsWkbTypes,
 )
 
-from . import command, points, source_file, texts
+from . import command, groups, points, source_file, texts
 from .progress import ProgressReader
 
 
@@ -30,12 +31,15 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
     INPUT = "INPUT"
     DIGITS = "DIGITS"
     NO_LIMITS = "NO_LIMITS"
+    GROUP_BY = "GROUP_BY"
     OUTPUT = "OUTPUT"
     TABLE = "TABLE"
 
-    # What a placement sets: its id, its --place value and its names.
+    # What a placement sets: its id, its --place value, whether it takes
+    # --group-by, and its names.
     algorithm_id = None
     place = None
+    takes_groups = False
     japanese_name = None
     english_name = None
     japanese_help = None
@@ -88,6 +92,18 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
                 defaultValue=False,
             )
         )
+        if self.takes_groups:
+            self.addParameter(
+                QgsProcessingParameterField(
+                    self.GROUP_BY,
+                    texts.text(
+                        "グループ化するフィールド (同じ値の地物に点を一つ)",
+                        "Group by field (one point for the features of a value)",
+                    ),
+                    parentLayerParameterName=self.INPUT,
+                    optional=True,
+                )
+            )
         self.addParameter(
             QgsProcessingParameterFeatureSink(
                 self.OUTPUT, texts.text(self.japanese_name, self.english_name), QgsProcessing.TypeVectorPoint
@@ -113,6 +129,9 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
         layer = self.parameterAsVectorLayer(parameters, self.INPUT, context)
         digits = self.parameterAsInt(parameters, self.DIGITS, context)
         table_copy = self.parameterAsFileOutput(parameters, self.TABLE, context)
+        group_field = None
+        if self.takes_groups:
+            group_field = (self.parameterAsFields(parameters, self.GROUP_BY, context) or [None])[0] or None
 
         folder = tempfile.mkdtemp(prefix="kernmark-", dir=QgsProcessingUtils.tempFolder())
         try:
@@ -124,7 +143,7 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
             else:
                 name = re.sub(r"[^\w.-]", "_", layer.name() if layer else "") or "layer"
                 path, layer_name = os.path.join(folder, name + ".gpkg"), None
-                attributes = source_file.write_geopackage(source, path, context, feedback)
+                attributes = source_file.write_geopackage(source, path, context, feedback, group_field)
                 if feedback.isCanceled():
                     return {}
                 start = 10.0
@@ -136,6 +155,8 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
                 arguments.append("--no-limits")
             if layer_name:
                 arguments += ["--input-layer", layer_name]
+            if group_field:
+                arguments += ["--group-by", group_field]
             arguments += ["--", path]
 
             def reader(on_line, on_percent):
@@ -151,6 +172,13 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
             header, rows = points.read_table(tables[0])
             if attributes is None:
                 attributes = [feature.attributes() for feature in source.getFeatures()]
+            if group_field:
+                # A row is a group now, and has its first feature's attributes.
+                group_index = source.fields().indexFromName(group_field)
+                if group_index < 0:
+                    raise QgsProcessingException(groups.missing_field(group_field, source.fields().names()))
+                attributes = groups.first_features(attributes, group_index)
+                groups.check_group_count(rows, attributes, group_field)
             fields = QgsProcessingUtils.combineFields(source.fields(), points.table_fields(header))
             sink, destination = self.parameterAsSink(
                 parameters, self.OUTPUT, context, fields, QgsWkbTypes.Point, source.sourceCrs()
@@ -185,13 +213,17 @@ class CentreAlgorithm(PlacementAlgorithm):
 class LabelAlgorithm(PlacementAlgorithm):
     algorithm_id = "label"
     place = "label"
+    takes_groups = True
     japanese_name = "ラベル位置"
     english_name = "Label point"
     japanese_help = (
         "ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の部分の長さの半分の点。"
-        "円の半径を clearance に加えます。"
+        "円の半径を clearance に加えます。グループ化するフィールドを選ぶと、その値が同じ地物をまとめて一つの図形とし"
+        "(島や飛び地の多い市町村に点を一つ)、グループごとに点を一つ、最初の地物の属性で作ります。"
     )
     english_help = (
         "The label point: the centre of the largest circle inside the largest part; for a line, the "
-        "point halfway along its longest part. The circle's radius is added as clearance."
+        "point halfway along its longest part. The circle's radius is added as clearance. With a group "
+        "by field, the features with the same value are one shape (one point for a municipality of "
+        "many islands), and each group has one point, with its first feature's attributes."
     )

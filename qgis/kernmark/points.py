@@ -19,7 +19,8 @@ _COLUMNS = (
 
 
 def read_table(path):
-    with open(path, newline="", encoding="ascii") as table:
+    # ASCII, but for --group-by's column, which is UTF-8.
+    with open(path, newline="", encoding="utf-8") as table:
         rows = list(csv.reader(table))
     if not rows:
         raise QgsProcessingException(texts.text("表が空です: ", "The table is empty: ") + path)

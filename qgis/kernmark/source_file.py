@@ -7,6 +7,7 @@ import os
 
 from qgis.core import (
     QgsFeature,
+    QgsField,
     QgsFields,
     QgsProcessingException,
     QgsProcessingFeatureSourceDefinition,
@@ -14,8 +15,9 @@ from qgis.core import (
     QgsVectorFileWriter,
     QgsWkbTypes,
 )
+from qgis.PyQt.QtCore import QVariant
 
-from . import texts
+from . import groups, texts
 
 # shapelib's, and GDAL's through kernmark-layer (kernmark-cli --help names them).
 _READ_AS_IS = (".shp", ".gpkg", ".geojson", ".json", ".fgb", ".gml", ".kml", ".sqlite")
@@ -47,17 +49,26 @@ def file_as_is(layer, definition):
     return os.path.abspath(path), name
 
 
-def write_geopackage(source, path, context, feedback):
+def write_geopackage(source, path, context, feedback, group_field=None):
     """Writes the geometries of source, in the order read, to a GeoPackage at
     path; the features' attributes, in the same order, are returned, since
     the command reads only the shapes and the output takes the attributes
-    as QGIS has them (field names and types a GeoPackage might not take)."""
+    as QGIS has them (field names and types a GeoPackage might not take).
+    The field of --group-by goes with them, under its name, as the text of
+    each value, so that the command groups just as groups.first_features."""
     options = QgsVectorFileWriter.SaveVectorOptions()
     options.driverName = "GPKG"
     options.layerName = "shapes"
     geometry_type = QgsWkbTypes.multiType(QgsWkbTypes.flatType(source.wkbType()))
+    fields = QgsFields()
+    group_index = -1
+    if group_field is not None:
+        group_index = source.fields().indexFromName(group_field)
+        if group_index < 0:
+            raise QgsProcessingException(groups.missing_field(group_field, source.fields().names()))
+        fields.append(QgsField(group_field, QVariant.String))
     writer = QgsVectorFileWriter.create(
-        path, QgsFields(), geometry_type, source.sourceCrs(), context.transformContext(), options
+        path, fields, geometry_type, source.sourceCrs(), context.transformContext(), options
     )
     if writer.hasError() != QgsVectorFileWriter.NoError:
         raise QgsProcessingException(
@@ -68,7 +79,9 @@ def write_geopackage(source, path, context, feedback):
     for number, feature in enumerate(source.getFeatures()):
         if feedback.isCanceled():
             break
-        shape = QgsFeature()
+        shape = QgsFeature(fields)
+        if group_index >= 0:
+            shape.setAttributes([groups.value_text(feature.attributes()[group_index])])
         if feature.hasGeometry():
             geometry = feature.geometry()
             geometry.get().dropZValue()

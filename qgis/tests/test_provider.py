@@ -104,6 +104,19 @@ POLYGONS = [
     (None, "形なし", 4, None),
     ("MULTIPOLYGON({})".format(square(139.7, 35.6, 0.1)), "東京", 5, 0.125),
 ]
+# Shapes of islands exploded into a feature a piece, as national files keep
+# them: by code, the groups' values take turns, one is null, and the null
+# group's first feature has no geometry; by name, the values are texts.
+EXPLODED = [
+    ("MULTIPOLYGON({})".format(square(0, 0, 10)), "本島", 1, 0.5),
+    ("MULTIPOLYGON({})".format(square(20, 0, 6)), "甲島", 2, 1.0),
+    ("MULTIPOLYGON({})".format(square(12, 0, 2)), "本島", 1, 0.25),
+    (None, "形なし", None, None),
+    ("MULTIPOLYGON({})".format(square(30, 0, 3)), "甲島", 2, 1.5),
+    ("MULTIPOLYGON({})".format(square(40, 0, 1)), "無番", None, 2.0),
+]
+# Which features each grouping's points take their attributes from.
+EXPLODED_FIRSTS = {"code": [0, 1, 3], "name": [0, 1, 3, 5]}
 LINES = [
     ("MULTILINESTRING((0 0, 10 0, 10 10))", "曲がり", 1, 0.5),
     ("MULTILINESTRING((20 0, 21 0), (30 0, 40 5))", "二本", 2, 1.5),
@@ -142,7 +155,7 @@ def command_table(source, place, digits=3, extra=()):
     )
     assert run.returncode == 0, run.stderr
     (table,) = glob.glob(os.path.join(out, "*.csv"))
-    with open(table, newline="", encoding="ascii") as f:
+    with open(table, newline="", encoding="utf-8") as f:  # ASCII but for a group's values
         return list(csv.DictReader(f))
 
 
@@ -166,24 +179,29 @@ class Fixture:
         self.lines_shp = write_layer(
             os.path.join(self.folder, "roads.shp"), "ESRI Shapefile", LINES, QgsWkbTypes.MultiLineString
         )
+        self.islands_gpkg = write_layer(
+            os.path.join(self.folder, "島.gpkg"), "GPKG", EXPLODED, QgsWkbTypes.MultiPolygon
+        )
+        self.islands_shp = write_layer(
+            os.path.join(self.folder, "islands.shp"), "ESRI Shapefile", EXPLODED, QgsWkbTypes.MultiPolygon
+        )
         self.listing = sorted(os.listdir(self.folder))
 
     def unchanged(self):
         return sorted(os.listdir(self.folder)) == self.listing
 
 
-class ProviderTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        os.makedirs(PROFILE, exist_ok=True)
-        cls.data = Fixture()
-        enabled = qgis_process("plugins", "enable", "kernmark")
-        assert enabled.returncode == 0, enabled.stdout + enabled.stderr
+class PointsTest(unittest.TestCase):
+    """What every output layer is held to."""
 
-    def assert_points_are_the_table(self, output, source, place, digits=3):
-        table = command_table(source, place, digits)
+    def assert_points_are_the_table(self, output, source, place, digits=3, extra=(), firsts=None):
+        """firsts: the numbers of the source features whose attributes the
+        points have, where a point is not a feature's but a group's."""
+        table = command_table(source, place, digits, extra)
         _, features = layer_rows(output)
         _, sources = layer_rows(source)
+        if firsts is not None:
+            sources = [sources[i] for i in firsts]
         self.assertEqual(len(features), len(table))
         self.assertEqual(len(features), len(sources))
         ours = ["no", "iPart", "leng_a"] + (["clearance"] if place == "label" else [])
@@ -200,6 +218,15 @@ class ProviderTest(unittest.TestCase):
                 self.assertEqual((point.x(), point.y()), (float(row["X"]), float(row["Y"])))
             else:  # a GeoPackage keeps "no geometry" as an empty point
                 self.assertTrue(feature.geometry().isEmpty())
+
+
+class ProviderTest(PointsTest):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(PROFILE, exist_ok=True)
+        cls.data = Fixture()
+        enabled = qgis_process("plugins", "enable", "kernmark")
+        assert enabled.returncode == 0, enabled.stdout + enabled.stderr
 
     def test_provider_is_listed_in_english_and_in_japanese(self):
         listed = qgis_process("list")
@@ -242,6 +269,40 @@ class ProviderTest(unittest.TestCase):
                 if source != self.data.lines_shp:
                     self.assertIn(": 図形 3: 面のセンターシンボルが作成できませんでした", run.stdout)
                 self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    def test_one_point_per_group(self):
+        cases = [(source, field) for source in (self.data.islands_gpkg, self.data.islands_shp) for field in ("code", "name")]
+        for source, field in cases:
+            with self.subTest(source=os.path.basename(source), field=field):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                table = os.path.join(os.path.dirname(output), "table.csv")
+                run = qgis_process(
+                    "run", "kernmark:label", "--", "INPUT=" + source, "GROUP_BY=" + field, "OUTPUT=" + output, "TABLE=" + table
+                )
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                grouped = ("--group-by", field)
+                firsts = EXPLODED_FIRSTS[field]
+                self.assert_points_are_the_table(output, source, "label", extra=grouped, firsts=firsts)
+                with open(table, newline="", encoding="utf-8") as f:
+                    self.assertEqual(list(csv.DictReader(f)), command_table(source, "label", extra=grouped))
+                self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    def test_a_missing_group_field_is_the_command_s_error(self):
+        for source in (self.data.islands_gpkg, self.data.islands_shp):
+            with self.subTest(source=os.path.basename(source)):
+                direct = subprocess.run(
+                    [CLI, "--place", "label", "--group-by", "nosuch", "--output-dir", tempfile.mkdtemp(dir=SCRATCH), source],
+                    capture_output=True,
+                    text=True,
+                )
+                self.assertEqual(direct.returncode, 2)
+                (said,) = direct.stderr.splitlines()
+                self.assertIn("フィールド「nosuch」がありません (フィールド: ", said)
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                run = qgis_process("run", "kernmark:label", "--", "INPUT=" + source, "GROUP_BY=nosuch", "OUTPUT=" + output)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn(said, run.stdout + run.stderr)
+                self.assertFalse(os.path.exists(output))
 
     @unittest.skipUnless(os.path.isfile(NC_COUNTIES), "no nc.gpkg: KERNMARK_NC_COUNTIES is unset and r-cran-sf is not installed")
     def test_north_carolina_s_counties(self):
@@ -304,7 +365,7 @@ class ProviderTest(unittest.TestCase):
         self.assertIn("Cannot start kernmark-cli: " + copy + ": [Errno 8] Exec format error", unstartable.stdout + unstartable.stderr)
 
 
-class InProcessTest(unittest.TestCase):
+class InProcessTest(PointsTest):
     """What only the window gives an algorithm: a layer with a selection or a
     filter, and a cancel while the command runs."""
 
@@ -374,6 +435,28 @@ class InProcessTest(unittest.TestCase):
         self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
         QgsProject.instance().removeMapLayer(in_memory.id())
         QgsProject.instance().removeMapLayer(layer.id())
+
+    def test_groups_of_a_layer_in_memory(self):
+        # Through the temporary GeoPackage, which must carry the field.
+        layer = QgsVectorLayer(self.data.islands_gpkg, "islands", "ogr")
+        in_memory = layer.materialize(QgsFeatureRequest())
+        QgsProject.instance().addMapLayer(in_memory)
+        try:
+            for field in ("code", "name"):
+                with self.subTest(field=field):
+                    output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                    self.run_algorithm("label", {"INPUT": in_memory.id(), "GROUP_BY": field, "OUTPUT": output})
+                    grouped = ("--group-by", field)
+                    firsts = EXPLODED_FIRSTS[field]
+                    self.assert_points_are_the_table(output, self.data.islands_gpkg, "label", extra=grouped, firsts=firsts)
+            output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+            with self.assertRaises(Exception) as raised:
+                self.run_algorithm("label", {"INPUT": in_memory.id(), "GROUP_BY": "nosuch", "OUTPUT": output})
+            self.assertIn("There is no field nosuch (fields: fid, name, code, ratio)", str(raised.exception))
+            self.assertFalse(os.path.exists(output))
+        finally:
+            QgsProject.instance().removeMapLayer(in_memory.id())
+        self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
 
     @unittest.skipUnless(MANY_SHAPES, "no program to write many shapes (the window's tests are not built)")
     def test_a_cancelled_run_leaves_nothing(self):
