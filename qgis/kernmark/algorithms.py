@@ -14,6 +14,8 @@ from qgis.core import (
     QgsProcessingAlgorithm,
     QgsProcessingException,
     QgsProcessingParameterBoolean,
+    QgsProcessingParameterDefinition,
+    QgsProcessingParameterEnum,
     QgsProcessingParameterFeatureSink,
     QgsProcessingParameterFeatureSource,
     QgsProcessingParameterField,
@@ -32,14 +34,16 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
     DIGITS = "DIGITS"
     NO_LIMITS = "NO_LIMITS"
     GROUP_BY = "GROUP_BY"
+    MEASURE = "MEASURE"
     OUTPUT = "OUTPUT"
     TABLE = "TABLE"
 
     # What a placement sets: its id, its --place value, whether it takes
-    # --group-by, and its names.
+    # --group-by and --measure, and its names.
     algorithm_id = None
     place = None
     takes_groups = False
+    takes_measure = False
     japanese_name = None
     english_name = None
     japanese_help = None
@@ -104,6 +108,18 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
                     optional=True,
                 )
             )
+        if self.takes_measure:
+            measure = QgsProcessingParameterEnum(
+                self.MEASURE,
+                texts.text("経緯度のレイヤーの測り方", "How a layer in longitude and latitude is measured"),
+                [
+                    texts.text("地上の距離 (clearance はメートル)", "On the ground (clearance in metres)"),
+                    texts.text("座標のまま (度で)", "As the coordinates are (in degrees)"),
+                ],
+                defaultValue=0,
+            )
+            measure.setFlags(measure.flags() | QgsProcessingParameterDefinition.FlagAdvanced)
+            self.addParameter(measure)
         self.addParameter(
             QgsProcessingParameterFeatureSink(
                 self.OUTPUT, texts.text(self.japanese_name, self.english_name), QgsProcessing.TypeVectorPoint
@@ -157,6 +173,9 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
                 arguments += ["--input-layer", layer_name]
             if group_field:
                 arguments += ["--group-by", group_field]
+            # On the ground is the command's own default, so it is not named.
+            if self.takes_measure and self.parameterAsEnum(parameters, self.MEASURE, context) == 1:
+                arguments += ["--measure", "plane"]
             arguments += ["--", path]
 
             def reader(on_line, on_percent):
@@ -214,16 +233,20 @@ class LabelAlgorithm(PlacementAlgorithm):
     algorithm_id = "label"
     place = "label"
     takes_groups = True
+    takes_measure = True
     japanese_name = "ラベル位置"
     english_name = "Label point"
     japanese_help = (
         "ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の部分の長さの半分の点。"
         "円の半径を clearance に加えます。グループ化するフィールドを選ぶと、その値が同じ地物をまとめて一つの図形とし"
         "(島や飛び地の多い市町村に点を一つ)、グループごとに点を一つ、最初の地物の属性で作ります。"
+        "経緯度のレイヤーは地上の距離で測り、clearance はメートルです (詳細パラメーターで座標のまま度で測れます)。"
     )
     english_help = (
         "The label point: the centre of the largest circle inside the largest part; for a line, the "
         "point halfway along its longest part. The circle's radius is added as clearance. With a group "
         "by field, the features with the same value are one shape (one point for a municipality of "
-        "many islands), and each group has one point, with its first feature's attributes."
+        "many islands), and each group has one point, with its first feature's attributes. A layer in "
+        "longitude and latitude is measured on the ground, clearance in metres (an advanced parameter "
+        "measures it in degrees as the coordinates are)."
     )

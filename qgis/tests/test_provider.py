@@ -115,6 +115,12 @@ EXPLODED = [
     ("MULTIPOLYGON({})".format(square(30, 0, 3)), "甲島", 2, 1.5),
     ("MULTIPOLYGON({})".format(square(40, 0, 1)), "無番", None, 2.0),
 ]
+# In longitude and latitude at 45°N, where a circle on the ground is an
+# ellipse in degrees: the measures put the L's point apart.
+IN_DEGREES = [
+    ("MULTIPOLYGON(((0 45, 2 45, 2 45.4, 0.4 45.4, 0.4 46, 0 46, 0 45)))", "L 字", 1, 0.0),
+    ("MULTIPOLYGON({})".format(square(3, 45, 0.5)), "四角", 2, 0.0),
+]
 # Which features each grouping's points take their attributes from.
 EXPLODED_FIRSTS = {"code": [0, 1, 3], "name": [0, 1, 3, 5]}
 LINES = [
@@ -123,7 +129,7 @@ LINES = [
 ]
 
 
-def write_layer(path, driver, rows, geometry_type):
+def write_layer(path, driver, rows, geometry_type, crs="EPSG:6677"):
     fields = QgsFields()
     fields.append(QgsField("name", QVariant.String, len=40))
     fields.append(QgsField("code", QVariant.Int))
@@ -132,7 +138,7 @@ def write_layer(path, driver, rows, geometry_type):
     options.driverName = driver
     options.fileEncoding = "UTF-8"
     writer = QgsVectorFileWriter.create(
-        path, fields, geometry_type, QgsCoordinateReferenceSystem("EPSG:6677"), QgsCoordinateTransformContext(), options
+        path, fields, geometry_type, QgsCoordinateReferenceSystem(crs), QgsCoordinateTransformContext(), options
     )
     assert writer.hasError() == QgsVectorFileWriter.NoError, writer.errorMessage()
     for wkt, name, code, ratio in rows:
@@ -184,6 +190,9 @@ class Fixture:
         )
         self.islands_shp = write_layer(
             os.path.join(self.folder, "islands.shp"), "ESRI Shapefile", EXPLODED, QgsWkbTypes.MultiPolygon
+        )
+        self.degrees_shp = write_layer(
+            os.path.join(self.folder, "degrees.shp"), "ESRI Shapefile", IN_DEGREES, QgsWkbTypes.MultiPolygon, "EPSG:4326"
         )
         self.listing = sorted(os.listdir(self.folder))
 
@@ -303,6 +312,27 @@ class ProviderTest(PointsTest):
                 self.assertNotEqual(run.returncode, 0)
                 self.assertIn(said, run.stdout + run.stderr)
                 self.assertFalse(os.path.exists(output))
+
+    def test_how_a_layer_in_degrees_is_measured(self):
+        cases = [
+            ((),              (),                      "大きさ (clearance) は地上のメートル"),
+            (("MEASURE=0",),  (),                      "大きさ (clearance) は地上のメートル"),
+            (("MEASURE=1",),  ("--measure", "plane"),  "大きさ (clearance) はファイルの座標の単位"),
+        ]
+        clearances = []
+        for parameters, extra, caption in cases:
+            with self.subTest(parameters=parameters):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                run = qgis_process(
+                    "run", "kernmark:label", "--", "INPUT=" + self.data.degrees_shp, "DIGITS=6", "OUTPUT=" + output, *parameters
+                )
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertIn(caption, run.stdout)
+                self.assert_points_are_the_table(output, self.data.degrees_shp, "label", 6, extra)
+                clearances.append([f["clearance"] for f in layer_rows(output)[1]])
+        # Metres, then degrees.
+        self.assertGreater(min(clearances[0]), 1000)
+        self.assertLess(max(clearances[2]), 1)
 
     @unittest.skipUnless(os.path.isfile(NC_COUNTIES), "no nc.gpkg: KERNMARK_NC_COUNTIES is unset and r-cran-sf is not installed")
     def test_north_carolina_s_counties(self):
