@@ -22,8 +22,9 @@ PACKAGES := cmake make g++ pkg-config libshp-dev libgtest-dev libgmock-dev \
 # --layer` (kernmark-layer.so), which is built only where both are found.
 # The tests and the package need them; `make run` does not. GEOS is the
 # yardstick of the label placement's quality test (and the benchmark's
-# peer); nothing installed links it.
-LAYER_PACKAGES := libgdal-dev libicu-dev libgeos-dev gdal-bin
+# peer); nothing installed links it. SQLite reads a GeoPackage's rows for
+# the module of the sources GDAL opens (GDAL links it already).
+LAYER_PACKAGES := libgdal-dev libicu-dev libgeos-dev gdal-bin libsqlite3-dev
 
 # QGIS, for the tests of the Processing provider (qgis/): qgis_process is in
 # the package qgis, the providers and QGIS's Python in the other two.

@@ -83,6 +83,40 @@ std::vector<double> LabelEveryShape(const GridRings& g, LabelFinder& finder) {
     return clearances;
 }
 
+// Boxes of 3:1 on every shape, as LabelEveryShape labels them; each box's height in grid units.
+std::vector<double> BoxEveryShape(const GridRings& g, LabelFinder& finder) {
+    std::vector<double> heights;
+    heights.reserve(g.shapeEnds.size());
+    std::size_t ring = 0;
+    std::size_t vertex = 0;
+    for (const std::size_t shapeEnd : g.shapeEnds) {
+        RingSet& rings = finder.Rings();
+        rings.Clear();
+        for (; ring < shapeEnd; ++ring) {
+            for (; vertex < g.ringEnds[ring]; ++vertex) rings.AddVertex(g.x[vertex], g.y[vertex]);
+            rings.EndRing();
+        }
+        const std::optional<LabelPoint> box = finder.FindBox({3, 1});
+        heights.push_back(box ? box->boxHeight : 0.0);
+    }
+    return heights;
+}
+
+// The box search at 3:1 against the label search, on the same shapes, in alternating turns.
+void TimeBox(const std::string& name, const GridRings& grid, LabelFinder& finder, int rounds) {
+    BoxEveryShape(grid, finder);  // unmeasured first pass
+    std::vector<double> labelWall, boxWall;
+    for (int r = 0; r < rounds; ++r) {
+        const std::function<void()> jobs[] = {
+            [&] { labelWall.push_back(Measure([&] { LabelEveryShape(grid, finder); }).wall); },
+            [&] { boxWall.push_back(Measure([&] { BoxEveryShape(grid, finder); }).wall); },
+        };
+        for (int j = 0; j < 2; ++j) jobs[(r + j) % 2]();
+    }
+    std::printf("  median wall s: label %.3f, box 3:1 %.3f\n", Median(labelWall), Median(boxWall));
+    std::printf("  %s: ratio box/label (medians): wall %.2f\n", name.c_str(), Median(boxWall) / Median(labelWall));
+}
+
 // Each shape's largest piece as polylabel is handed it (the whole shape
 // where its rings cannot be placed), its rings relative to the shape's
 // first vertex as ours are, at the precision of our clearance over 1024.
@@ -202,6 +236,7 @@ void TimeLabel(const std::string& shpPath, RunLimits limits, int rounds) {
     std::printf("  %s: label %.1f ns per vertex (%zu vertices)\n", name.c_str(),
                 lw / static_cast<double>(grid.x.size()) * 1e9, grid.x.size());
     TimePolylabel(name, shpPath, grid, gridTolerances, lw, rounds);
+    TimeBox(name, grid, finder, rounds);
 
     // The whole run under each placement, the label's over the table's.
     ConvertQuietly(shpPath, Placement::Label, limits);

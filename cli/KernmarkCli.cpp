@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -43,11 +44,13 @@
 #include "conversion/MakeCenterTable.h"
 #include "conversion/OutputFolder.h"
 #include "conversion/StandardOutput.h"
+#include "conversion/TextBox.h"
 #include "geometry/RunError.h"
 #include "input/GroupModule.h"
 #include "input/GroupedSource.h"
 #include "input/ShapelibSource.h"
 #include "input/SourceModule.h"
+#include "outputs/FieldTexts.h"
 
 namespace {
 
@@ -57,7 +60,8 @@ constexpr int kRunStoppedStatus = 2;
 constexpr const char* kOutOfMemoryMessage = "メモリが不足しています";
 
 const char* const kUsage =
-    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label]\n"
+    "使い方: kernmark-cli [--no-limits] [--digits N|--digits none] [--place table|label|box]\n"
+    "                     [--box-aspect W:H | --box-text 列名 [--vertical]]\n"
     "                     [--measure ground|plane] [--jobs N] [--progress]\n"
     "                     [--layer gpkg|geojson|shp]... [--encoding 名前]\n"
     "                     [--picture png|svg]... [--picture-size N] [--input-layer 名前]\n"
@@ -76,7 +80,15 @@ const char* const kUsage =
     "  --place table  表の点: 走査線で見つけた内部の区間の中点 (既定)\n"
     "  --place label  ラベル位置: 最大の部分に入る最大の円 (内接円) の中心。線は最長の\n"
     "                 部分の長さの半分の点。表に円の半径の列 clearance が加わります。\n"
-    "  --measure ground  経緯度のファイル (.prj が地理座標系) のラベル位置を地上の\n"
+    "  --place box    文字枠: 最大の部分に入る、ラベルの形の最大の長方形 (軸に平行) の\n"
+    "                 中心。表に枠の幅と高さの列 box_w、box_h が加わります。\n"
+    "                 線と形のない行には点がありません。\n"
+    "  --box-aspect W:H  文字枠の縦横比 (幅:高さ、既定 3:1)\n"
+    "  --box-text 列名  文字枠の形を各行の属性表 (.dbf) のこの列の文字から決めます:\n"
+    "                 全角 1 字 1 em、半角 1/2 em、改行で行を分け、1 行 1 em\n"
+    "                 (kernmark-layer パッケージが要ります)。\n"
+    "  --vertical     --box-text の文字を縦書き (列を右から左へ) で組みます。\n"
+    "  --measure ground  経緯度のファイル (.prj が地理座標系) のラベル位置と文字枠を地上の\n"
     "                 距離で求め、clearance をメートルで書きます (既定)。投影座標系や\n"
     "                 座標系のないファイルは、ファイルの座標のまま測ります。\n"
     "  --measure plane   経緯度のファイルも座標のまま (度で) 測ります。\n"
@@ -127,6 +139,9 @@ struct Options {
     kernmark::Placement placement = kernmark::Placement::Table;
     kernmark::Measure measure = kernmark::Measure::Ground;
     bool measureGiven = false;
+    std::optional<kernmark::LabelBox> boxAspect;  // --box-aspect
+    std::string boxText;                          // --box-text's field, "" when not given
+    bool vertical = false;
     int jobs = 0;  // 0: the cores the process may run on
     bool gdalProgress = false;
     std::vector<RequestedOutput> outputs;
@@ -137,8 +152,9 @@ struct Options {
     std::string outputDir;   // --output-dir, "" beside each source
     std::string groupBy;     // --group-by, "" when not given
     std::vector<std::string> files;
-    kernmark::OpenSourceFunction openSource = nullptr;    // loaded when a file goes to GDAL
-    kernmark::IndexGroupsFunction indexGroups = nullptr;  // loaded for --group-by
+    kernmark::OpenSourceFunction openSource = nullptr;                   // loaded when a file goes to GDAL
+    kernmark::IndexGroupsFunction indexGroups = nullptr;                 // loaded for --group-by
+    kernmark::outputs::ReadFieldTextsFunction readFieldTexts = nullptr;  // loaded for --box-text
 };
 
 bool Requests(const Options& options, const char* option) {
@@ -158,11 +174,15 @@ class ConsoleUi : public kernmark::RunUserInterface {
 public:
     // With `rows`, every row's point is kept there for the outputs.
     ConsoleUi(std::string file, int digits, std::vector<kernmark::outputs::PointRow>* rows,
-              kernmark::ProgressLine& progress)
-        : file_(std::move(file)), digits_(digits), rows_(rows), progress_(progress) {}
+              kernmark::ProgressLine& progress, kernmark::Placement placement)
+        : file_(std::move(file)),
+          digits_(digits),
+          rows_(rows),
+          progress_(progress),
+          sizes_(placement == kernmark::Placement::Box ? "box_w, box_h" : "clearance") {}
     void SetSizeUnit(kernmark::SizeUnit unit) override {
-        unit_ = unit == kernmark::SizeUnit::GroundMetres ? "、大きさ (clearance) は地上のメートル"
-                                                         : "、大きさ (clearance) はファイルの座標の単位";
+        unit_ = std::string("、大きさ (") + sizes_ +
+                (unit == kernmark::SizeUnit::GroundMetres ? ") は地上のメートル" : ") はファイルの座標の単位");
     }
     void SetScaleCaption(const std::string& caption) override {
         std::cerr << file_ << ": " << caption << unit_ << '\n';
@@ -189,6 +209,7 @@ private:
     int digits_;
     std::vector<kernmark::outputs::PointRow>* rows_;
     kernmark::ProgressLine& progress_;
+    const char* sizes_;  // the columns the unit is said of
 };
 
 // `value` as a whole number from `low` to `high`, written in plain digits
@@ -200,6 +221,26 @@ std::optional<int> WholeNumberIn(const std::string& value, int low, int high) {
     const int number = std::stoi(value);
     if (number < low || number > high) return std::nullopt;
     return number;
+}
+
+// "W:H" as a label's shape: two positive numbers in plain digits (a point
+// allowed), neither side more than 100 times the other; none otherwise.
+std::optional<kernmark::LabelBox> AspectOf(const std::string& value) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    auto number = [](const std::string& text) -> std::optional<double> {
+        if (text.empty() || text.size() > 12 || text.front() == '.' || text.back() == '.' ||
+            std::count(text.begin(), text.end(), '.') > 1 ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+            return std::nullopt;
+        double v = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), v).ec != std::errc()) return std::nullopt;
+        return v;
+    };
+    const std::optional<double> w = number(value.substr(0, colon));
+    const std::optional<double> h = number(value.substr(colon + 1));
+    if (!w || !h || !(*w > 0 && *h > 0) || *w > 100 * *h || *h > 100 * *w) return std::nullopt;
+    return kernmark::LabelBox{*w, *h};
 }
 
 int UsageError(const std::string& problem) {
@@ -254,27 +295,48 @@ std::unique_ptr<kernmark::ShapeSource> Grouped(const std::string& file, const Op
 
 // Converts one file; its exit status. A source read through GDAL, or
 // grouped, stays open in `source`, for the outputs beside its table; the
-// notes said of the source go into `shown`.
+// notes said of the source go into `shown`, and `sourceLayer` is the layer
+// chosen from a source of several, which the outputs' names carry.
 int ConvertFile(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow>* rows,
                 kernmark::UnfinishedFiles* unfinished, kernmark::ProgressLine& progress,
-                std::unique_ptr<kernmark::ShapeSource>& source, std::vector<std::string>& shown) {
-    ConsoleUi ui(file, options.digits, rows, progress);
+                std::unique_ptr<kernmark::ShapeSource>& source, std::vector<std::string>& shown,
+                std::string& sourceLayer) {
+    ConsoleUi ui(file, options.digits, rows, progress, options.placement);
     kernmark::RunSettings settings{options.limits, options.placement, options.jobs, unfinished, options.measure};
     const std::string named = kernmark::PlacedIn(file, options.outputDir);
+    if (options.boxAspect) settings.boxes = kernmark::BoxShapes(*options.boxAspect);
+    // Each feature's text box, by feature: with --group-by, a group takes its first feature's.
+    std::vector<std::optional<kernmark::LabelBox>> textBoxes;
+    if (options.readFieldTexts) {
+        // Read before the run, so that a field that is not there costs no table.
+        const kernmark::outputs::FieldTexts read = options.readFieldTexts(file, options.boxText, options.encoding);
+        for (const std::string& note : read.notes) std::cerr << file << ": " << note << '\n';
+        if (!read.error.empty()) {
+            std::cerr << file << ": " << kernmark::MessageForDisplay(read.error) << '\n';
+            return kRunStoppedStatus;
+        }
+        textBoxes.reserve(read.texts.size());
+        for (const std::optional<std::string>& text : read.texts)
+            textBoxes.push_back(text ? kernmark::TextBox(*text, options.vertical) : std::nullopt);
+        settings.boxes = kernmark::BoxShapes(textBoxes);
+    }
     try {
         std::unique_ptr<kernmark::ShapeSource> opened;
         std::string table = kernmark::CentreTable::PathFor(named);
         // A shapefile's outputs read it again themselves, as without --output-dir.
         bool outputsReadTheSource = true;
         if (kernmark::GoesToGdal(file)) {
-            kernmark::SourceOpening opening = options.openSource(file, options.inputLayer);
+            kernmark::SourceOpening opening = options.openSource(file, options.inputLayer, options.jobs);
             if (!opening.error.empty()) {
                 std::cerr << file << ": " << opening.error << '\n';
                 return kRunStoppedStatus;
             }
             for (const std::string& note : opening.notes) std::cerr << file << ": " << note << '\n';
             // A table of each layer of a source of several, side by side.
-            if (opening.severalLayers) table = kernmark::CentreTable::PathFor(named, options.inputLayer);
+            if (opening.severalLayers) {
+                table = kernmark::CentreTable::PathFor(named, options.inputLayer);
+                sourceLayer = options.inputLayer;
+            }
             opened = std::move(opening.source);
         } else if (!options.groupBy.empty()) {
             opened = kernmark::OpenShapelibSource(file);
@@ -290,8 +352,17 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
             const bool present = opened && opened->Kind() != kernmark::ShapeKind::Other;
             opened = Grouped(file, options, std::move(opened), shown);
             if (present && !opened) return kRunStoppedStatus;
-            if (const auto* groups = dynamic_cast<const kernmark::GroupedSource*>(opened.get()))
+            if (const auto* groups = dynamic_cast<const kernmark::GroupedSource*>(opened.get())) {
                 settings.groups = &groups->Index();
+                if (!textBoxes.empty()) {
+                    std::vector<std::optional<kernmark::LabelBox>> byGroup;
+                    for (int g = 0; g < groups->Count(); ++g) {
+                        const auto first = static_cast<std::size_t>(groups->FirstFeature(g));
+                        byGroup.push_back(first < textBoxes.size() ? textBoxes[first] : std::nullopt);
+                    }
+                    settings.boxes = kernmark::BoxShapes(std::move(byGroup));
+                }
+            }
         }
         kernmark::MakeCenterTable(file, opened.get(), table, ui, settings);
         // The layer takes each group's attributes from its first feature.
@@ -322,9 +393,10 @@ int ConvertFile(const std::string& file, const Options& options, std::vector<ker
 // A note among `shownNotes` has been said already.
 int WriteOutputs(const std::string& file, const Options& options, std::vector<kernmark::outputs::PointRow> rows,
                  kernmark::UnfinishedFiles* unfinished, kernmark::ShapeSource* source,
-                 std::vector<std::string> shownNotes) {
+                 std::vector<std::string> shownNotes, const std::string& sourceLayer) {
     kernmark::outputs::OutputRequest request;
     request.source = source;
+    request.sourceLayer = sourceLayer;
     request.unfinished = unfinished;
     request.shapePath = file;
     request.outputFolder = options.outputDir;
@@ -396,8 +468,10 @@ int main(int argc, char** argv) {
                 options.placement = kernmark::Placement::Table;
             else if (value == "label")
                 options.placement = kernmark::Placement::Label;
+            else if (value == "box")
+                options.placement = kernmark::Placement::Box;
             else
-                return UsageError("--place は table または label です: " + value);
+                return UsageError("--place は table、label または box です: " + value);
         } else if (OptionValue("--measure", i, argc, argv, value, missing)) {
             if (missing) return UsageError("--measure に値がありません");
             if (value == "ground")
@@ -407,6 +481,15 @@ int main(int argc, char** argv) {
             else
                 return UsageError("--measure は ground または plane です: " + value);
             options.measureGiven = true;
+        } else if (OptionValue("--box-aspect", i, argc, argv, value, missing)) {
+            if (missing) return UsageError("--box-aspect に値がありません");
+            options.boxAspect = AspectOf(value);
+            if (!options.boxAspect) return UsageError("--box-aspect は 幅:高さ (正の数、3:1 など) です: " + value);
+        } else if (OptionValue("--box-text", i, argc, argv, value, missing)) {
+            if (missing || value.empty()) return UsageError("--box-text に値がありません");
+            options.boxText = value;
+        } else if (arg == "--vertical") {
+            options.vertical = true;
         } else if (arg == "--progress") {
             options.gdalProgress = true;
         } else if (OptionValue("--jobs", i, argc, argv, value, missing)) {
@@ -465,21 +548,30 @@ int main(int argc, char** argv) {
         return UsageError("--picture-size は --picture とともに指定します");
     // The table placement gives no sizes and measures nothing.
     if (options.measureGiven && options.placement == kernmark::Placement::Table)
-        return UsageError("--measure は --place label とともに指定します");
-    if (!options.encoding.empty() && !Requests(options, "--layer") && options.groupBy.empty())
-        return UsageError("--encoding は --layer か --group-by とともに指定します");
+        return UsageError("--measure は --place label か --place box とともに指定します");
+    if (!options.encoding.empty() && !Requests(options, "--layer") && options.groupBy.empty() &&
+        options.boxText.empty())
+        return UsageError("--encoding は --layer、--group-by または --box-text とともに指定します");
     // The table placement's rows follow one from another shape by shape;
     // every other placement labels a group as it labels a shape.
     if (!options.groupBy.empty() && options.placement == kernmark::Placement::Table)
-        return UsageError("--group-by は --place label とともに指定します");
+        return UsageError("--group-by は --place label か --place box とともに指定します");
+    if ((options.boxAspect || !options.boxText.empty()) && options.placement != kernmark::Placement::Box)
+        return UsageError("--box-aspect と --box-text は --place box とともに指定します");
+    if (options.boxAspect && !options.boxText.empty())
+        return UsageError("--box-aspect と --box-text はどちらか一方を指定します");
+    if (options.vertical && options.boxText.empty()) return UsageError("--vertical は --box-text とともに指定します");
 
     const bool gdalSources = std::any_of(options.files.begin(), options.files.end(),
                                          [](const std::string& f) { return kernmark::GoesToGdal(f); });
     if (!options.inputLayer.empty() && !gdalSources)
         return UsageError("--input-layer は GDAL で読むファイル (.gpkg など) とともに指定します");
-    // The layer reads the source's .dbf, which a source read through GDAL
-    // has not; the picture reads the source itself.
-    if (gdalSources && Requests(options, "--layer")) return UsageError("--layer はシェープファイルにだけ使えます");
+    // A source read through GDAL hands its text over as UTF-8: only a
+    // shapefile's .dbf has an encoding to choose.
+    if (!options.encoding.empty() && std::all_of(options.files.begin(), options.files.end(), kernmark::GoesToGdal))
+        return UsageError("--encoding はシェープファイルの属性表 (.dbf) にだけ使えます");
+    // The box's text is read from a shapefile's .dbf.
+    if (gdalSources && !options.boxText.empty()) return UsageError("--box-text はシェープファイルにだけ使えます");
 
     if (options.jobs == 0) options.jobs = kernmark::AvailableCores();
     // A signal removes what the run has on disk before it is whole (the
@@ -502,6 +594,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!options.boxText.empty()) {
+        std::string problem;
+        options.readFieldTexts = reinterpret_cast<kernmark::outputs::ReadFieldTextsFunction>(kernmark::LoadModuleSymbol(
+            "layer", kernmark::outputs::kBuildSymbol, kernmark::outputs::kReadFieldTextsSymbol, problem));
+        if (!options.readFieldTexts) {
+            std::cerr << "kernmark-cli: --box-text には " << KERNMARK_LAYER_PACKAGE << " パッケージが要ります ("
+                      << problem << ")\n";
+            return kModuleMissingStatus;
+        }
+    }
     if (gdalSources) {
         std::string problem;
         options.openSource = reinterpret_cast<kernmark::OpenSourceFunction>(kernmark::LoadModuleSymbol(
@@ -529,10 +631,12 @@ int main(int argc, char** argv) {
         std::vector<kernmark::outputs::PointRow> rows;
         std::unique_ptr<kernmark::ShapeSource> source;
         std::vector<std::string> shown;
+        std::string sourceLayer;
         int fileStatus = ConvertFile(file, options, options.outputs.empty() ? nullptr : &rows, &cleanup, progress,
-                                     source, shown);
+                                     source, shown, sourceLayer);
         if (fileStatus == 0 && !options.outputs.empty())
-            fileStatus = WriteOutputs(file, options, std::move(rows), &cleanup, source.get(), std::move(shown));
+            fileStatus =
+                WriteOutputs(file, options, std::move(rows), &cleanup, source.get(), std::move(shown), sourceLayer);
         status = std::max(status, fileStatus);
     }
     return status;

@@ -149,7 +149,38 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"--picture-size", "8", "x.shp"}, 64, "", "--picture-size は 16〜16384 です: 8"},
         {{"--picture-size=1e3", "x.shp"}, 64, "", "--picture-size は 16〜16384 です: 1e3"},
         {{"--help"}, 0, "  --place label ", ""},
-        {{"--place", "middle", "x.shp"}, 64, "", "--place は table または label です: middle"},
+        {{"--place", "middle", "x.shp"}, 64, "", "--place は table、label または box です: middle"},
+        {{"--place", "box", "--box-aspect", "3", "x.shp"},
+         64,
+         "",
+         "--box-aspect は 幅:高さ (正の数、3:1 など) です: 3"},
+        {{"--place", "box", "--box-aspect=0:1", "x.shp"},
+         64,
+         "",
+         "--box-aspect は 幅:高さ (正の数、3:1 など) です: 0:1"},
+        {{"--place", "box", "--box-aspect=-3:1", "x.shp"},
+         64,
+         "",
+         "--box-aspect は 幅:高さ (正の数、3:1 など) です: -3:1"},
+        {{"--place", "box", "--box-aspect=1000:1", "x.shp"},
+         64,
+         "",
+         "--box-aspect は 幅:高さ (正の数、3:1 など) です: 1000:1"},
+        {{"--place", "box", "--box-aspect=1e3:1", "x.shp"},
+         64,
+         "",
+         "--box-aspect は 幅:高さ (正の数、3:1 など) です: 1e3:1"},
+        {{"--box-aspect", "3:1", "x.shp"}, 64, "", "--box-aspect と --box-text は --place box とともに指定します"},
+        {{"--place=label", "--box-text", "NAME", "x.shp"},
+         64,
+         "",
+         "--box-aspect と --box-text は --place box とともに指定します"},
+        {{"--place=box", "--box-text", "NAME", "--box-aspect=2:1", "x.shp"},
+         64,
+         "",
+         "--box-aspect と --box-text はどちらか一方を指定します"},
+        {{"--place=box", "--vertical", "x.shp"}, 64, "", "--vertical は --box-text とともに指定します"},
+        {{"--place=box", "--box-text=", "x.shp"}, 64, "", "--box-text に値がありません"},
         {{"x.shp", "--place"}, 64, "", "--place に値がありません"},
         {{"--help"}, 0, "  --measure ground ", ""},
         {{"--place", "label", "--measure", "sphere", "x.shp"}, 64, "", "--measure は ground または plane です: sphere"},
@@ -161,11 +192,11 @@ TEST(KernmarkCli, UsageErrorsAndInformation) {
         {{"x.shp", "--jobs"}, 64, "", "--jobs に値がありません"},
         // An option that would change nothing.
         {{"--picture-size", "100", "x.shp"}, 64, "", "--picture-size は --picture とともに指定します"},
-        {{"--measure", "plane", "x.shp"}, 64, "", "--measure は --place label とともに指定します"},
+        {{"--measure", "plane", "x.shp"}, 64, "", "--measure は --place label か --place box とともに指定します"},
         {{"--encoding", "CP932", "--picture", "png", "x.shp"},
          64,
          "",
-         "--encoding は --layer か --group-by とともに指定します"},
+         "--encoding は --layer、--group-by または --box-text とともに指定します"},
         {{"--layer", "gpkg", "--encoding", "NO-SUCH", "x.shp"},
          64,
          "",
@@ -189,6 +220,9 @@ TEST(KernmarkCli, PlaceOption) {
     testing::WriteShapeFile(dir / "a", SHPT_POLYGON, {{Square(0, 0, 2.5, 2.5)}});
     const std::string table = kHeader + "0,1.250,1.250,1,250000000\r\n";
     const std::string label = "no,X,Y,iPart,leng_a,clearance\r\n0,1.250,1.250,1,250000000,1.250\r\n";
+    // The square 2.5 wide holds a 3:1 box 2.5 wide, a 1:2 box 2.5 tall.
+    const std::string box = "no,X,Y,iPart,leng_a,box_w,box_h\r\n0,1.250,1.250,1,250000000,2.500,0.833\r\n";
+    const std::string tall = "no,X,Y,iPart,leng_a,box_w,box_h\r\n0,1.250,1.250,1,250000000,1.250,2.500\r\n";
     const struct {
         std::vector<std::string> args;
         const std::string& csv;
@@ -197,6 +231,9 @@ TEST(KernmarkCli, PlaceOption) {
         {{"--place", "table"}, table},
         {{"--place", "label"}, label},
         {{"--place=label", "--no-limits"}, label},
+        {{"--place", "box"}, box},
+        {{"--place", "box", "--box-aspect", "3:1"}, box},
+        {{"--place=box", "--box-aspect=0.5:1", "--jobs=3"}, tall},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -418,6 +455,15 @@ TEST(KernmarkCli, OutputModulesComeFromBesideTheProgram) {
         EXPECT_NE(r.err.find("--layer には " KERNMARK_LAYER_PACKAGE " パッケージが要ります"), std::string::npos)
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(testing::FileExists(data / "a.csv")) << "no file is tried";
+
+        // --box-text reads its texts through the same module.
+        ScratchDir boxDir;
+        const Result box = RunCli(boxDir, {"--place=box", "--box-text=NAME", data / "a.shp"}, Stdout::Captured,
+                                  ProgramWithLayerModule(boxDir, module));
+        EXPECT_EQ(box.status, 69) << module;
+        EXPECT_NE(box.err.find("--box-text には " KERNMARK_LAYER_PACKAGE " パッケージが要ります"), std::string::npos)
+            << box.err;
         EXPECT_FALSE(testing::FileExists(data / "a.csv")) << "no file is tried";
     }
 

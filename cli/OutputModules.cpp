@@ -61,7 +61,10 @@ outputs::PointRow PointRowOf(const ShapeRow& row, double scaleFactor) {
         x = UnscaledCoordinate(row.grid->x, scaleFactor);
         y = UnscaledCoordinate(row.grid->y, scaleFactor);
     }
-    return {row.number, row.found, x, y, row.parts, row.spanWidth.value_or(0), row.clearance};
+    outputs::PointRow point{row.number, row.found, x, y, row.parts, row.spanWidth.value_or(0), row.clearance};
+    point.boxWidth = row.boxWidth;
+    point.boxHeight = row.boxHeight;
+    return point;
 }
 
 }  // namespace kernmark

@@ -58,10 +58,7 @@ void AppendField(std::string& out, std::string_view text) {
 std::string CentreTable::PathFor(const std::string& shapePath) { return PathWithoutExtension(shapePath) + ".csv"; }
 
 std::string CentreTable::PathFor(const std::string& sourcePath, const std::string& layer) {
-    std::string safe = layer;
-    for (char& c : safe)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
-    return PathWithoutExtension(sourcePath) + "_" + safe + ".csv";
+    return PathWithLayer(sourcePath, layer) + ".csv";
 }
 
 CentreTable::CentreTable(const std::string& path, Placement placement, UnfinishedFiles* unfinished)
@@ -138,11 +135,13 @@ void CentreTable::WriteHeader() {
     buffer_ += "\r\n";
 }
 
-void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance) {
+void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
+                           std::string_view boxWidth, std::string_view boxHeight) {
     // Written in place at the end of the buffer: three numbers of at most 11
     // characters and one of at most 20, the texts, the commas and CR LF.
     const std::size_t start = buffer_.size();
-    buffer_.resize(start + x.size() + y.size() + clearance.size() + 2 * 11 + 20 + 2 * columns_.size() + 2);
+    buffer_.resize(start + x.size() + y.size() + clearance.size() + boxWidth.size() + boxHeight.size() + 2 * 11 + 20 +
+                   2 * columns_.size() + 2);
     char* at = buffer_.data() + start;
     char* const end = buffer_.data() + buffer_.size();
     // Every table begins with the same five columns, written in a row: a
@@ -161,6 +160,8 @@ void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_
         *at++ = ',';
         switch (column) {
             case Column::Clearance: at = std::copy(clearance.begin(), clearance.end(), at); break;
+            case Column::BoxW: at = std::copy(boxWidth.begin(), boxWidth.end(), at); break;
+            case Column::BoxH: at = std::copy(boxHeight.begin(), boxHeight.end(), at); break;
             default: break;
         }
     }
@@ -171,12 +172,16 @@ void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_
 }
 
 void CentreTable::WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
+                           std::string_view boxWidth, std::string_view boxHeight,
                            const std::optional<std::string>& group) {
     // The row is the plain one with the value before its line's end, so the
     // plain row's writing stays as it is. Flushed first where the plain row
     // could reach the threshold, its CR LF is still in the buffer after it.
-    if (buffer_.size() + x.size() + y.size() + clearance.size() + kLongestNumbers >= kFlushThreshold) Flush();
-    WriteRow(row, x, y, clearance);
+    if (buffer_.size() + x.size() + y.size() + clearance.size() + boxWidth.size() + boxHeight.size() +
+            kLongestNumbers >=
+        kFlushThreshold)
+        Flush();
+    WriteRow(row, x, y, clearance, boxWidth, boxHeight);
     buffer_.resize(buffer_.size() - 2);
     buffer_ += ',';
     if (group) AppendField(buffer_, *group);

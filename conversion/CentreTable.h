@@ -1,7 +1,8 @@
 #pragma once
 // The centre table: "no,X,Y,iPart,leng_a" and one row per shape, ASCII with
 // CR LF line ends, beside the shapefile. Under the label placement it has a
-// sixth column, "clearance" (TableColumns).
+// sixth column, "clearance", and under the box placement "box_w" and
+// "box_h" (TableColumns).
 //
 // The table is written under a temporary name beside its final place and
 // renamed over it by Close, so a run that stops (an error, a signal, a
@@ -54,13 +55,14 @@ public:
     void AddGroupColumn(const std::string& name);
 
     void WriteHeader();
-    // The row's texts: its coordinates and its clearance, already formatted
-    // (empty where the row has none). leng_a is 64-bit for runs with the
-    // limits lifted; a 32-bit value gives the same text.
-    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {});
+    // The row's texts: its coordinates, its clearance and its box's sides,
+    // already formatted (empty where the row has none). leng_a is 64-bit for
+    // runs with the limits lifted; a 32-bit value gives the same text.
+    void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance = {},
+                  std::string_view boxWidth = {}, std::string_view boxHeight = {});
     // The same with the group column's value, for a table that has one.
     void WriteRow(const ShapeRow& row, std::string_view x, std::string_view y, std::string_view clearance,
-                  const std::optional<std::string>& group);
+                  std::string_view boxWidth, std::string_view boxHeight, const std::optional<std::string>& group);
 
     // Writes what is buffered, closes and puts the table in its place;
     // failure is a file error, and the old table stays.

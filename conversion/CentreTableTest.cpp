@@ -100,7 +100,7 @@ TEST(CentreTable, TheGroupColumnQuotesWhatCsvNeedsAcrossFlushes) {
         // the flushes; the empty text stays empty.
         const std::string padding(v.value && !v.value->empty() ? k % 300 : 0, 'x');
         const std::optional<std::string> value = v.value ? std::optional(*v.value + padding) : v.value;
-        table.WriteRow(Row(k, 1, 7), "1.0", "2.0", "0.5", value);
+        table.WriteRow(Row(k, 1, 7), "1.0", "2.0", "0.5", {}, {}, value);
         std::string field = v.field;
         field.insert(field.size() - (!field.empty() && field.back() == '"' ? 1 : 0), padding);
         expected += std::to_string(k) + ",1.0,2.0,1,7,0.5," + field + "\r\n";

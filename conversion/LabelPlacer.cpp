@@ -11,8 +11,12 @@
 namespace kernmark {
 
 template <typename Limits>
-LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor, bool ground)
-    : polygons_(polygons), scaleFactor_(scaleFactor), ground_(ground), finder_(std::make_unique<Finder<Limits>>()) {
+LabelPlacer<Limits>::LabelPlacer(bool polygons, double scaleFactor, bool ground, const BoxShapes* boxes)
+    : polygons_(polygons),
+      scaleFactor_(scaleFactor),
+      ground_(ground),
+      boxes_(boxes),
+      finder_(std::make_unique<Finder<Limits>>()) {
     if (ground_) labels_.MeasureOnGround(scaleFactor_);
 }
 
@@ -25,7 +29,22 @@ ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     FindInsidePoint(*finder_, X, Y);
-    if (polygons_ && !shape.line) {
+    if (boxes_) {
+        const std::optional<LabelBox> box = boxes_->For(k);
+        if (polygons_ && !shape.line && box) {
+            FeedLabelRings(labels_.Rings(), shape, parts_.Ranges(), scaleFactor_);
+            if (const std::optional<LabelPoint> label = labels_.FindBox(*box)) {
+                row.found = true;
+                row.grid = GridPoint{label->x, label->y};
+                row.spanWidth = label->stretchWidth;
+                // In the frame's grid units (x shortened on the ground), so
+                // on the ground a degree of latitude's metres make them metres.
+                const long double unit = ground_ ? kMetresPerDegree : 1.0L;
+                row.boxWidth = static_cast<double>(ExtendedQuotient(label->boxWidth, scaleFactor_) * unit);
+                row.boxHeight = static_cast<double>(ExtendedQuotient(label->boxHeight, scaleFactor_) * unit);
+            }
+        }
+    } else if (polygons_ && !shape.line) {
         FeedLabelRings(labels_.Rings(), shape, parts_.Ranges(), scaleFactor_);
         if (const std::optional<LabelPoint> label = labels_.Find()) {
             row.found = true;

@@ -4,7 +4,9 @@
 // shape is also put through the table's own scan lines, so that the limits
 // stop the run where, and as, they stop the table's. A shape without a
 // point (no piece with room, no vertex) gets no point, no leng_a and no
-// clearance.
+// clearance. Under the box placement it is the box's point and sides
+// instead; a line, which has no area, and a row without a label shape get
+// none.
 //
 // The clearance is measured from the printed point to the shape's own
 // edges, as the file has them (FileClearance), never to their rounding onto
@@ -15,6 +17,7 @@
 
 #include <memory>
 
+#include "BoxShapes.h"
 #include "Placer.h"
 #include "geometry/Finder.h"
 #include "geometry/LabelFinder.h"
@@ -25,13 +28,15 @@ namespace kernmark {
 template <typename Limits>
 class LabelPlacer final : public Placer {
 public:
-    LabelPlacer(bool polygons, double scaleFactor, bool ground = false);
+    // With `boxes` (which outlives the placer), the box placement.
+    LabelPlacer(bool polygons, double scaleFactor, bool ground = false, const BoxShapes* boxes = nullptr);
     ShapeRow Place(const ShapeView& shape, int k) override;
 
 private:
     bool polygons_;
     double scaleFactor_;
     bool ground_;
+    const BoxShapes* boxes_;
     // Only raises the table's errors; its point is not used, so nothing
     // carries from one shape to the next.
     std::unique_ptr<Finder<Limits>> finder_;

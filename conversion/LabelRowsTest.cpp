@@ -1,6 +1,6 @@
 // The table under the label placement: its sixth column, its rows for
 // polygons, lines and shapes without a point, and where its point differs
-// from the table placement's.
+// from the table placement's; and the box placement's table.
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -116,6 +116,43 @@ TEST(LabelRows, TheLargestPieceNotTheMiddleLine) {
     // of the points along the island's middle line, the middle one is taken.
     EXPECT_EQ(row.spanWidth, 800000000);
     EXPECT_EQ(text, "no,X,Y,iPart,leng_a,clearance\r\n0,6.000,1.950,2,800000000,1.950\r\n");
+}
+
+std::string ConvertBoxes(const std::string& shp, RecordingUi& ui, BoxShapes boxes) {
+    RunSettings settings{RunLimits::Fixed, Placement::Box};
+    settings.boxes = std::move(boxes);
+    MakeCenterTable(shp, ui, settings);
+    return ReadFile(shp.substr(0, shp.size() - 4) + ".csv");
+}
+
+TEST(BoxRows, TheBoxsSidesAndRowsWithoutABox) {
+    // A 12 by 2 strip holds a 3:1 box 6 by 2 and a 1:1 box 2 by 2; a shape
+    // without area, a row without a text and every line get only no and
+    // iPart, with the notice.
+    ScratchDir dir;
+    const std::string base = dir / "strips";
+    WriteShapeFile(base, SHPT_POLYGON, {{Rectangle(0, 0, 12, 2)}, kNoArea, {Rectangle(0, 0, 12, 2)}});
+    RecordingUi ui;
+    const std::string table = ConvertBoxes(base + ".shp", ui,
+                                           BoxShapes({LabelBox{3, 1}, LabelBox{3, 1}, std::nullopt}));
+    ASSERT_EQ(ui.rows.size(), 3u);
+    EXPECT_NEAR(ui.rows[0].boxWidth.value_or(0), 6, 6.0 / 1024);
+    EXPECT_NEAR(ui.rows[0].boxHeight.value_or(0), 2, 2.0 / 1024);
+    EXPECT_NEAR(ui.rows[0].grid->y / 1e8, 1, 1e-3);
+    EXPECT_EQ(table.substr(0, table.find("\r\n") + 2), "no,X,Y,iPart,leng_a,box_w,box_h\r\n");
+    EXPECT_NE(table.find(",6.000,2.000\r\n1,,,1,,,\r\n2,,,1,,,\r\n"), std::string::npos) << table;
+    EXPECT_EQ(ui.noticeShapes, (std::vector<int>{1, 2}));
+
+    const std::string lines = dir / "lines";
+    WriteShapeFile(lines, SHPT_ARC, {{{{0, 0}, {4, 0}}}});
+    RecordingUi lineUi;
+    EXPECT_EQ(ConvertBoxes(lines + ".shp", lineUi, BoxShapes()), "no,X,Y,iPart,leng_a,box_w,box_h\r\n0,,,1,,,\r\n");
+    EXPECT_EQ(lineUi.noticeShapes, std::vector<int>{0});
+
+    RecordingUi square;
+    ConvertBoxes(base + ".shp", square, BoxShapes(LabelBox{1, 1}));
+    EXPECT_NEAR(square.rows[0].boxWidth.value_or(0), 2, 2.0 / 1024);
+    EXPECT_NEAR(square.rows[0].boxHeight.value_or(0), 2, 2.0 / 1024);
 }
 
 TEST(LabelRows, LinesGetTheMiddleOfTheirLongestPart) {

@@ -37,9 +37,16 @@ public:
             FormatMapValue(*row.clearance, digits, clearance);
         else
             clearance.clear();
+        if (row.boxWidth && row.boxHeight) {
+            FormatMapValue(*row.boxWidth, digits, boxWidth);
+            FormatMapValue(*row.boxHeight, digits, boxHeight);
+        } else {
+            boxWidth.clear();
+            boxHeight.clear();
+        }
     }
 
-    std::string x, y, clearance;
+    std::string x, y, clearance, boxWidth, boxHeight;
 };
 
 }  // namespace
@@ -88,7 +95,7 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
     const int jobs = settings.placement == Placement::Table ? 1 : std::max(1, settings.jobs);
     std::vector<std::unique_ptr<Placer>> placers;
     for (int j = 0; j < jobs; ++j)
-        placers.push_back(MakePlacer(settings.placement, settings.limits, polygons, scaleFactor, ground));
+        placers.push_back(MakePlacer(settings.placement, settings.limits, polygons, scaleFactor, ground, settings.boxes));
 
     const int digits = ui.DigitsSetting();
     RowTexts texts;
@@ -99,7 +106,7 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
             if (ui.CancelRequested()) throw RunCancelled();
             if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
             texts.Format(row, scaleFactor, digits);
-            table.WriteRow(row, texts.x, texts.y, texts.clearance);
+            table.WriteRow(row, texts.x, texts.y, texts.clearance, texts.boxWidth, texts.boxHeight);
             ui.RowWritten(row, scaleFactor);
             ui.Progress(++done, shapeCount);
         });
@@ -110,7 +117,8 @@ void MakeCenterTable(const std::string& path, ShapeSource* source, const std::st
             if (ui.CancelRequested()) throw RunCancelled();
             if (!row.found) ui.ShowFailureNotice(kNoCenterNotice, row.number);
             texts.Format(row, scaleFactor, digits);
-            table.WriteRow(row, texts.x, texts.y, texts.clearance, settings.groups->Value(row.number));
+            table.WriteRow(row, texts.x, texts.y, texts.clearance, texts.boxWidth, texts.boxHeight,
+                           settings.groups->Value(row.number));
             ui.RowWritten(row, scaleFactor);
             ui.Progress(++done, shapeCount);
         });

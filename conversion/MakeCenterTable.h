@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BoxShapes.h"
 #include "Placement.h"
 #include "RunLimits.h"
 #include "RunUserInterface.h"
@@ -27,6 +28,8 @@ struct RunSettings {
     // With --group-by, the groups the source's shapes are (GroupedSource):
     // the table gains their field as its last column, each row its value.
     const GroupIndex* groups = nullptr;
+    // Under the box placement, the label's shape of each row.
+    BoxShapes boxes{};
 };
 
 // Thrown when the user interface asked the run to stop; the table is as it

@@ -11,6 +11,11 @@ enum class Placement {
     // circle in the shape's largest piece, with the circle's radius in a
     // sixth column (kernmark-cli --place label, the window's check box).
     Label,
+    // Where a text label of its own shape fits largest: the centre of the
+    // largest axis-parallel box of the label's shape in the largest piece,
+    // with the box's width and height in two more columns
+    // (kernmark-cli --place box).
+    Box,
 };
 
 // How a placement's search measures distances, and so the sizes it gives.

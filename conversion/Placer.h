@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BoxShapes.h"
 #include "Placement.h"
 #include "RunLimits.h"
 #include "ShapeRow.h"
@@ -23,8 +24,9 @@ public:
 // A placer for a run of `placement` under `limits`, for a file of polygons
 // (else lines), whose coordinates go on the grid with `scaleFactor`.
 // `ground`: the source is longitude and latitude and is measured on the
-// ground (the label placement's sizes in metres).
+// ground (the label placement's sizes in metres); under the box placement,
+// `boxes` gives each row's label shape.
 std::unique_ptr<Placer> MakePlacer(Placement placement, RunLimits limits, bool polygons, double scaleFactor,
-                                   bool ground = false);
+                                   bool ground = false, const BoxShapes& boxes = {});
 
 }  // namespace kernmark

@@ -28,6 +28,8 @@ struct ShapeRow {
     std::optional<std::int64_t> spanWidth;  // leng_a
     // The radius of the largest circle around a polygon's label point, in map units.
     std::optional<double> clearance;
+    // The largest box of the label's shape around a polygon's box point, in map units.
+    std::optional<double> boxWidth, boxHeight;
 
     bool operator==(const ShapeRow&) const = default;
 };

@@ -11,7 +11,7 @@
 
 namespace kernmark {
 
-enum class Column { No, X, Y, IPart, LengA, Clearance };
+enum class Column { No, X, Y, IPart, LengA, Clearance, BoxW, BoxH };
 
 // The columns every table begins with, in this order; the table
 // placement's table has these and no more.
@@ -19,6 +19,8 @@ inline constexpr Column kCommonColumns[] = {Column::No, Column::X, Column::Y, Co
 inline constexpr const auto& kTableColumns = kCommonColumns;
 inline constexpr Column kLabelColumns[] = {Column::No,    Column::X,     Column::Y,
                                            Column::IPart, Column::LengA, Column::Clearance};
+inline constexpr Column kBoxColumns[] = {Column::No,    Column::X,    Column::Y,   Column::IPart,
+                                         Column::LengA, Column::BoxW, Column::BoxH};
 
 constexpr bool BeginsWithTheCommonColumns(std::span<const Column> columns) {
     if (columns.size() < std::size(kCommonColumns)) return false;
@@ -27,11 +29,13 @@ constexpr bool BeginsWithTheCommonColumns(std::span<const Column> columns) {
     return true;
 }
 static_assert(BeginsWithTheCommonColumns(kLabelColumns));
+static_assert(BeginsWithTheCommonColumns(kBoxColumns));
 
 // The columns of a table written under `placement`.
 inline std::span<const Column> TableColumns(Placement placement) {
     switch (placement) {
         case Placement::Label: return kLabelColumns;
+        case Placement::Box: return kBoxColumns;
         case Placement::Table: break;
     }
     return kTableColumns;
@@ -46,6 +50,8 @@ inline const char* ColumnName(Column column) {
         case Column::IPart: return "iPart";
         case Column::LengA: return "leng_a";
         case Column::Clearance: return "clearance";
+        case Column::BoxW: return "box_w";
+        case Column::BoxH: return "box_h";
     }
     return "";
 }

@@ -323,7 +323,8 @@ std::string CheckInput(const std::string& folder, const std::uint8_t* data, std:
     const Census census = ShapeCensus(folder + "/in.shp", folder + "/in.shx");
     int tableRows = 0;
     std::string problem = CheckOutcome(first, input.digits, Placement::Table, &tableRows);
-    const int readable = census.firstUnreadable >= 0 ? census.firstUnreadable : census.records;
+    // A file that cannot be opened has no record to read, not -1 of them.
+    const int readable = census.firstUnreadable >= 0 ? census.firstUnreadable : std::max(census.records, 0);
     if (problem.empty() && first.error.empty() && tableRows != readable)
         problem = "completed with " + std::to_string(tableRows) + " rows for " + std::to_string(census.records) +
                   " shapes, of which the first " + std::to_string(readable) + " can be read";

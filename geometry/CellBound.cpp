@@ -10,11 +10,7 @@ namespace kernmark {
 
 namespace {
 
-struct Linear {
-    double e, gx, gy;  // e + gx * u + gy * v, for the point (u, v) from the centre
-};
-
-double Least(const Linear* f, int k, double u, double v) {
+double Least(const EdgeBound* f, int k, double u, double v) {
     double least = f[0].e + f[0].gx * u + f[0].gy * v;
     for (int i = 1; i < k; ++i) least = std::min(least, f[i].e + f[i].gx * u + f[i].gy * v);
     return least;
@@ -33,17 +29,13 @@ EdgeBound EdgeBoundOver(const RingSet::Edge& e, double distance, double x, doubl
     const double t = ProjectionOnEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, x, y);
     const double spread = h * (std::fabs(e.dx) + std::fabs(e.dy)) * e.inverse;
     const bool alongTheLine = t - spread > 0 && t + spread < 1 && distance > h * (std::fabs(nx) + std::fabs(ny));
-    return {distance, nx, ny, alongTheLine};
+    return {alongTheLine ? distance : distance + h * h / distance, nx, ny};
 }
 
 double CellBound(const EdgeBound* edges, int k, double h) {
     constexpr int kMost = 4;
-    Linear f[kMost]{};
+    const EdgeBound* f = edges;
     k = std::min(k, kMost);
-    for (int i = 0; i < k; ++i) {
-        const EdgeBound& b = edges[i];
-        f[i] = {b.alongTheLine ? b.distance : b.distance + h * h / b.distance, b.nx, b.ny};
-    }
 
     double best = -std::numeric_limits<double>::infinity();
     auto consider = [&](double u, double v) {

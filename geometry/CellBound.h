@@ -14,15 +14,18 @@
 // at most d + n.(p - c) + h^2 / d, with n = (c - q) / d. Where the whole
 // cell lies along the edge's line, on one side, the distance is the line's,
 // d + n.(p - c) exactly, and the h^2 / d is left out.
+//
+// The box's distance (ClearanceNorm.h) gives its own linear bounds, in the
+// cell's own square coordinates; the maximising here is the same for both.
 
 #include "RingSet.h"
 
 namespace kernmark {
 
+// The most an edge's distance can be at the point (u, v) of the cell, from
+// its centre: e + gx u + gy v.
 struct EdgeBound {
-    double distance;    // from the cell's centre, > 0
-    double nx, ny;      // the unit vector from the edge's nearest point to the centre
-    bool alongTheLine;  // every point of the cell is nearest an inner point of the edge, on one side
+    double e, gx, gy;
 };
 
 // Edge e's linear bound over the cell of centre (x, y) and half side h,

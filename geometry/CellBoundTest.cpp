@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/ClearanceNorm.h"
 #include "geometry/EdgeMath.h"
 #include "geometry/RingSet.h"
 
@@ -85,6 +86,92 @@ TEST(CellBound, NeverFallsBelowTheDistanceAnywhereInTheCell) {
         ++checked;
     }
     EXPECT_GT(checked, 1500);
+}
+
+TEST(CellBound, TheBoxsBoundsNeverFallBelowItsDistanceAnywhereInTheCell) {
+    // The same for the box's distance, whose cells are w h by h h: its
+    // linear bounds along a line and its plain ones elsewhere, maximised as
+    // the circle's are. A corridor's ridge, too, comes out at its height.
+    for (const BoxNorm norm : {BoxNorm(3, 1), BoxNorm(1, 2.5)}) {
+        SCOPED_TRACE(norm.W());
+        const RingSet::Edge below = Segment(-100000, 0, 100000, 0);
+        const RingSet::Edge above = Segment(100000, 20, -100000, 20);
+        const double ridge = 10 / norm.H();
+        EdgeBound walls[2] = {norm.BoundOver(below, std::sqrt(norm.EdgeSquared(below, 0, 10)), 0, 10, ridge / 2),
+                              norm.BoundOver(above, std::sqrt(norm.EdgeSquared(above, 0, 10)), 0, 10, ridge / 2)};
+        EXPECT_NEAR(CellBound(walls, 2, ridge / 2), ridge, 1e-9);
+
+        std::mt19937_64 rng(29);
+        std::uniform_real_distribution<double> coordinate(-100, 100);
+        std::uniform_real_distribution<double> side(0.5, 20);
+        int checked = 0;
+        int linear = 0;
+        for (int trial = 0; trial < 2000; ++trial) {
+            const double x = coordinate(rng);
+            const double y = coordinate(rng);
+            const double h = side(rng);
+            std::vector<RingSet::Edge> edges;
+            const int k = 1 + static_cast<int>(rng() % 4);
+            for (int j = 0; j < k; ++j) {
+                // Some axis-parallel, as most of a map's edges are not but a parcel's often are.
+                const double ax = coordinate(rng), ay = coordinate(rng);
+                const double bx = rng() % 4 == 0 ? ax : coordinate(rng);
+                double by = rng() % 4 == 1 ? ay : coordinate(rng);
+                if (bx == ax && by == ay) by = ay + 1;  // a ring's edges have length
+                edges.push_back(Segment(ax, ay, bx, by));
+            }
+            std::vector<EdgeBound> bounds;
+            bool zero = false;
+            for (const RingSet::Edge& e : edges) {
+                const double d = std::sqrt(norm.EdgeSquared(e, x, y));
+                zero = zero || !(d > 0);
+                bounds.push_back(norm.BoundOver(e, d, x, y, h));
+                linear += bounds.back().gx != 0 || bounds.back().gy != 0 ? 1 : 0;
+            }
+            if (zero) continue;
+            const double bound = CellBound(bounds.data(), static_cast<int>(bounds.size()), h);
+            double highest = 0;
+            constexpr int kSteps = 24;
+            for (int i = 0; i <= kSteps; ++i)
+                for (int j = 0; j <= kSteps; ++j) {
+                    const double px = x + norm.AlongX(-h + 2 * h * i / kSteps);
+                    const double py = y + norm.AlongY(-h + 2 * h * j / kSteps);
+                    double least = INFINITY;
+                    for (const RingSet::Edge& e : edges)
+                        least = std::min(least, std::sqrt(norm.EdgeSquared(e, px, py)));
+                    highest = std::max(highest, least);
+                }
+            ASSERT_LE(highest, bound * (1 + 1e-12) + 1e-9) << "trial " << trial;
+            ++checked;
+        }
+        EXPECT_GT(checked, 1500);
+        EXPECT_GT(linear, 500);  // the linear bounds were tried, not only the plain ones
+    }
+}
+
+TEST(BoxNorm, TheDistanceToAnEdgeIsTheLeastOverItsPoints) {
+    // Against a fine walk along the segment: never above it, and the walk
+    // comes within its step of it.
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> coordinate(-100, 100);
+    const BoxNorm norm(3, 1);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const double ax = coordinate(rng), ay = coordinate(rng);
+        const double bx = trial % 5 == 0 ? ax : coordinate(rng);
+        const double by = trial % 5 == 1 ? ay : coordinate(rng);
+        const RingSet::Edge e = Segment(ax, ay, bx, by);
+        const double px = coordinate(rng), py = coordinate(rng);
+        double walked = INFINITY;
+        constexpr int kSteps = 20000;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double t = static_cast<double>(i) / kSteps;
+            walked = std::min(walked,
+                              std::max(std::fabs(ax + t * (bx - ax) - px) / 3, std::fabs(ay + t * (by - ay) - py)));
+        }
+        const double d = std::sqrt(norm.EdgeSquared(e, px, py));
+        ASSERT_LE(d, walked + 1e-9) << trial;
+        ASSERT_GE(d, walked - 300.0 / kSteps) << trial;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ concept EdgeSource = requires(const Edges& edges, double x, double y) {
     // instead: the caller only needs to know that there is one.
     { edges.NearestSquared(x, y) } -> std::same_as<double>;
     { edges.NearestSquared(x, y, x) } -> std::same_as<double>;
+    // (And Nearest(norm, x, y, enough), the same in a norm of ClearanceNorm.h.)
     // Calls edge(i, ring) for every edge (from vertex i to i + 1) in a part
     // of the shape whose box passes boxMayHold(minX, minY, maxX, maxY), and
     // may call it for others too: each question's per-edge test is complete

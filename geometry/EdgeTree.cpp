@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ClearanceNorm.h"
+
 namespace kernmark {
 
 namespace {
@@ -122,6 +124,11 @@ EdgeTree::Range EdgeTree::Children(std::uint32_t node, std::uint32_t level) cons
 }
 
 double EdgeTree::NearestSquared(double px, double py, double enough) const {
+    return Nearest(CircleNorm{}, px, py, enough);
+}
+
+template <typename Norm>
+double EdgeTree::Nearest(const Norm& norm, double px, double py, double enough) const {
     double best = std::numeric_limits<double>::infinity();
     if (boxes_.empty()) return best;
     const RingSet& rings = *rings_;
@@ -130,7 +137,7 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
     // least value found does not depend on the order the boxes are taken in.
     nearest_.clear();
     const Box& root = boxes_.back();
-    nearest_.push_back({DistanceSquaredToBox(root.minX, root.minY, root.maxX, root.maxY, px, py),
+    nearest_.push_back({norm.BoxSquared(root.minX, root.minY, root.maxX, root.maxY, px, py),
                         static_cast<std::uint32_t>(boxes_.size() - 1), levels_ - 1});
     while (!nearest_.empty()) {
         const Pending q = nearest_.back();
@@ -139,7 +146,7 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
         if (q.level == 0) {
             const Leaf& leaf = leaves_[q.node];
             for (std::uint32_t i = leaf.first; i < leaf.first + leaf.edges; ++i)
-                best = std::min(best, rings.DistanceSquaredToEdge(i, px, py));
+                best = std::min(best, norm.EdgeSquared(rings.EdgeFrom(i), px, py));
             if (best <= enough) return best;
             continue;
         }
@@ -148,7 +155,7 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
         const std::size_t base = nearest_.size();
         for (std::uint32_t c = children.begin; c < children.end; ++c) {
             const Box& b = boxes_[c];
-            const double d = DistanceSquaredToBox(b.minX, b.minY, b.maxX, b.maxY, px, py);
+            const double d = norm.BoxSquared(b.minX, b.minY, b.maxX, b.maxY, px, py);
             if (!BoxMayBeNearer(d, best)) continue;
             const Pending child{d, c, q.level - 1};
             std::size_t at = nearest_.size();
@@ -162,5 +169,8 @@ double EdgeTree::NearestSquared(double px, double py, double enough) const {
     }
     return best;
 }
+
+template double EdgeTree::Nearest(const CircleNorm&, double, double, double) const;
+template double EdgeTree::Nearest(const BoxNorm&, double, double, double) const;
 
 }  // namespace kernmark

@@ -53,6 +53,10 @@ public:
     // EveryEdge::NearestSquared gives; infinite without edges. With
     // `enough`, the first one found at or below it may be given instead.
     double NearestSquared(double px, double py, double enough = -1) const;
+    // The same in the label search's `norm` (ClearanceNorm.h), squared:
+    // the value EveryEdge::Nearest gives.
+    template <typename Norm>
+    double Nearest(const Norm& norm, double px, double py, double enough = -1) const;
 
 private:
     struct Box {

@@ -43,6 +43,20 @@ public:
         return best;
     }
 
+    // The same in the label search's `norm` (ClearanceNorm.h), squared.
+    template <typename Norm>
+    double Nearest(const Norm& norm, double px, double py, double enough = -1) const {
+        const RingSet& rings = *rings_;
+        double best = std::numeric_limits<double>::infinity();
+        for (int r = 0; r < rings.RingCount(); ++r)
+            for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) {
+                const double d = norm.EdgeSquared(rings.EdgeFrom(i), px, py);
+                if (d < best) best = d;
+                if (best <= enough) return best;
+            }
+        return best;
+    }
+
 private:
     const RingSet* rings_;
 };

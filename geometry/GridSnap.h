@@ -34,17 +34,18 @@ struct SearchSpot {
 };
 
 // The grid point of the piece (`pieceRings`, null for the whole region) for
-// `best`, into `out`; false where the piece holds none the search can find.
+// `best`, farthest from the edges in `norm`, into `out`; false where the piece holds none the search can find.
 // minY and maxY bound the piece's rows; the vectors are scratch.
-template <EdgeSource Edges>
-bool SnapToGrid(const Edges& edges, const char* pieceRings, const SearchSpot& best, double minY, double maxY,
-                std::vector<double>& crossings, std::vector<std::pair<double, double>>& spans, GridSpot& out) {
+template <EdgeSource Edges, typename Norm>
+bool SnapToGrid(const Edges& edges, const Norm& norm, const char* pieceRings, const SearchSpot& best, double minY,
+                double maxY, std::vector<double>& crossings, std::vector<std::pair<double, double>>& spans,
+                GridSpot& out) {
     const RingSet& rings = edges.Rings();
     const double xScale = rings.XScale();
     bool found = false;
     auto consider = [&](std::int64_t gx, std::int64_t gy) {
         if (!StrictlyInside(edges, gx, gy, pieceRings)) return;
-        const double d = std::sqrt(edges.NearestSquared(rings.FrameX(gx), static_cast<double>(gy)));
+        const double d = std::sqrt(edges.Nearest(norm, rings.FrameX(gx), static_cast<double>(gy)));
         if (!found || d > out.distance) out = {gx, gy, d};
         found = true;
     };

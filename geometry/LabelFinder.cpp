@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ClearanceNorm.h"
 #include "EdgeTree.h"
 #include "EveryEdge.h"
 #include "PoleSearch.h"
@@ -22,8 +23,9 @@ struct LabelFinder::Search {
     std::vector<double> groundArea;
 
     // `reframe` makes the edges follow the rings into a new frame.
-    template <EdgeSource Edges, typename Reframe>
-    std::optional<LabelPoint> FindWith(RingSet& rings, const Edges& edges, double gridPerDegree, Reframe reframe);
+    template <EdgeSource Edges, typename Norm, typename Reframe>
+    std::optional<LabelPoint> FindWith(RingSet& rings, const Edges& edges, const Norm& norm, double gridPerDegree,
+                                       Reframe reframe);
 };
 
 namespace {
@@ -48,9 +50,9 @@ LabelFinder::~LabelFinder() = default;
 LabelFinder::LabelFinder(LabelFinder&&) noexcept = default;
 LabelFinder& LabelFinder::operator=(LabelFinder&&) noexcept = default;
 
-template <EdgeSource Edges, typename Reframe>
-std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Edges& edges, double gridPerDegree,
-                                                        Reframe reframe) {
+template <EdgeSource Edges, typename Norm, typename Reframe>
+std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Edges& edges, const Norm& norm,
+                                                        double gridPerDegree, Reframe reframe) {
     const bool ground = gridPerDegree > 0;
     // The piece's rings (null for the whole region), into its frame.
     auto enter = [&](const char* flags) {
@@ -87,31 +89,49 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Ed
         for (std::size_t j = 0; j < order.size() && !found; ++j) {
             const char* flags = markPiece(order[j]);
             enter(flags);
-            found = pole.Find(edges, flags, spot);
+            found = pole.Find(edges, norm, flags, spot);
         }
     }
     // Rings that cross or overlap can leave no piece to label, or none with
     // room, where the region still has some.
     if (!found) {
         enter(nullptr);
-        found = pole.Find(edges, nullptr, spot);
+        found = pole.Find(edges, norm, nullptr, spot);
     }
     if (!found) return std::nullopt;
-    return LabelPoint{static_cast<std::int32_t>(spot.x + rings.OriginX()),
-                      static_cast<std::int32_t>(spot.y + rings.OriginY()), spot.distance,
-                      StretchWidth(edges, spot.x, spot.y), rings.XScale()};
+    LabelPoint point{static_cast<std::int32_t>(spot.x + rings.OriginX()),
+                     static_cast<std::int32_t>(spot.y + rings.OriginY()), spot.distance,
+                     StretchWidth(edges, spot.x, spot.y), rings.XScale()};
+    if constexpr (!Norm::kEuclidean) {
+        point.boxWidth = 2 * norm.AlongX(spot.distance);
+        point.boxHeight = 2 * norm.AlongY(spot.distance);
+    }
+    return point;
 }
 
 std::optional<LabelPoint> LabelFinder::Find() {
     // A set framed by an earlier search starts again from the grid.
     rings_.SetXScale(1);
     search_->tree.Build(rings_);
-    return search_->FindWith(rings_, search_->tree, gridPerDegree_, [this] { search_->tree.Build(rings_); });
+    return search_->FindWith(rings_, search_->tree, CircleNorm{}, gridPerDegree_,
+                             [this] { search_->tree.Build(rings_); });
 }
 
 std::optional<LabelPoint> LabelFinder::FindByEveryEdge() {
     rings_.SetXScale(1);
-    return search_->FindWith(rings_, EveryEdge(rings_), gridPerDegree_, [] {});
+    return search_->FindWith(rings_, EveryEdge(rings_), CircleNorm{}, gridPerDegree_, [] {});
+}
+
+std::optional<LabelPoint> LabelFinder::FindBox(LabelBox box) {
+    rings_.SetXScale(1);
+    search_->tree.Build(rings_);
+    return search_->FindWith(rings_, search_->tree, BoxNorm(box.width, box.height), gridPerDegree_,
+                             [this] { search_->tree.Build(rings_); });
+}
+
+std::optional<LabelPoint> LabelFinder::FindBoxByEveryEdge(LabelBox box) {
+    rings_.SetXScale(1);
+    return search_->FindWith(rings_, EveryEdge(rings_), BoxNorm(box.width, box.height), gridPerDegree_, [] {});
 }
 
 }  // namespace kernmark

@@ -1,8 +1,9 @@
 #pragma once
 // Where a map's label or symbol sits best in a polygon shape: in the piece
 // of its region with the largest area (the mainland, not an island), at the
-// centre of the largest circle that fits in that piece, on the grid, and
-// strictly inside: never on an edge, never in a hole, checked exactly.
+// centre of the largest circle that fits in that piece (or, for a text
+// label, of the largest box of its shape), on the grid, and strictly
+// inside: never on an edge, never in a hole, checked exactly.
 //
 // The region is the even-odd rule over all of the shape's rings, as for the
 // table; every edge of the shape is a wall the circle may not cross, even
@@ -38,6 +39,14 @@ struct LabelPoint {
     // What x was multiplied by to measure the clearance: 1 in the plane, the
     // cosine of the piece's middle latitude on the ground.
     double xScale = 1;
+    // Of the box search: the sides of the largest box of the label's shape
+    // centred at the point, in grid units; 0 for the circle's.
+    double boxWidth = 0, boxHeight = 0;
+};
+
+// A text label's shape for the box search: its width to its height, both > 0.
+struct LabelBox {
+    double width, height;
 };
 
 class LabelFinder {
@@ -62,6 +71,13 @@ public:
     // The same, asking every edge each time: the reference Find must agree
     // with, point for point.
     std::optional<LabelPoint> FindByEveryEdge();
+
+    // Where the largest axis-parallel box of the shape `box`, centred on the
+    // point, fits in the largest piece (holes are walls), and that box; the
+    // same search with the box's distance in place of the circle's. Its
+    // `clearance` is the box's distance: the half-sides over w and h.
+    std::optional<LabelPoint> FindBox(LabelBox box);
+    std::optional<LabelPoint> FindBoxByEveryEdge(LabelBox box);
 
 private:
     struct Search;

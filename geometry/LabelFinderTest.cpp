@@ -312,5 +312,236 @@ TEST(LabelFinder, TheGroundFrameShortensLongitude) {
     EXPECT_EQ(label->xScale, 1);
 }
 
+// The box search. Its reference distance is worked out its own way: the
+// box of half-sides w s, h s around p meets a segment where clipping the
+// segment to it leaves something (Liang and Barsky's clipping), and s is
+// found by halving the interval, in long double.
+bool BoxMeetsSegment(long double px, long double py, long double hw, long double hh, const P& a, const P& b) {
+    long double t0 = 0, t1 = 1;
+    const long double dx = b.x - a.x, dy = b.y - a.y;
+    const long double p[4] = {-dx, dx, -dy, dy};
+    const long double q[4] = {a.x - (px - hw), (px + hw) - a.x, a.y - (py - hh), (py + hh) - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const long double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// The largest s for which the box of half-sides w s, h s around (x, y) meets no edge.
+double BoxClearance(const Shape& shape, double w, double h, std::int64_t x, std::int64_t y) {
+    long double lo = 0, hi = 1e10;
+    auto meets = [&](long double s) {
+        for (const Ring& ring : shape)
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+                if (BoxMeetsSegment(x, y, w * s, h * s, ring[i], ring[i + 1])) return true;
+        return false;
+    };
+    for (int k = 0; k < 200; ++k) {
+        const long double mid = (lo + hi) / 2;
+        (meets(mid) ? hi : lo) = mid;
+    }
+    return static_cast<double>(lo);
+}
+
+struct KnownBox {
+    const char* name;
+    Shape shape;
+    double boxWidth, boxHeight;           // the largest 3:1 box in the largest piece
+    std::int64_t minX, minY, maxX, maxY;  // where its centre must lie
+};
+
+std::vector<KnownBox> KnownBoxes() {
+    // clang-format off
+    return {
+        {"rectangle", {Rectangle(0, 0, 30000, 2000)}, 6000, 2000, 3000, 990, 27000, 1010},
+        {"square: as wide as it is", {Rectangle(0, 0, 9000, 9000)}, 9000, 3000, 4490, 1500, 4510, 7500},
+        {"L: along the arm, not in the corner",
+         {{{0, 0}, {0, 30000}, {3000, 30000}, {3000, 3000}, {30000, 3000}, {30000, 0}, {0, 0}}}, 9000, 3000, 4500, 1490, 25500, 1510},
+        {"strip with a bulge: the circle's centre is in the bulge, the box stays in the strip",
+         {{{0, 0}, {0, 2000}, {28000, 2000}, {28000, 10000}, {32000, 10000}, {32000, 2000}, {60000, 2000}, {60000, 0}, {0, 0}}},
+         6000, 2000, 3000, 990, 57000, 1010},
+        {"cross: along the bar through the middle",
+         {{{12000, 0}, {12000, 12000}, {0, 12000}, {0, 18000}, {12000, 18000}, {12000, 30000}, {18000, 30000},
+           {18000, 18000}, {30000, 18000}, {30000, 12000}, {18000, 12000}, {18000, 0}, {12000, 0}}},
+         18000, 6000, 9000, 14990, 21000, 15010},
+        {"ring with a hole: in a band, the hole a wall",
+         {Rectangle(0, 0, 30000, 30000), Rectangle(6000, 6000, 24000, 24000)}, 18000, 6000, 9000, 2990, 21000, 27010},
+        {"comb: along the spine, not in a tooth", Comb(5, 3000, 20000), 9000, 3000, 4500, 1490, 22500, 1510},
+        {"island group: the largest island, though the squarer one holds a larger box",
+         {Rectangle(0, 0, 60000, 3000), Rectangle(70000, 0, 83000, 13000)}, 9000, 3000, 4500, 1490, 55500, 1510},
+    };
+    // clang-format on
+}
+
+TEST(LabelFinderBox, FindsTheLargestBoxOfTheLabelsShapeInTheLargestPiece) {
+    LabelFinder finder;
+    for (const KnownBox& c : KnownBoxes()) {
+        SCOPED_TRACE(c.name);
+        Load(finder, c.shape);
+        const std::optional<LabelPoint> box = finder.FindBox({3, 1});
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(StrictlyInsideShape(c.shape, box->x, box->y));
+        // Past either end of a ridge, by as much as the tolerance lets the box shrink.
+        const auto slack = static_cast<std::int64_t>(c.boxWidth / 1024);
+        EXPECT_GE(box->x, c.minX - slack);
+        EXPECT_LE(box->x, c.maxX + slack);
+        EXPECT_GE(box->y, c.minY);
+        EXPECT_LE(box->y, c.maxY);
+        // Its shape, and its size within 1/1024 of the largest, never above it.
+        EXPECT_DOUBLE_EQ(box->boxWidth, 3 * box->boxHeight);
+        EXPECT_GE(box->boxWidth, c.boxWidth * (1 - 1.0 / 1024) - 1);
+        EXPECT_LE(box->boxWidth, c.boxWidth + 1e-6);
+        EXPECT_NEAR(box->boxHeight / 2, BoxClearance(c.shape, 3, 1, box->x, box->y), 1e-6 * c.boxHeight);
+    }
+}
+
+TEST(LabelFinderBox, TheShapeOfTheBoxDecidesWhereItGoes) {
+    // The strip with the bulge: a box as tall as wide goes where the circle
+    // does, into the bulge, and a box taller than wide still more so.
+    const Shape bulge{{{0, 0},
+                       {0, 2000},
+                       {28000, 2000},
+                       {28000, 10000},
+                       {32000, 10000},
+                       {32000, 2000},
+                       {60000, 2000},
+                       {60000, 0},
+                       {0, 0}}};
+    LabelFinder finder;
+    Load(finder, bulge);
+    const std::optional<LabelPoint> circle = finder.Find();
+    ASSERT_TRUE(circle);
+    EXPECT_GT(circle->y, 2000);
+    // clang-format off
+    const struct { LabelBox box; bool inTheBulge; double width; } cases[] = {
+        {{3, 1}, false, 6000},
+        {{1, 1}, true, 4000},
+        {{1, 3}, true, 10000.0 / 3},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box.width) + ":" + std::to_string(c.box.height));
+        const std::optional<LabelPoint> box = finder.FindBox(c.box);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->y > 2000 || (box->x > 28000 && box->x < 32000 && box->boxHeight > 2000), c.inTheBulge);
+        EXPECT_GE(box->boxWidth, c.width * (1 - 1.0 / 1024) - 1);
+        EXPECT_LE(box->boxWidth, c.width + 1e-6);
+        EXPECT_NEAR(box->boxWidth / box->boxHeight, c.box.width / c.box.height, 1e-12);
+    }
+}
+
+TEST(LabelFinderBox, NoGridPointOfAFineSweepHoldsAMuchLargerBox) {
+    // Every hundredth of the shape's box, on both axes: the box found is
+    // within the search's tolerance of the best of them.
+    const std::vector<std::pair<std::string, Shape>> shapes = {
+        {"triangle", {{{0, 0}, {2000, 3000}, {4000, 0}, {0, 0}}}},
+        {"star", {ShapeMaker(7).Star(0, 0, 800, 2000, 9)}},
+        {"ring with an off-centre hole", {Rectangle(0, 0, 3000, 2000), Rectangle(500, 400, 1500, 1200)}},
+    };
+    LabelFinder finder;
+    for (const auto& [name, shape] : shapes) {
+        SCOPED_TRACE(name);
+        Load(finder, shape);
+        const std::optional<LabelPoint> box = finder.FindBox({5, 2});
+        ASSERT_TRUE(box);
+        std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+        for (const Ring& ring : shape)
+            for (const P& p : ring) {
+                minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+                maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+            }
+        double best = 0;
+        for (int i = 1; i < 100; ++i)
+            for (int j = 1; j < 100; ++j) {
+                const std::int64_t x = minX + (maxX - minX) * i / 100;
+                const std::int64_t y = minY + (maxY - minY) * j / 100;
+                if (StrictlyInsideShape(shape, x, y)) best = std::max(best, BoxClearance(shape, 2.5, 1, x, y));
+            }
+        EXPECT_GE(box->boxHeight / 2, best * (1 - 1.0 / 1024) - 0.5);
+        EXPECT_NEAR(box->boxHeight / 2, BoxClearance(shape, 2.5, 1, box->x, box->y), 1e-6 * box->boxHeight);
+    }
+}
+
+void ExpectSameBoxBothWays(LabelFinder& finder, const Shape& shape, LabelBox aspect) {
+    Load(finder, shape);
+    const std::optional<LabelPoint> fast = finder.FindBox(aspect);
+    const std::optional<LabelPoint> plain = finder.FindBoxByEveryEdge(aspect);
+    ASSERT_EQ(fast.has_value(), plain.has_value());
+    if (!fast) return;
+    EXPECT_EQ(fast->x, plain->x);
+    EXPECT_EQ(fast->y, plain->y);
+    EXPECT_EQ(fast->clearance, plain->clearance);
+    EXPECT_EQ(fast->boxWidth, plain->boxWidth);
+    EXPECT_EQ(fast->stretchWidth, plain->stretchWidth);
+    EXPECT_TRUE(StrictlyInsideShape(shape, fast->x, fast->y));
+    const double unit = std::min(aspect.width, aspect.height);
+    EXPECT_NEAR(fast->boxHeight / 2,
+                BoxClearance(shape, aspect.width / unit, aspect.height / unit, fast->x, fast->y) * aspect.height / unit,
+                1e-6 * std::max(1.0, fast->boxHeight));
+}
+
+TEST(LabelFinderBox, TheTreeAgreesWithEveryEdgeOnAdversarialAndRandomShapes) {
+    LabelFinder finder;
+    for (const LabelBox aspect : {LabelBox{3, 1}, LabelBox{1, 4}}) {
+        for (const auto& [name, shape] : AdversarialShapes()) {
+            SCOPED_TRACE(name);
+            ExpectSameBoxBothWays(finder, shape, aspect);
+        }
+        ShapeMaker maker(20270102);
+        for (int i = 0; i < 1000; ++i) {
+            SCOPED_TRACE("random shape " + std::to_string(i));
+            ExpectSameBoxBothWays(finder, maker.Any(), aspect);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(LabelFinder, TheMiddleOfAStretchOfBestPoints) {
+    // Along a ridge of equal distances every point is as good as the
+    // tolerance tells: the middle of them, not an end, for the circle and
+    // the box alike. The strip has a small step at one end, whose corner is
+    // a hair better than the ridge.
+    const std::int64_t u = 1000000;
+    const Shape rectangle{Rectangle(0, 0, 10 * u, 2 * u)};
+    const Shape stepped{{{0, 0}, {0, 5 * u / 2}, {u, 5 * u / 2}, {u, 2 * u}, {10 * u, 2 * u}, {10 * u, 0}, {0, 0}}};
+    const Shape cross = KnownBoxes()[4].shape;
+    // clang-format off
+    const struct {
+        const char* name;
+        const Shape& shape;
+        bool box;
+        double x, y, within;
+    } cases[] = {
+        {"rectangle, circle",     rectangle, false, 5.0 * u, 1.0 * u, 0.01 * u},
+        {"rectangle, box",        rectangle, true,  5.0 * u, 1.0 * u, 0.01 * u},
+        {"stepped strip, circle", stepped,   false, 5.0 * u, 1.0 * u, 0.05 * u},
+        {"stepped strip, box",    stepped,   true,  5.0 * u, 1.0 * u, 0.05 * u},
+        {"cross, box",            cross,     true,  15000,   15000,   150},
+    };
+    // clang-format on
+    LabelFinder finder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(finder, c.shape);
+        const std::optional<LabelPoint> point = c.box ? finder.FindBox({3, 1}) : finder.Find();
+        ASSERT_TRUE(point);
+        EXPECT_NEAR(point->x, c.x, c.within);
+        EXPECT_NEAR(point->y, c.y, c.within);
+        const std::optional<LabelPoint> plain = c.box ? finder.FindBoxByEveryEdge({3, 1}) : finder.FindByEveryEdge();
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(point->x, plain->x);
+        EXPECT_EQ(point->y, plain->y);
+    }
+}
+
 }  // namespace
 }  // namespace kernmark

@@ -1,6 +1,8 @@
 // The label point against GEOS's maximum inscribed circle of the shape's
 // largest piece, on shapes named for what makes them hard: the point must
 // be strictly inside that piece, and its circle at least 0.99 of GEOS's.
+// The box placement's box, drawn as a polygon, must lie within that piece
+// by GEOS, and touch its boundary (it is the largest at its point).
 
 #include <geos_c.h>
 #include <gtest/gtest.h>
@@ -147,6 +149,24 @@ public:
     Geos& operator=(const Geos&) = delete;
 
     // The radius of GEOS's maximum inscribed circle of the piece, at the tolerance given.
+    // Whether the rectangle of centre (x, y) and half-sides hw, hh lies within the piece.
+    bool BoxWithin(const Rings& rings, const std::vector<std::size_t>& piece, double x, double y, double hw,
+                   double hh) {
+        std::vector<GEOSGeometry*> holes;
+        for (std::size_t k = 1; k < piece.size(); ++k) holes.push_back(LinearRing(rings[piece[k]]));
+        GEOSGeometry* polygon = GEOSGeom_createPolygon_r(ctx_, LinearRing(rings[piece[0]]), holes.data(),
+                                                         static_cast<unsigned>(holes.size()));
+        GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx_, 5, 2);
+        const double corners[5][2] = {
+            {x - hw, y - hh}, {x + hw, y - hh}, {x + hw, y + hh}, {x - hw, y + hh}, {x - hw, y - hh}};
+        for (unsigned i = 0; i < 5; ++i) GEOSCoordSeq_setXY_r(ctx_, seq, i, corners[i][0], corners[i][1]);
+        GEOSGeometry* box = GEOSGeom_createPolygon_r(ctx_, GEOSGeom_createLinearRing_r(ctx_, seq), nullptr, 0);
+        const bool within = GEOSWithin_r(ctx_, box, polygon) == 1;
+        GEOSGeom_destroy_r(ctx_, box);
+        GEOSGeom_destroy_r(ctx_, polygon);
+        return within;
+    }
+
     double InscribedRadius(const Rings& rings, const std::vector<std::size_t>& piece, double tolerance) {
         std::vector<GEOSGeometry*> holes;
         for (std::size_t k = 1; k < piece.size(); ++k) holes.push_back(LinearRing(rings[piece[k]]));
@@ -194,6 +214,31 @@ TEST(LabelQuality, AtLeastNinetyNineHundredthsOfGeosCircleInTheLargestPiece) {
                          geos.InscribedRadius(shape.rings, shape.largestPiece, label->clearance * 1e-4);
         EXPECT_GE(q, 0.99);
         EXPECT_LE(q, 1.0 + 1e-6);
+    }
+}
+
+TEST(LabelQuality, EveryBoxLiesWithinTheLargestPieceAndTouchesItsBoundary) {
+    Geos geos;
+    LabelFinder finder;
+    for (const NamedShape& shape : Shapes()) {
+        for (const LabelBox aspect : {LabelBox{3, 1}, LabelBox{1, 2}}) {
+            SCOPED_TRACE(shape.name + ", " + std::to_string(aspect.width) + ":" + std::to_string(aspect.height));
+            RingSet& rings = finder.Rings();
+            rings.Clear();
+            for (const Ring& ring : shape.rings) {
+                for (const P& p : ring) rings.AddVertex(static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y));
+                rings.EndRing();
+            }
+            const std::optional<LabelPoint> box = finder.FindBox(aspect);
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(StrictlyInsideRings(shape.rings, shape.largestPiece, box->x, box->y));
+            const auto x = static_cast<double>(box->x), y = static_cast<double>(box->y);
+            const double hw = box->boxWidth / 2, hh = box->boxHeight / 2;
+            // The box itself, a hair smaller for the rounding of its sides;
+            // a hundredth larger, it no longer fits: it is the largest there.
+            EXPECT_TRUE(geos.BoxWithin(shape.rings, shape.largestPiece, x, y, hw * (1 - 1e-9), hh * (1 - 1e-9)));
+            EXPECT_FALSE(geos.BoxWithin(shape.rings, shape.largestPiece, x, y, hw * 1.01, hh * 1.01));
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "ClearanceNorm.h"
+
 namespace kernmark {
 
 namespace {
@@ -99,7 +101,67 @@ __attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const dou
     return MeasureRest(ax, ay, dx, dy, inverse, k, n, px, py, squared, least);
 }
 
+// The lanes' BoxNorm::At: t clamped as "t > 0 ? t : 0" and "t < 1 ? t : 1"
+// (maxpd and minpd pick so), then the larger of the two absolute values.
+__attribute__((target("avx2"))) inline __m256d BoxAt(__m256d ux, __m256d uy, __m256d vx, __m256d vy, __m256d t) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    t = _mm256_min_pd(_mm256_max_pd(t, _mm256_setzero_pd()), _mm256_set1_pd(1.0));
+    const __m256d x = _mm256_andnot_pd(sign, _mm256_add_pd(ux, _mm256_mul_pd(t, vx)));
+    const __m256d y = _mm256_andnot_pd(sign, _mm256_add_pd(uy, _mm256_mul_pd(t, vy)));
+    // std::max(x, y) is "x < y ? y : x"; maxpd gives y unless x > y: the same value either way.
+    return _mm256_max_pd(x, y);
+}
+
 }  // namespace
+
+__attribute__((target("avx2"))) double NearEdges::MeasureBoxesByAvx2(const BoxNorm& norm, std::uint32_t begin,
+                                                                     std::uint32_t end, double px, double py,
+                                                                     double* squared, double enough) const {
+    const __m256d x = _mm256_set1_pd(px);
+    const __m256d y = _mm256_set1_pd(py);
+    const __m256d iw = _mm256_set1_pd(norm.InverseW());
+    const __m256d ih = _mm256_set1_pd(norm.InverseH());
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d stop = _mm256_set1_pd(enough);
+    __m256d least4 = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    const std::uint32_t n = end - begin;
+    std::uint32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const std::uint32_t at = begin + k;
+        const __m256d ux = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(ax_.data() + at), x), iw);
+        const __m256d uy = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(ay_.data() + at), y), ih);
+        const __m256d vx = _mm256_mul_pd(_mm256_loadu_pd(dx_.data() + at), iw);
+        const __m256d vy = _mm256_mul_pd(_mm256_loadu_pd(dy_.data() + at), ih);
+        // std::min(a, b) is "b < a ? b : a"; minpd gives b unless a < b: the same value either way.
+        __m256d least = _mm256_min_pd(BoxAt(ux, uy, vx, vy, zero), BoxAt(ux, uy, vx, vy, one));
+        const __m256d apart = _mm256_sub_pd(vx, vy);
+        const __m256d atApart = BoxAt(ux, uy, vx, vy, _mm256_div_pd(_mm256_sub_pd(uy, ux), apart));
+        least = _mm256_blendv_pd(least, _mm256_min_pd(least, atApart), _mm256_cmp_pd(apart, zero, _CMP_NEQ_UQ));
+        const __m256d together = _mm256_add_pd(vx, vy);
+        const __m256d atTogether = BoxAt(
+            ux, uy, vx, vy, _mm256_div_pd(_mm256_xor_pd(_mm256_add_pd(ux, uy), _mm256_set1_pd(-0.0)), together));
+        least = _mm256_blendv_pd(least, _mm256_min_pd(least, atTogether), _mm256_cmp_pd(together, zero, _CMP_NEQ_UQ));
+        const __m256d d = _mm256_mul_pd(least, least);
+        _mm256_storeu_pd(squared + k, d);
+        least4 = _mm256_min_pd(least4, d);
+        if (_mm256_movemask_pd(_mm256_cmp_pd(d, stop, _CMP_LE_OQ)) != 0) {
+            double lanes[4];
+            _mm256_storeu_pd(lanes, d);
+            return FirstWithin(lanes, enough);
+        }
+    }
+    double lanes[4];
+    _mm256_storeu_pd(lanes, least4);
+    double result = lanes[0];
+    for (const double v : lanes) result = v < result ? v : result;
+    for (; k < n; ++k) {
+        const std::uint32_t at = begin + k;
+        squared[k] = norm.EdgeSquared({ax_[at], ay_[at], dx_[at], dy_[at], inverse_[at]}, px, py);
+        result = squared[k] < result ? squared[k] : result;
+    }
+    return result;
+}
 
 double NearEdges::Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
                           double enough) const {

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "EdgeMath.h"
 #include "RingSet.h"
 
 namespace kernmark {
+
+class BoxNorm;
 
 class NearEdges {
 public:
@@ -71,6 +74,32 @@ public:
     // once, the rest unmeasured: the caller drops such a cell unseen.
     double Measure(std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
                    double enough = -1) const;
+
+    // The same in the label search's norm (ClearanceNorm.h): the circle's
+    // by the SIMD lanes above; another one by its own per-edge arithmetic,
+    // one entry at a time, the values the walk over every edge computes.
+    template <typename Norm>
+    double Measure(const Norm& norm, std::uint32_t begin, std::uint32_t end, double px, double py, double* squared,
+                   double enough = -1) const {
+        if constexpr (Norm::kEuclidean) {
+            return Measure(begin, end, px, py, squared, enough);
+        } else {
+            if (avx2_) return MeasureBoxesByAvx2(norm, begin, end, px, py, squared, enough);
+            double least = std::numeric_limits<double>::infinity();
+            for (std::uint32_t k = begin; k < end; ++k) {
+                const double d = norm.EdgeSquared({ax_[k], ay_[k], dx_[k], dy_[k], inverse_[k]}, px, py);
+                squared[k - begin] = d;
+                least = d < least ? d : least;
+                if (least <= enough) return least;
+            }
+            return least;
+        }
+    }
+
+    // The box's distance four entries at a time, each lane performing
+    // BoxNorm::EdgeSquared's operations in its order and precision.
+    double MeasureBoxesByAvx2(const BoxNorm& norm, std::uint32_t begin, std::uint32_t end, double px, double py,
+                              double* squared, double enough) const;
 
 private:
     // The arrays only grow, and only in steps, so that a search soon stops allocating.

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/ClearanceNorm.h"
 #include "geometry/EdgeMath.h"
 
 namespace kernmark {
@@ -48,6 +49,49 @@ TEST(NearEdges, EachWidthMeasuresAsTheScalarDistanceDoes) {
                 // just below it, the least itself.
                 ASSERT_LE(near.Measure(0, n, px, py, squared.data(), least), least);
                 ASSERT_EQ(near.Measure(0, n, px, py, squared.data(), std::nextafter(least, -1.0)), least);
+            }
+        }
+    }
+}
+
+TEST(NearEdges, TheBoxsDistanceIsBoxNormsBitForBit) {
+    // The same for the box's distance: the AVX2 lanes and the scalar loop
+    // both give BoxNorm::EdgeSquared's value, axis-parallel edges and
+    // edges along the box's diagonals (where its candidates divide by
+    // nothing) among them.
+    std::mt19937_64 rng(29);
+    std::uniform_int_distribution<int> grid(-100000, 100000);
+    std::uniform_real_distribution<double> point(-120000, 120000);
+    std::vector<bool> widths = {false};
+    if (__builtin_cpu_supports("avx2")) widths.push_back(true);
+    for (const BoxNorm norm : {BoxNorm(3, 1), BoxNorm(1, 2.5)}) {
+        for (const bool avx2 : widths) {
+            NearEdges near(avx2);
+            for (std::uint32_t n = 0; n <= 11; ++n) {
+                near.Clear();
+                std::vector<RingSet::Edge> edges;
+                for (std::uint32_t k = 0; k < n; ++k) {
+                    const double ax = grid(rng), ay = grid(rng);
+                    double dx = k % 5 == 0 ? 0 : grid(rng) - ax;
+                    double dy = k % 7 == 1 ? 0 : grid(rng) - ay;
+                    if (k % 4 == 3) dy = (k % 8 == 3 ? 1 : -1) * dx * norm.H() / norm.W();  // a diagonal of the box
+                    edges.push_back({ax, ay, dx, dy, InverseSquaredLength(dx, dy)});
+                    near.Append(edges.back(), k, 0);
+                }
+                for (int trial = 0; trial < 50; ++trial) {
+                    const double px = point(rng), py = point(rng);
+                    std::vector<double> squared(n);
+                    double least = INFINITY;
+                    const double got = near.Measure(norm, 0, n, px, py, squared.data());
+                    for (std::uint32_t k = 0; k < n; ++k) {
+                        const double d = norm.EdgeSquared(edges[k], px, py);
+                        ASSERT_EQ(squared[k], d) << (avx2 ? "AVX2" : "scalar") << ", edge " << k << " of " << n;
+                        least = std::min(least, d);
+                    }
+                    ASSERT_EQ(got, least);
+                    ASSERT_LE(near.Measure(norm, 0, n, px, py, squared.data(), least), least);
+                    ASSERT_EQ(near.Measure(norm, 0, n, px, py, squared.data(), std::nextafter(least, -1.0)), least);
+                }
             }
         }
     }

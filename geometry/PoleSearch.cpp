@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "BestMiddle.h"
 #include "CellBound.h"
 #include "EdgeMath.h"
 #include "EdgeTree.h"
@@ -16,7 +17,6 @@ namespace kernmark {
 
 namespace {
 
-constexpr double kSqrt2 = 1.4142135623730951;
 // A long thin piece is covered by cells no smaller than its length over
 // this, so that it starts with few cells; they split where it matters.
 constexpr double kMostCellsAcross = 64;
@@ -28,8 +28,8 @@ constexpr std::uint32_t kMoreCellsPerEdge = 16;
 
 }  // namespace
 
-template <EdgeSource Edges>
-bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out) {
+template <EdgeSource Edges, typename Norm>
+bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRings, GridSpot& out) {
     const RingSet& rings = edges.Rings();
     const RingSet::Box b = rings.PieceBounds(pieceRings);
     const double width = b.maxX - b.minX;
@@ -45,7 +45,7 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
     SearchSpot best{0, 0, -std::numeric_limits<double>::infinity()};
     ForEachSeed(edges, pieceRings, b.minY, b.maxY, crossings_, spans_, [&](double x, double y) {
         Cell c{};
-        if (MakeCell(edges, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
+        if (MakeCell(edges, norm, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
             best = {x, y, c.distance};
     });
     // A centre takes the place of the best only where it is better by a
@@ -59,17 +59,20 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
         return c.potential - best.distance > PoleSearch::Tolerance(best.distance);
     };
 
-    const double side = std::max(std::min(width, height), std::max(width, height) / kMostCellsAcross);
-    const auto across = static_cast<int>(std::ceil(width / side));
-    const auto down = static_cast<int>(std::ceil(height / side));
+    // The piece's extent in the norm's units, in which the cells are square.
+    const double wide = width / norm.AlongX(1.0);
+    const double high = height / norm.AlongY(1.0);
+    const double side = std::max(std::min(wide, high), std::max(wide, high) / kMostCellsAcross);
+    const auto across = static_cast<int>(std::ceil(wide / side));
+    const auto down = static_cast<int>(std::ceil(high / side));
     for (int i = 0; i < across; ++i)
         for (int j = 0; j < down; ++j) {
             Cell c{};
-            if (!MakeCell(edges, pieceRings, nullptr, b.minX + (i + 0.5) * side, b.minY + (j + 0.5) * side, side / 2,
-                          best.distance, c))
+            if (!MakeCell(edges, norm, pieceRings, nullptr, b.minX + norm.AlongX((i + 0.5) * side),
+                          b.minY + norm.AlongY((j + 0.5) * side), side / 2, best.distance, c))
                 continue;
             improve(c);
-            KeepNearEdges(edges, nullptr, c);
+            KeepNearEdges(edges, norm, nullptr, c);
             Push(c);
         }
 
@@ -84,7 +87,7 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
         // is done with; one it brings below another cell waits its turn.
         if (!c.bounded && c.distance > 0) {
             c.bounded = true;
-            c.potential = std::min(c.potential, Bound(edges, c));
+            c.potential = std::min(c.potential, Bound(edges, norm, c));
             if (!worthSplitting(c)) continue;
             if (!queue_.empty() && c.potential < queue_.front().potential) {
                 Push(c);
@@ -94,15 +97,17 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
         const double half = c.half / 2;
         for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
             Cell child{};
-            if (!MakeCell(edges, pieceRings, &c, c.x + sx * half, c.y + sy * half, half, best.distance, child))
+            if (!MakeCell(edges, norm, pieceRings, &c, c.x + sx * norm.AlongX(half), c.y + sy * norm.AlongY(half), half,
+                          best.distance, child))
                 continue;
             improve(child);
             if (!worthSplitting(child)) continue;
-            KeepNearEdges(edges, &c, child);
+            KeepNearEdges(edges, norm, &c, child);
             Push(child);
         }
     }
-    return SnapToGrid(edges, pieceRings, best, b.minY, b.maxY, crossings_, spans_, out);
+    best = MiddleOfTheBest(edges, norm, pieceRings, best, Tolerance(best.distance), found_);
+    return SnapToGrid(edges, norm, pieceRings, best, b.minY, b.maxY, crossings_, spans_, out);
 }
 
 // A cell is of use only where a point of it may beat the best centre by
@@ -121,33 +126,33 @@ bool PoleSearch::Find(const Edges& edges, const char* pieceRings, GridSpot& out)
 //   centre is farther from every edge than the cell's centre is from it
 //   (and by a grid unit more, so that the parent's own side was read
 //   reliably): nothing can cross the way between them.
-template <EdgeSource Edges>
-bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y,
-                          double half, double best, Cell& cell) {
-    const double reach = best + PoleSearch::Tolerance(best) - half * kSqrt2;
+template <EdgeSource Edges, typename Norm>
+bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* pieceRings, const Cell* parent, double x,
+                          double y, double half, double best, Cell& cell) {
+    const double reach = best + PoleSearch::Tolerance(best) - norm.Radius(half);
     const double enough = reach > 0 ? reach * reach : -1;
     ++made_;
     const bool fromParent = Edges::kKeepsNearEdges && parent && parent->hasEdges;
     double squared = std::numeric_limits<double>::infinity();
     if (fromParent) {
         measured_.resize(parent->edgesEnd - parent->edgesBegin);
-        squared = near_.Measure(parent->edgesBegin, parent->edgesEnd, x, y, measured_.data(), enough);
+        squared = near_.Measure(norm, parent->edgesBegin, parent->edgesEnd, x, y, measured_.data(), enough);
         if (squared <= enough) return false;
     } else {
-        squared = edges.NearestSquared(x, y, enough);
+        squared = edges.Nearest(norm, x, y, enough);
         if (squared <= enough) return false;
     }
     const double d = std::sqrt(squared);
     bool inside;
     if (Edges::kKeepsNearEdges && parent &&
-        std::fabs(parent->distance) > (std::fabs(parent->x - x) + std::fabs(parent->y - y)) + 1) {
+        std::fabs(parent->distance) > norm.Apart(parent->x - x, parent->y - y) + 1) {
         inside = parent->distance > 0;
     } else {
         const Parity p = ParityAt(edges, x, y, pieceRings);
         inside = p.region && p.piece;
     }
     const double distance = inside ? d : -d;
-    cell = {x, y, half, distance, distance + half * kSqrt2, made_, 0, 0, false, false};
+    cell = {x, y, half, distance, distance + norm.Radius(half), made_, 0, 0, false, false};
     return true;
 }
 
@@ -158,15 +163,15 @@ bool PoleSearch::MakeCell(const Edges& edges, const char* pieceRings, const Cell
 // come from the cell's near edges, the tree or the walk over every edge.
 // Infinite (no better bound) where more lie that near: a cell that large
 // for its edges gains little by it.
-template <EdgeSource Edges>
-double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
+template <EdgeSource Edges, typename Norm>
+double PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell) {
     constexpr int kMostBoundEdges = 16;
     const RingSet& rings = edges.Rings();
     const double x = cell.x;
     const double y = cell.y;
     const double half = cell.half;
     const double d = cell.distance;
-    const double reach = d + 2 * half * kSqrt2;
+    const double reach = d + 2 * norm.Radius(half);
     const double within = reach * reach;
     // The four nearest so far, in order.
     Nearby nearest[4];
@@ -198,10 +203,10 @@ double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
         edges.ForEachEdge(
             [&](double minX, double minY, double maxX, double maxY) {
                 return count <= kMostBoundEdges &&
-                       BoxMayBeNearer(DistanceSquaredToBox(minX, minY, maxX, maxY, x, y), within);
+                       BoxMayBeNearer(norm.BoxSquared(minX, minY, maxX, maxY, x, y), within);
             },
             [&](std::uint32_t i, int) {
-                if (count <= kMostBoundEdges) take(rings.DistanceSquaredToEdge(i, x, y), i);
+                if (count <= kMostBoundEdges) take(norm.EdgeSquared(rings.EdgeFrom(i), x, y), i);
             });
     }
     if (count > kMostBoundEdges) return std::numeric_limits<double>::infinity();
@@ -210,7 +215,7 @@ double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
     for (int j = 0; j < k; ++j) {
         const double distance = std::sqrt(nearest[j].squared);
         if (!(distance > 0)) return std::numeric_limits<double>::infinity();
-        bounds[n++] = EdgeBoundOver(rings.EdgeFrom(nearest[j].edge), distance, x, y, half);
+        bounds[n++] = norm.BoundOver(rings.EdgeFrom(nearest[j].edge), distance, x, y, half);
     }
     return n > 0 ? CellBound(bounds, n, half) : std::numeric_limits<double>::infinity();
 }
@@ -221,20 +226,20 @@ double PoleSearch::Bound(const Edges& edges, const Cell& cell) {
 // distance(c) + 2 * half diagonal of c (and a margin for rounding, which the
 // plain walk is not subject to). Taken from the parent's near edges, or from
 // the tree; none kept (the cell asks the tree) where there would be many.
-template <EdgeSource Edges>
-void PoleSearch::KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell) {
+template <EdgeSource Edges, typename Norm>
+void PoleSearch::KeepNearEdges(const Edges& edges, const Norm& norm, const Cell* parent, Cell& cell) {
     if constexpr (!Edges::kKeepsNearEdges) {
         return;
     } else {
-        const double reach = std::fabs(cell.distance) + 2 * cell.half * kSqrt2;
+        const double reach = std::fabs(cell.distance) + 2 * norm.Radius(cell.half);
         const double within = reach * reach * (1 + 0x1p-30) + 0x1p-12;
         cell.edgesBegin = near_.Size();
         if (parent && parent->hasEdges) {
             near_.AppendCopies(parent->edgesBegin, parent->edgesEnd, measured_.data(), within);
         } else {
-            if (!EdgesWithin(edges, cell.x, cell.y, within, kMostNearEdges, found_)) return;
+            if (!EdgesWithin(edges, norm, cell.x, cell.y, within, kMostNearEdges, found_)) return;
             for (const std::uint32_t i : found_)
-                near_.Append(edges.Rings().EdgeFrom(i), i, edges.Rings().DistanceSquaredToEdge(i, cell.x, cell.y));
+                near_.Append(edges.Rings().EdgeFrom(i), i, norm.EdgeSquared(edges.Rings().EdgeFrom(i), cell.x, cell.y));
         }
         cell.edgesEnd = near_.Size();
         cell.hasEdges = true;
@@ -266,7 +271,9 @@ PoleSearch::Cell PoleSearch::Pop() {
     return top;
 }
 
-template bool PoleSearch::Find(const EveryEdge&, const char*, GridSpot&);
-template bool PoleSearch::Find(const EdgeTree&, const char*, GridSpot&);
+template bool PoleSearch::Find(const EveryEdge&, const CircleNorm&, const char*, GridSpot&);
+template bool PoleSearch::Find(const EdgeTree&, const CircleNorm&, const char*, GridSpot&);
+template bool PoleSearch::Find(const EveryEdge&, const BoxNorm&, const char*, GridSpot&);
+template bool PoleSearch::Find(const EdgeTree&, const BoxNorm&, const char*, GridSpot&);
 
 }  // namespace kernmark

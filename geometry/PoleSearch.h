@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClearanceNorm.h"
 #include "EdgeSource.h"
 #include "GridSpot.h"
 #include "NearEdges.h"
@@ -39,15 +40,16 @@ public:
     }
 
     // The grid point of the piece (`pieceRings`, one flag per ring; null for
-    // the whole region) farthest from the edges, to within the tolerance;
-    // false when the piece holds no grid point the search can find.
-    template <EdgeSource Edges>
-    bool Find(const Edges& edges, const char* pieceRings, GridSpot& out);
+    // the whole region) farthest from the edges in `norm` (ClearanceNorm.h),
+    // to within the tolerance; false when the piece holds no grid point the
+    // search can find.
+    template <EdgeSource Edges, typename Norm>
+    bool Find(const Edges& edges, const Norm& norm, const char* pieceRings, GridSpot& out);
 
 private:
     struct Cell {
         double x, y;       // centre
-        double half;       // half the side
+        double half;       // half the side, in the norm's units
         double distance;   // signed: negative outside the piece
         double potential;  // the most any point of the cell can have
         std::uint32_t order;
@@ -58,13 +60,13 @@ private:
         bool bounded;  // its potential is already CellBound's
     };
 
-    template <EdgeSource Edges>
-    bool MakeCell(const Edges& edges, const char* pieceRings, const Cell* parent, double x, double y, double half,
-                  double best, Cell& cell);
-    template <EdgeSource Edges>
-    void KeepNearEdges(const Edges& edges, const Cell* parent, Cell& cell);
-    template <EdgeSource Edges>
-    double Bound(const Edges& edges, const Cell& cell);
+    template <EdgeSource Edges, typename Norm>
+    bool MakeCell(const Edges& edges, const Norm& norm, const char* pieceRings, const Cell* parent, double x, double y,
+                  double half, double best, Cell& cell);
+    template <EdgeSource Edges, typename Norm>
+    void KeepNearEdges(const Edges& edges, const Norm& norm, const Cell* parent, Cell& cell);
+    template <EdgeSource Edges, typename Norm>
+    double Bound(const Edges& edges, const Norm& norm, const Cell& cell);
     void Push(const Cell& cell);
     Cell Pop();
 

@@ -76,20 +76,20 @@ bool StrictlyInside(const Edges& edges, std::int64_t px, std::int64_t py, const 
     return region && (pieceRings ? piece : true);
 }
 
-// The edges (by their start vertex) whose squared distance from p is at
-// most `within`, into `found`; false, with `found` incomplete, where there
-// are more than `most` of them.
-template <EdgeSource Edges>
-bool EdgesWithin(const Edges& edges, double px, double py, double within, std::size_t most,
+// The edges (by their start vertex) whose squared distance from p, in
+// `norm` (ClearanceNorm.h), is at most `within`, into `found`; false, with
+// `found` incomplete, where there are more than `most` of them.
+template <EdgeSource Edges, typename Norm>
+bool EdgesWithin(const Edges& edges, const Norm& norm, double px, double py, double within, std::size_t most,
                  std::vector<std::uint32_t>& found) {
     found.clear();
     bool tooMany = false;
     edges.ForEachEdge(
         [&](double minX, double minY, double maxX, double maxY) {
-            return !tooMany && BoxMayBeNearer(DistanceSquaredToBox(minX, minY, maxX, maxY, px, py), within);
+            return !tooMany && BoxMayBeNearer(norm.BoxSquared(minX, minY, maxX, maxY, px, py), within);
         },
         [&](std::uint32_t i, int) {
-            if (tooMany || edges.Rings().DistanceSquaredToEdge(i, px, py) > within) return;
+            if (tooMany || norm.EdgeSquared(edges.Rings().EdgeFrom(i), px, py) > within) return;
             found.push_back(i);
             tooMany = found.size() > most;
         });

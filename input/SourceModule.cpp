@@ -12,9 +12,13 @@ bool GoesToGdal(const std::string& path) {
     std::string extension = path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const char* known : {"gpkg", "geojson", "json", "fgb", "gml", "kml", "sqlite"})
-        if (extension == known) return true;
-    return false;
+    const std::vector<std::string>& known = GdalExtensions();
+    return std::find(known.begin(), known.end(), extension) != known.end();
+}
+
+const std::vector<std::string>& GdalExtensions() {
+    static const std::vector<std::string> extensions = {"gpkg", "geojson", "json", "fgb", "gml", "kml", "sqlite"};
+    return extensions;
 }
 
 }  // namespace kernmark

@@ -36,6 +36,9 @@ struct PointRow {
     // The record whose attributes the row takes: with --group-by, its
     // group's first feature; -1 for the shape `number` itself.
     int record = -1;
+    // Under the box placement: the sides of the largest box of the label's
+    // shape around the point, in map units; none without a point.
+    std::optional<double> boxWidth = std::nullopt, boxHeight = std::nullopt;
 };
 
 struct OutputRequest {
@@ -61,6 +64,10 @@ struct OutputRequest {
     // With --group-by, the features the groups were made of, which the
     // source's records pair up with; -1 when each row is one shape.
     int groupedFeatures = -1;
+    // The layer chosen (--input-layer) from such a source of several
+    // layers, which the outputs' names carry as the table's does; "" for a
+    // source of one layer and for a shapefile.
+    std::string sourceLayer;
 };
 
 struct OutputResult {

@@ -12,9 +12,13 @@
 namespace kernmark::outputs {
 
 // "/data/city.shp" -> "/data/city_points" (with the output folder "/tmp/out",
-// "/tmp/out/city_points"); the caller adds the extension.
-inline std::string PointsBase(const std::string& shapePath, const std::string& outputFolder = {}) {
-    return PathWithoutExtension(PlacedIn(shapePath, outputFolder)) + "_points";
+// "/tmp/out/city_points"); for a layer chosen from a source of several, as
+// its table is named ("/data/city.gpkg", "roads" -> "/data/city_roads_points");
+// `layer` empty for a source of one layer. The caller adds the extension.
+inline std::string PointsBase(const std::string& sourcePath, const std::string& outputFolder = {},
+                              const std::string& layer = {}) {
+    const std::string placed = PlacedIn(sourcePath, outputFolder);
+    return (layer.empty() ? PathWithoutExtension(placed) : PathWithLayer(placed, layer)) + "_points";
 }
 
 }  // namespace kernmark::outputs

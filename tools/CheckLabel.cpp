@@ -13,6 +13,14 @@
 // circle of that piece? Prints a line per shape whose label point fails or
 // has q below 0.99, then a summary for both placements. Exit status 0 when
 // every label point is strictly inside its largest piece, 1 otherwise.
+//
+// The box placement too (3:1, or --box-aspect W:H): each box, drawn as a
+// rectangle a grid unit smaller on each side (its sides are measured to the
+// edges on the grid), must lie within the largest piece (GEOSWithin), and
+// qb is its height over the tallest box of its shape that GEOS finds fitting
+// at any of 24 x 24 points across the piece or at the box's own point
+// (halving each box's size against GEOSPreparedContains); a box is reported
+// where it is not within or qb is below 0.99, and the exit status is 1.
 
 #include <geos_c.h>
 #include <shapefil.h>
@@ -21,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +45,13 @@ namespace {
 
 using namespace kernmark;
 
-std::vector<ShapeRow> Rows(const std::string& shp, RunLimits limits, Placement placement, double& factor) {
+std::vector<ShapeRow> Rows(const std::string& shp, RunLimits limits, Placement placement, double& factor,
+                           std::optional<LabelBox> box = std::nullopt) {
     testing::RecordingUi ui(6);
     // GEOS measures in the file's units, so the label is searched in them too.
-    MakeCenterTable(shp, ui, RunSettings{limits, placement, 1, nullptr, Measure::Plane});
+    RunSettings settings{limits, placement, 1, nullptr, Measure::Plane};
+    if (box) settings.boxes = BoxShapes(*box);
+    MakeCenterTable(shp, ui, settings);
     std::remove(CentreTable::PathFor(shp).c_str());
     factor = ui.rowScaleFactors.empty() ? 1 : ui.rowScaleFactors.back();
     return ui.rows;
@@ -97,6 +109,54 @@ struct Judge {
         return largest;
     }
 
+    // The rectangle of centre (x, y), half-sides hw, hh.
+    GEOSGeometry* Rectangle(double x, double y, double hw, double hh) {
+        const double xs[5] = {x - hw, x + hw, x + hw, x - hw, x - hw};
+        const double ys[5] = {y - hh, y - hh, y + hh, y + hh, y - hh};
+        GEOSCoordSequence* seq = GEOSCoordSeq_copyFromArrays_r(ctx, xs, ys, nullptr, nullptr, 5);
+        return GEOSGeom_createPolygon_r(ctx, GEOSGeom_createLinearRing_r(ctx, seq), nullptr, 0);
+    }
+
+    // The tallest box of width w by height 1, scaled, that the prepared
+    // piece contains around (x, y); 0 where none.
+    double TallestAt(const GEOSPreparedGeometry* prepared, double x, double y, double w, double most) {
+        double low = 0, high = most;
+        for (int k = 0; k < 30; ++k) {
+            const double mid = (low + high) / 2;
+            GEOSGeometry* r = Rectangle(x, y, w * mid / 2, mid / 2);
+            (GEOSPreparedContains_r(ctx, prepared, r) == 1 ? low : high) = mid;
+            GEOSGeom_destroy_r(ctx, r);
+        }
+        return low;
+    }
+
+    struct BoxVerdict {
+        bool within;
+        double q;
+    };
+
+    BoxVerdict JudgeBox(const GEOSGeometry* piece, double x, double y, double bw, double bh, double unit) {
+        GEOSGeometry* r = Rectangle(x, y, std::max(0.0, bw / 2 - unit), std::max(0.0, bh / 2 - unit));
+        const bool within = GEOSWithin_r(ctx, r, piece) == 1;
+        GEOSGeom_destroy_r(ctx, r);
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        GEOSGeom_getXMin_r(ctx, piece, &minX);
+        GEOSGeom_getYMin_r(ctx, piece, &minY);
+        GEOSGeom_getXMax_r(ctx, piece, &maxX);
+        GEOSGeom_getYMax_r(ctx, piece, &maxY);
+        const double w = bh > 0 ? bw / bh : 1;
+        const double most = std::min(maxY - minY, (maxX - minX) / w);
+        const GEOSPreparedGeometry* prepared = GEOSPrepare_r(ctx, piece);
+        double tallest = TallestAt(prepared, x, y, w, most);
+        constexpr int kAcross = 24;
+        for (int i = 0; i < kAcross; ++i)
+            for (int j = 0; j < kAcross; ++j)
+                tallest = std::max(tallest, TallestAt(prepared, minX + (maxX - minX) * (i + 0.5) / kAcross,
+                                                      minY + (maxY - minY) * (j + 0.5) / kAcross, w, most));
+        GEOSPreparedGeom_destroy_r(ctx, prepared);
+        return {within, tallest > 0 ? bh / tallest : NAN};
+    }
+
     struct Verdict {
         bool inside;
         double q;
@@ -125,21 +185,30 @@ struct Judge {
 int main(int argc, char** argv) {
     RunLimits limits = RunLimits::Fixed;
     std::string shp;
+    LabelBox aspect{3, 1};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        double w = 0, h = 0;
         if (arg == "--no-limits")
             limits = RunLimits::Lifted;
-        else
+        else if (arg == "--box-aspect" && i + 1 < argc && std::sscanf(argv[i + 1], "%lf:%lf", &w, &h) == 2 && w > 0 &&
+                 h > 0) {
+            aspect = {w, h};
+            ++i;
+        } else
             shp = arg;
     }
     if (shp.empty()) {
-        std::fprintf(stderr, "usage: kernmark-check-label [--no-limits] FILE.shp\n");
+        std::fprintf(stderr, "usage: kernmark-check-label [--no-limits] [--box-aspect W:H] FILE.shp\n");
         return 64;
     }
     try {
         double factor = 1;
         const std::vector<ShapeRow> labels = Rows(shp, limits, Placement::Label, factor);
         const std::vector<ShapeRow> table = Rows(shp, limits, Placement::Table, factor);
+        const std::vector<ShapeRow> boxes = Rows(shp, limits, Placement::Box, factor, aspect);
+        std::vector<double> boxQ;
+        int withBox = 0, boxNotWithin = 0, boxLow = 0;
         SHPHandle h = SHPOpen(shp.c_str(), "rb");
         if (!h) throw std::runtime_error("cannot open " + shp);
         Judge judge;
@@ -176,6 +245,19 @@ int main(int argc, char** argv) {
                 if (!v.inside) ++tableNotInside;
                 tableQ.push_back(v.inside ? v.q : 0.0);
             }
+            if (k < boxes.size() && boxes[k].found && boxes[k].boxWidth && boxes[k].boxHeight) {
+                ++withBox;
+                const ShapeRow& b = boxes[k];
+                const auto v = judge.JudgeBox(piece, UnscaledCoordinate(b.grid->x, factor),
+                                              UnscaledCoordinate(b.grid->y, factor), *b.boxWidth, *b.boxHeight,
+                                              1 / factor);
+                if (!v.within) ++boxNotWithin;
+                if (!(v.q >= 0.99)) ++boxLow;
+                boxQ.push_back(v.q);
+                if (!v.within || !(v.q >= 0.99))
+                    std::printf("shape %zu (%d parts): box %s, qb %.4f\n", k, b.parts,
+                                v.within ? "within" : "NOT within its largest piece", v.q);
+            }
             GEOSGeom_destroy_r(judge.ctx, piece);
         }
         SHPClose(h);
@@ -187,7 +269,11 @@ int main(int argc, char** argv) {
                     Percentile(labelQ, 0.1), Percentile(labelQ, 0));
         std::printf("  table: %d points not in the largest piece (q 0); q median %.4f, 10th percentile %.4f\n",
                     tableNotInside, Percentile(tableQ, 0.5), Percentile(tableQ, 0.1));
-        return notInside == 0 ? 0 : 1;
+        std::printf("  box %g:%g: %d with a box, %d of them not within the largest piece, %d with qb below 0.99;\n",
+                    aspect.width, aspect.height, withBox, boxNotWithin, boxLow);
+        std::printf("         qb median %.4f, 10th percentile %.4f, lowest %.4f\n", Percentile(boxQ, 0.5),
+                    Percentile(boxQ, 0.1), Percentile(boxQ, 0));
+        return notInside == 0 && boxNotWithin == 0 && boxLow == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kernmark-check-label: %s\n", e.what());
         return 2;

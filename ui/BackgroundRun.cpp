@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "SourceRun.h"
+
 namespace kernmark::ui {
 
 // What the run's thread and the window's thread both reach. Queued calls
@@ -77,7 +79,7 @@ TBackgroundRun::TBackgroundRun(std::string shpPath, RunSettings settings, int di
     : shared_(std::make_shared<Shared>()), caller_(std::make_unique<Caller>(shared_, std::move(window), digits)) {
     thread_ = std::thread([this, path = std::move(shpPath), settings] {
         try {
-            MakeCenterTable(path, *caller_, settings);
+            ConvertFile(path, *caller_, settings);
         } catch (...) {
             // Read by Finish once the thread has been joined.
             ending_ = std::current_exception();

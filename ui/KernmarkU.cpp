@@ -1,8 +1,8 @@
 #include "KernmarkU.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -28,6 +28,7 @@
 #include "WindowPlacement.h"
 #include "conversion/AvailableCores.h"
 #include "conversion/MakeCenterTable.h"
+#include "input/SourceModule.h"
 #include "ui_KernmarkU.h"
 
 using kernmark::ui::RunHandler;
@@ -66,7 +67,7 @@ TKernmarkF::TKernmarkF(QWidget* parent, const QString& fileToOpen)
     Label2 = form_->Label2;
     Button2 = form_->Button2;
     ComboBox1 = form_->ComboBox1;
-    CheckBox1 = form_->CheckBox1;
+    ComboBox2 = form_->ComboBox2;
     ProgressBar1 = form_->ProgressBar1;
     runCaption_ = Button2->text();
 
@@ -116,11 +117,15 @@ void TKernmarkF::FormCreate() {
     Edit1->setText(QString::fromStdString(settings.name));
     // No range test: an index outside the list leaves no entry selected.
     ComboBox1->setCurrentIndex(settings.keta);
-    CheckBox1->setChecked(settings.placement == kernmark::Placement::Label);
+    ComboBox2->setCurrentIndex(kernmark::ui::PlacementKind(settings.placement));
 }
 
 QStringList TKernmarkF::OpenDialogFilters() {
-    return {QStringLiteral("シェープファイル (*.shp)"), QStringLiteral("すべてのファイル (*)")};
+    QString gdal;
+    for (const std::string& extension : kernmark::GdalExtensions())
+        gdal += (gdal.isEmpty() ? "*." : " *.") + QString::fromStdString(extension);
+    return {QStringLiteral("シェープファイル (*.shp)"), QStringLiteral("GeoPackage などの GIS ファイル (%1)").arg(gdal),
+            QStringLiteral("すべてのファイル (*)")};
 }
 
 void TKernmarkF::Button1Click() {
@@ -132,6 +137,9 @@ void TKernmarkF::Button1Click() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(OpenDialogFilters());
+    // The kind of file last worked on is listed, not hidden behind the shapefiles'.
+    const QString named = lastChosenFile_.isEmpty() ? Edit1->text() : lastChosenFile_;
+    if (kernmark::GoesToGdal(named.toStdString())) dialog.selectNameFilter(OpenDialogFilters().value(1));
     kernmark::ui::KeepColumnsReadable(dialog);
     if (!lastChosenFile_.isEmpty()) {
         dialog.selectFile(lastChosenFile_);
@@ -148,8 +156,7 @@ void TKernmarkF::Button1Click() {
 void TKernmarkF::Button2Click() {
     // Read once, here: the controls may not change what a run writes halfway.
     const int digits = DigitsSetting();
-    const kernmark::Placement placement = CheckBox1->isChecked() ? kernmark::Placement::Label
-                                                                 : kernmark::Placement::Table;
+    const kernmark::Placement placement = kernmark::ui::PlacementOfKind(ComboBox2->currentIndex());
     // A file in longitude and latitude is measured on the ground, as
     // kernmark-cli measures it by default, so that the window and the
     // command put a label at the same point; the plane measure is the
@@ -199,7 +206,7 @@ void TKernmarkF::RunEnded(int runNumber) {
 
 void TKernmarkF::SetRunning(bool running) {
     if (running) focusBeforeRun_ = QApplication::focusWidget();
-    for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Button1, Button2, ComboBox1, CheckBox1})
+    for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Button1, Button2, ComboBox1, ComboBox2})
         control->setEnabled(!running);
     Button2->setText(running ? QStringLiteral("実行中") : runCaption_);
     // A disabled control loses the focus; the user takes up where he was.
@@ -225,7 +232,7 @@ void TKernmarkF::ShowProgress() {
 void TKernmarkF::FormClose() {
     kernmark::ui::SaveSettings(kernmark::ui::SettingsFilePath(),
                                {Edit1->text().toStdString(), ComboBox1->currentIndex(),
-                                CheckBox1->isChecked() ? kernmark::Placement::Label : kernmark::Placement::Table});
+                                kernmark::ui::PlacementOfKind(ComboBox2->currentIndex())});
 }
 
 void TKernmarkF::SetScaleCaption(const QString& caption) {

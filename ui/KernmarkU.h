@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -50,7 +50,7 @@ public:
     QLabel* Label2;
     QPushButton* Button2;
     TPrefixComboBox* ComboBox1;
-    QCheckBox* CheckBox1;        // the label point instead of the table's
+    QComboBox* ComboBox2;        // the placement: the table's point, the label's circle, the text's box
     QProgressBar* ProgressBar1;  // the shapes done of a run going on, or of the last one
 
     // For tests: boxes that do not wait for a person.

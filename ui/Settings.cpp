@@ -39,6 +39,19 @@ std::string CutUtf8(const std::string& text, std::size_t maxBytes) {
     return text.substr(0, end);
 }
 
+int PlacementKind(kernmark::Placement placement) {
+    switch (placement) {
+        case kernmark::Placement::Label: return 1;
+        case kernmark::Placement::Box: return 2;
+        case kernmark::Placement::Table: break;
+    }
+    return 0;
+}
+
+kernmark::Placement PlacementOfKind(int kind) {
+    return kind == 1 ? kernmark::Placement::Label : kind == 2 ? kernmark::Placement::Box : kernmark::Placement::Table;
+}
+
 TRememberedSettings LoadSettings(const std::string& iniPath) {
     const TProfileFile ini(iniPath);
     TRememberedSettings s;
@@ -48,6 +61,9 @@ TRememberedSettings LoadSettings(const std::string& iniPath) {
     // a text that is no number is off, as the profile functions read one.
     s.placement = KetaFromText(ini.ReadString("place", "label", ""), 0) != 0 ? kernmark::Placement::Label
                                                                              : kernmark::Placement::Table;
+    // The choice of three, where it was saved; a file of an older copy has the flag alone.
+    const int kind = KetaFromText(ini.ReadString("place", "kind", ""), -1);
+    if (kind >= 0 && kind <= 2) s.placement = PlacementOfKind(kind);
     return s;
 }
 
@@ -56,6 +72,7 @@ void SaveSettings(const std::string& iniPath, const TRememberedSettings& setting
     ini.WriteString("files", "Name", settings.name);
     ini.WriteString("scale", "keta", std::to_string(settings.keta));
     ini.WriteString("place", "label", settings.placement == kernmark::Placement::Label ? "1" : "0");
+    ini.WriteString("place", "kind", std::to_string(PlacementKind(settings.placement)));
     ini.Save();
 }
 

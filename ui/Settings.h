@@ -1,8 +1,9 @@
 #pragma once
 // The values remembered between uses of the window, in "win.ini" in the
 // user's configuration folder: the shapefile name (key Name in section
-// [files]), the decimals choice (keta in [scale]) and whether the run puts
-// the label point in the table (label in [place], 1 or 0).
+// [files]), the decimals choice (keta in [scale]) and which point the run
+// puts in the table (kind in [place]: 0 the table's, 1 the label's circle,
+// 2 the text's box; label in [place], 1 or 0, as older copies read it).
 
 #include <string>
 
@@ -17,9 +18,13 @@ inline constexpr std::size_t kNameBufferBytes = 2048;
 struct TRememberedSettings {
     std::string name;  // UTF-8
     int keta;          // index of the decimals entry; outside 0..6 means none
-    // In the file as a flag, as it has always been: 1 the label point, 0 the table's.
+    // In the file as kind (0, 1, 2), and as the flag it has always been: 1 the label point, 0 another.
     kernmark::Placement placement = kernmark::Placement::Table;
 };
+
+// The window's choice of placement, by its entry: 0 the table's, 1 the label's, 2 the box's (3:1).
+int PlacementKind(kernmark::Placement placement);
+kernmark::Placement PlacementOfKind(int kind);
 
 // $XDG_CONFIG_HOME/win.ini, else $HOME/.config/win.ini.
 std::string SettingsFilePath();

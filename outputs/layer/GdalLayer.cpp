@@ -17,6 +17,7 @@ OGRFieldType TypeOf(FieldKind kind) {
         case FieldKind::Integer64: return OFTInteger64;
         case FieldKind::Real: return OFTReal;
         case FieldKind::Date: return OFTDate;
+        case FieldKind::DateTime: return OFTDateTime;
         case FieldKind::Boolean: return OFTInteger;
         case FieldKind::Text: break;
     }
@@ -74,6 +75,9 @@ void GdalLayer::Write(const std::vector<SourceValue>& values, const std::optiona
             feature->SetField(i, *real);
         else if (const auto* date = std::get_if<Date>(&value))
             feature->SetField(i, date->year, date->month, date->day);
+        else if (const auto* time = std::get_if<DateTime>(&value))
+            feature->SetField(i, time->year, time->month, time->day, time->hour, time->minute, time->second,
+                              time->zone);
         else if (const auto* logical = std::get_if<bool>(&value))
             dBase_ ? feature->SetField(i, *logical ? "T" : "F") : feature->SetField(i, *logical ? 1 : 0);
         else if (dBase_ && kinds_[i] == FieldKind::Boolean)

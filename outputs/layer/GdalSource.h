@@ -12,6 +12,6 @@
 
 namespace kernmark::layer {
 
-SourceOpening OpenGdalSource(const std::string& path, const std::string& layerName);
+SourceOpening OpenGdalSource(const std::string& path, const std::string& layerName, int threads);
 
 }  // namespace kernmark::layer

@@ -113,6 +113,18 @@ TEST(GdalSource, ALayerIsChosenWhereThereAreSeveral) {
     r = Cli(dir, {"--place", "label", "--input-layer", "blocks", dir / "single.gpkg"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(testing::ReadFile(dir / "single.csv"), testing::ReadFile(dir / "one.csv"));
+    // A table without geometry beside it (the styles QGIS saves) is no layer
+    // to choose: the source still has one.
+    testing::WriteFile(dir / "styles.csv", "id,style\n1,fill\n");
+    Ogr2ogr(dir, {"-update", "-nln", "layer_styles", dir / "single.gpkg", dir / "styles.csv"});
+    Ogr2ogr(dir, {"-update", "-nln", "layer_styles", dir / "two.gpkg", dir / "styles.csv"});
+    std::filesystem::remove(dir / "single.csv");
+    r = Cli(dir, {"--place", "label", dir / "single.gpkg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing::ReadFile(dir / "single.csv"), testing::ReadFile(dir / "one.csv"));
+    r = Cli(dir, {dir / "two.gpkg"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("(レイヤー: parcels, blocks)\n"), std::string::npos) << r.err;
 
     r = Cli(dir, {"--input-layer", "roads", dir / "two.gpkg"});
     EXPECT_EQ(r.status, 2);
@@ -159,9 +171,54 @@ TEST(GdalSource, MixedEmptyPointsAndUnopenable) {
     EXPECT_EQ(r.out, "..cannot open " + dir / "broken.gpkg" + "\n");
     EXPECT_FALSE(testing::FileExists(dir / "broken.csv"));
 
-    // The option that needs a shapefile, and one that needs a GDAL source.
-    EXPECT_EQ(Cli(dir, {"--layer", "gpkg", mixed}).status, 64);
+    // The option that needs a GDAL source.
     EXPECT_EQ(Cli(dir, {"--input-layer", "x", dir / "broken.shp"}).status, 64);
+}
+
+// A GeoPackage's rows are read without GDAL's features where their blobs
+// hold linear shapes, by GDAL where they hold curves: the same table as the
+// FlatGeobuf of the same features, which GDAL reads whole. (FlatGeobuf
+// leaves out a feature without geometry, the GeoPackage's last.)
+TEST(GdalSource, AGeoPackagesCurvesAndLinesAsGdalReadsThem) {
+    ScratchDir dir;
+    testing::WriteFile(dir / "features.csv", R"csv(WKT,name
+"CURVEPOLYGON(CIRCULARSTRING(0 0,10 0,0 0))",a
+"POLYGON((20 0,20 10,30 10,30 0,20 0),(22 2,24 2,24 4,22 2))",b
+"MULTILINESTRING((0 20,10 20),(0 25,40 25))",c
+"MULTIPOLYGON Z(((50 0 1,50 10 1,60 10 1,50 0 1)))",d
+"COMPOUNDCURVE((0 30,5 30),CIRCULARSTRING(5 30,7 32,9 30))",e
+"LINESTRING M(0 40 1,8 40 2)",f
+,g
+)csv");
+    Ogr2ogr(dir, {"-f", "GPKG", dir / "curves.gpkg", dir / "features.csv"});
+    Ogr2ogr(dir, {"-f", "FlatGeobuf", "-lco", "SPATIAL_INDEX=NO", dir / "curves.fgb", dir / "features.csv"});
+    ProgramResult r = Cli(dir, {"--place", "label", dir / "curves.fgb"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string fromFlatGeobuf = testing::ReadFile(dir / "curves.csv");
+    ASSERT_NE(fromFlatGeobuf.find("\r\n5,"), std::string::npos) << fromFlatGeobuf;
+    r = Cli(dir, {"--place", "label", dir / "curves.gpkg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing::ReadFile(dir / "curves.csv"), fromFlatGeobuf + "6,,,1,,\r\n");
+    EXPECT_NE(r.err.find("図形 6: 面のセンターシンボル"), std::string::npos) << r.err;
+}
+
+// A GeoPackage of thousands of rows is surveyed at opening in ranges side
+// by side: its extent and count are the shapefile's, whose first and last
+// shapes hold the extremes, and so is the table.
+TEST(GdalSource, AGeoPackageSurveyedInRangesGivesTheShapefilesTable) {
+    ScratchDir dir;
+    std::vector<testing::TestShape> shapes;
+    for (int i = 0; i < 6000; ++i) shapes.push_back({Square(i * 0.01, i * -0.02, i * 0.01 + 0.005, i * -0.02 + 0.005)});
+    shapes.push_back({});  // a null shape, the last row
+    testing::WriteShapeFile(dir / "many", SHPT_POLYGON, shapes);
+    ASSERT_EQ(Cli(dir, {"--place", "label", dir / "many.shp"}).status, 0);
+    const std::string expected = testing::ReadFile(dir / "many.csv");
+    std::filesystem::create_directories(dir / "gpkg");
+    Ogr2ogr(dir, {"-f", "GPKG", "-nlt", "PROMOTE_TO_MULTI", dir / "gpkg/many.gpkg", dir / "many.shp"});
+    const ProgramResult r = Cli(dir, {"--place", "label", dir / "gpkg/many.gpkg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testing::ReadFile(dir / "gpkg/many.csv"), expected);
+    EXPECT_NE(expected.find("\r\n6000,,,"), std::string::npos);
 }
 
 // A copy of the program with no module beside it: a GDAL source is one line

@@ -201,7 +201,7 @@ TEST(GroupBy, FileErrorsAndUsage) {
                                2, dir / "nodbf.shp: 属性表 (.dbf) がないため --group-by のフィールドを読めません.\n"},
         {"fewer records",      {"--place", "label", "--group-by", "code", dir / "short.shp"},
                                2, dir / "short.shp: 属性表のレコードは 1 件、図形は 2 個です: --group-by の値が図形と合いません.\n"},
-        {"table placement",    {"--group-by", "code", shp},             64, "kernmark-cli: --group-by は --place label とともに指定します\n"},
+        {"table placement",    {"--group-by", "code", shp},             64, "kernmark-cli: --group-by は --place label か --place box とともに指定します\n"},
         {"no value",           {"--place", "label", shp, "--group-by"}, 64, "kernmark-cli: --group-by に値がありません\n"},
         {"empty value",        {"--place", "label", "--group-by=", shp}, 64, "kernmark-cli: --group-by に値がありません\n"},
     };

@@ -24,7 +24,9 @@ std::optional<SourceField> OwnField(Column column) {
         case Column::IPart: return SourceField{ColumnName(column), FieldKind::Integer, 0, 0};
         case Column::LengA: return SourceField{ColumnName(column), FieldKind::Integer64, 0, 0};
         // The decimals are a dBase real's default.
-        case Column::Clearance: return SourceField{ColumnName(column), FieldKind::Real, 0, 15};
+        case Column::Clearance:
+        case Column::BoxW:
+        case Column::BoxH: return SourceField{ColumnName(column), FieldKind::Real, 0, 15};
         case Column::X:
         case Column::Y: break;
     }
@@ -68,6 +70,10 @@ int RoundTripDecimals(double value, int precision, int most) {
     return -1;
 }
 
+// GDAL's text of a date with a time, "2024/01/02 10:20:30.125+0945", with
+// room for a year beyond four digits.
+constexpr int kDateTimeTextBytes = 32;
+
 // The most decimals tried beyond the declared ones: past them a value
 // needs more characters than any number field is widened to.
 constexpr int kMostDecimals = 40;
@@ -103,7 +109,7 @@ int DefaultDbaseWidth(FieldKind kind) {
     }
 }
 
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row, Placement placement) {
+std::vector<SourceValue> FeatureValues(AttributeTable& table, const outputs::PointRow& row, Placement placement) {
     std::vector<SourceValue> values;
     const int record = RecordOf(row);
     if (record >= 0 && record < table.recordCount())
@@ -132,6 +138,15 @@ std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointR
                 else
                     values.emplace_back();
                 break;
+            case Column::BoxW:
+            case Column::BoxH: {
+                const std::optional<double>& side = column == Column::BoxW ? row.boxWidth : row.boxHeight;
+                if (row.found && side)
+                    values.emplace_back(std::in_place_type<double>, *side);
+                else
+                    values.emplace_back();
+                break;
+            }
             case Column::X:
             case Column::Y: break;
         }
@@ -139,7 +154,7 @@ std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointR
     return values;
 }
 
-std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
+std::vector<SourceValue> PlannedValues(AttributeTable& table, const LayerPlan& plan, const outputs::PointRow& row,
                                        Placement placement) {
     std::vector<SourceValue> values = FeatureValues(table, row, placement);
     for (std::size_t i = 0; i < values.size() && i < plan.fields.size(); ++i)
@@ -148,7 +163,7 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
     return values;
 }
 
-LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+LayerPlan PlanLayer(const LayerFormat& format, AttributeTable& table, const std::vector<outputs::PointRow>& rows,
                     Placement placement) {
     std::vector<SourceField> fields = table.fields();
     for (const Column column : TableColumns(placement))
@@ -233,6 +248,11 @@ LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::ve
                     continue;
                 }
                 plan.fields.push_back({field.name, field.kind, std::max(width, wanted), decimals});
+                continue;
+            } else if (field.kind == FieldKind::DateTime) {
+                // A .dbf has dates without times: GDAL's text keeps the time.
+                plan.notes.push_back("属性「" + field.name + "」は日時のため、文字列として書きます");
+                plan.fields.push_back({field.name, FieldKind::Text, kDateTimeTextBytes, 0, true});
                 continue;
             } else if (field.kind != FieldKind::Date && field.kind != FieldKind::Boolean) {
                 const Need& digits = needs[i].digits;

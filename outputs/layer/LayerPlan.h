@@ -19,8 +19,9 @@ struct LayerField {
     FieldKind kind;
     int width;  // 0: the format's own default
     int precision;
-    // A source's number that a dBase number field cannot hold whole,
-    // stored as the text the source holds (kind is Text).
+    // A source's number that a dBase number field cannot hold whole, or a
+    // date with a time, which a dBase table has no type for, stored as the
+    // text the source holds (kind is Text).
     bool numberAsText = false;
 };
 
@@ -47,12 +48,12 @@ int DefaultDbaseWidth(FieldKind kind);
 // table's own columns but X and Y (TableColumns of `placement`): the
 // shape's number, its parts, leng_a when it has a point, and under the label
 // placement the circle's radius where the point has one.
-std::vector<SourceValue> FeatureValues(SourceTable& table, const outputs::PointRow& row,
+std::vector<SourceValue> FeatureValues(AttributeTable& table, const outputs::PointRow& row,
                                        Placement placement = Placement::Table);
 
 // FeatureValues for the plan's fields: a number stored as text is the
 // source's own text.
-std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan, const outputs::PointRow& row,
+std::vector<SourceValue> PlannedValues(AttributeTable& table, const LayerPlan& plan, const outputs::PointRow& row,
                                        Placement placement = Placement::Table);
 
 // Reads every feature's values once. LayerError, naming the shape and the
@@ -64,7 +65,7 @@ std::vector<SourceValue> PlannedValues(SourceTable& table, const LayerPlan& plan
 // 2^53 (which GDAL refuses to round), the field is text, with a note. The
 // source's fields are followed by the table's own columns of `placement`
 // but X and Y, which are the geometry.
-LayerPlan PlanLayer(const LayerFormat& format, SourceTable& table, const std::vector<outputs::PointRow>& rows,
+LayerPlan PlanLayer(const LayerFormat& format, AttributeTable& table, const std::vector<outputs::PointRow>& rows,
                     Placement placement = Placement::Table);
 
 }  // namespace kernmark::layer

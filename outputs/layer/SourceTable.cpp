@@ -193,6 +193,7 @@ SourceValue SourceTable::Value(int record, int field) {
         case FieldKind::Boolean:
             if (const auto value = ParseLogical(text)) return *value;
             break;
+        case FieldKind::DateTime: break;  // never a .dbf's
         case FieldKind::Text: {
             std::optional<std::string> decoded = decoder_->Decode(text);
             if (decoded) return std::move(*decoded);

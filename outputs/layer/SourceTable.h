@@ -13,31 +13,13 @@
 #include <variant>
 #include <vector>
 
+#include "AttributeTable.h"
 #include "TableEncoding.h"
 #include "TextDecoder.h"
 
 namespace kernmark::layer {
 
-enum class FieldKind { Text, Integer, Integer64, Real, Date, Boolean };
-
-struct SourceField {
-    std::string name;  // UTF-8
-    FieldKind kind;
-    int width;      // as in the .dbf; 0 for a date and a boolean
-    int precision;  // decimals of a real
-};
-
-struct Date {
-    int year, month, day;
-    bool operator==(const Date&) const = default;
-};
-// Null (monostate), text (UTF-8), an integer, a real, a date or a boolean.
-using SourceValue = std::variant<std::monostate, std::string, std::int64_t, double, Date, bool>;
-
-// A value as a message names it: "図形 N の属性「FIELD」".
-std::string AttributePlace(int shape, const std::string& field);
-
-class SourceTable {
+class SourceTable final : public AttributeTable {
 public:
     // The .dbf beside `shapePath`, its text in `encodingOption` (--encoding)
     // when that is not empty. Without a .dbf, the table has no fields and no
@@ -45,23 +27,23 @@ public:
     // iconv does not know, and for text that no one encoding reads.
     SourceTable(const std::string& shapePath, const std::string& encodingOption);
 
-    bool present() const { return dbf_ != nullptr; }  // false without a .dbf
-    const std::vector<SourceField>& fields() const { return fields_; }
-    int recordCount() const { return recordCount_; }
+    bool present() const override { return dbf_ != nullptr; }  // false without a .dbf
+    const std::vector<SourceField>& fields() const override { return fields_; }
+    int recordCount() const override { return recordCount_; }
     // How the text is read; meaningful only when present().
-    const TableEncoding& encoding() const { return encoding_; }
+    const TableEncoding& encoding() const override { return encoding_; }
 
     // One value per field of record `record` (< recordCount()). LayerError,
     // naming the shape and the field, for a value that is not text of the
     // table's encoding or not a number, date or logical value where the
     // field says so.
-    std::vector<SourceValue> Record(int record);
+    std::vector<SourceValue> Record(int record) override;
 
     // One value of record `record`, as Record gives it.
     SourceValue Value(int record, int field);
 
     // A number field's value as the .dbf holds it, without its padding.
-    std::string NumberText(int record, int field);
+    std::string NumberText(int record, int field) override;
 
 private:
     // Each distinct name and text value that is not plain ASCII, for a guess.

@@ -117,6 +117,7 @@ std::string EncodingOrigin(const TableEncoding& encoding) {
         case EncodingBasis::PlainAscii:
         case EncodingBasis::Utf8Text:
         case EncodingBasis::Detector: origin = "文字から判断しました"; break;
+        case EncodingBasis::Reader: return "(" + encoding.charset + " は GDAL が読んだ文字です)";
     }
     return "(" + encoding.charset + " は" + origin + "。--encoding で指定できます)";
 }

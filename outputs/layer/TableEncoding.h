@@ -20,7 +20,8 @@ struct TableText {
     std::string place;  // where it first occurs, in the user's words
 };
 
-enum class EncodingBasis { Option, CpgFile, LanguageDriver, PlainAscii, Utf8Text, Detector };
+// Reader: a source whose reader hands over UTF-8 (GDAL's fields), nothing to decide.
+enum class EncodingBasis { Option, CpgFile, LanguageDriver, PlainAscii, Utf8Text, Detector, Reader };
 
 struct TableEncoding {
     std::string charset;  // an iconv name

@@ -3,10 +3,12 @@
 #include <cpl_vsi.h>
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "CodePage.h"
 #include "DbaseLogicalFields.h"
+#include "GdalAttributes.h"
 #include "GdalLayer.h"
 #include "GdalMessages.h"
 #include "LayerError.h"
@@ -15,6 +17,7 @@
 #include "SourceProjection.h"
 #include "SourceTable.h"
 #include "StagingFolder.h"
+#include "input/SourceModule.h"
 #include "outputs/PointsPath.h"
 
 namespace kernmark::layer {
@@ -59,7 +62,7 @@ bool NoteRecordCount(int records, std::size_t shapes, std::vector<std::string>& 
 
 // The layer's fields and features, into the new dataset at `path`.
 void WriteFeatures(const std::string& path, const LayerFormat& format, const std::string& layerName,
-                   const OGRSpatialReference* srs, SourceTable& table, const LayerPlan& plan,
+                   const OGRSpatialReference* srs, AttributeTable& table, const LayerPlan& plan,
                    const outputs::OutputRequest& request, const GdalMessages& messages) {
     std::vector<std::string> options;
     if (format.dBase) options.push_back("ENCODING=" + CpgTextOf(plan.textEncoding));
@@ -93,39 +96,52 @@ std::vector<std::string> FileNames(const std::string& layerName, const std::vect
 outputs::OutputResult WriteLayer(const outputs::OutputRequest& request) {
     outputs::OutputResult result;
     const LayerFormat* format = FindLayerFormat(request.format);
-    const std::filesystem::path base = outputs::PointsBase(request.shapePath, request.outputFolder);
+    const std::filesystem::path base = outputs::PointsBase(request.shapePath, request.outputFolder, request.sourceLayer);
     const std::string layerName = base.filename().string();
     const std::string fileName = layerName + "." + request.format;
     // GDAL speaks only through `messages` while the layer is written.
     GdalMessages messages;
     try {
         if (!format) throw LayerError("形式 " + request.format + " は書けません");
-        SourceTable table(request.shapePath, request.encoding);
-        if (table.present() && table.encoding().guessed()) {
-            if (request.noteNow)
-                request.noteNow(GuessNote(table.encoding()));
-            else
-                result.notes.push_back(GuessNote(table.encoding()));
+        // A source read through GDAL carries its own fields and coordinate
+        // system; a shapefile has them beside it, in its .dbf and .prj, also
+        // when its shapes come grouped.
+        const bool throughGdal = GoesToGdal(request.shapePath);
+        std::unique_ptr<AttributeTable> table;
+        SpatialReference srs;
+        if (throughGdal) {
+            auto attributes = std::make_unique<GdalAttributes>(request.shapePath, request.sourceLayer);
+            srs = attributes->Projection();
+            table = std::move(attributes);
+        } else {
+            table = std::make_unique<SourceTable>(request.shapePath, request.encoding);
+            if (table->present() && table->encoding().guessed()) {
+                if (request.noteNow)
+                    request.noteNow(GuessNote(table->encoding()));
+                else
+                    result.notes.push_back(GuessNote(table->encoding()));
+            }
+            srs = ReadProjection(request.shapePath, messages);
         }
-        const SpatialReference srs = ReadProjection(request.shapePath, messages);
-        if (table.present())
+        if (table->present())
             result.incomplete = NoteRecordCount(
-                table.recordCount(),
+                table->recordCount(),
                 request.groupedFeatures >= 0 ? static_cast<std::size_t>(request.groupedFeatures) : request.rows.size(),
                 result.notes);
         if (!srs && format->name == "geojson")
-            result.notes.push_back("座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
+            result.notes.push_back(throughGdal ? "座標系がないため、GeoJSON の座標は元の値のまま書きます"
+                                                  : "座標系 (.prj) がないため、GeoJSON の座標は元の値のまま書きます");
 
         RegisterDrivers();
-        const LayerPlan plan = PlanLayer(*format, table, request.rows, request.placement);
+        const LayerPlan plan = PlanLayer(*format, *table, request.rows, request.placement);
 
         StagingFolder staging(base.has_parent_path() ? base.parent_path().string() : ".", fileName, request.unfinished);
         if (format->writtenInMemory) {
             const MemoryFile memory("/vsimem/" + staging.name() + "/" + fileName);
-            WriteFeatures(memory.path(), *format, layerName, srs.get(), table, plan, request, messages);
+            WriteFeatures(memory.path(), *format, layerName, srs.get(), *table, plan, request, messages);
             staging.Store(fileName, memory.bytes());
         } else {
-            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), table, plan, request, messages);
+            WriteFeatures(staging.PathOf(fileName), *format, layerName, srs.get(), *table, plan, request, messages);
         }
         if (format->dBase) MarkLogicalFields(staging.PathOf(layerName + ".dbf"), LogicalFields(plan));
         staging.MoveIntoPlace(FileNames(layerName, format->extensions), FileNames(layerName, format->staleExtensions));

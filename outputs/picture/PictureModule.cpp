@@ -145,7 +145,8 @@ outputs::OutputResult WritePicture(const outputs::OutputRequest& request) {
                           request.unfinished,
                           MeasuresOnGround(request.measure, longitudeLatitude)};
 
-    const std::string path = outputs::PointsBase(request.shapePath, request.outputFolder) + "." + request.format;
+    const std::string path =
+        outputs::PointsBase(request.shapePath, request.outputFolder, request.sourceLayer) + "." + request.format;
     if (request.format == "png")
         result.error = WritePng(path, picture);
     else if (request.format == "svg")

@@ -99,10 +99,11 @@ std::string DrawShapesWithoutPoint(QPainter& painter, ShapeSource& source, const
 }
 
 // The label placement's circles, thin rings under the dots: the room each
-// label has. A circle of the map's units is drawn as the frame draws the
-// map, so on a shortened longitude axis it is an ellipse, as the land is. A
-// circle on the ground (a radius in metres) spans its metres in latitude
-// and as many more degrees of longitude as a degree there is shorter.
+// label has (and the box placement's boxes). A circle of the map's units is
+// drawn as the frame draws the map, so on a shortened longitude axis it is an
+// ellipse, as the land is. A circle on the ground (a radius in metres) spans
+// its metres in latitude and as many more degrees of longitude as a degree
+// there is shorter; a box on the ground likewise.
 void DrawClearances(QPainter& painter, const PictureFrame& frame, const PictureStyle& style,
                     const std::vector<outputs::PointRow>& rows, bool clearanceInMetres) {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -121,6 +122,21 @@ void DrawClearances(QPainter& painter, const PictureFrame& frame, const PictureS
         }
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(rx) || !std::isfinite(ry)) continue;
         painter.drawEllipse(p, rx, ry);
+    }
+    // The box placement's boxes, thin rectangles around the dots: where
+    // each text label fits, drawn as the frame draws the map.
+    for (const outputs::PointRow& row : rows) {
+        if (!row.found || !row.boxWidth || !row.boxHeight || !(*row.boxWidth > 0 && *row.boxHeight > 0)) continue;
+        const QPointF p = frame.ToPixel(row.x, row.y);
+        double hw = *row.boxWidth / 2 * frame.xScale();
+        double hh = *row.boxHeight / 2 * frame.scale();
+        if (clearanceInMetres) {
+            const double cosine = std::cos(row.y * std::numbers::pi / 180);
+            hw = cosine > 0 ? static_cast<double>(*row.boxWidth / 2 / kMetresPerDegree) / cosine * frame.xScale() : 0;
+            hh = static_cast<double>(*row.boxHeight / 2 / kMetresPerDegree) * frame.scale();
+        }
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(hw) || !std::isfinite(hh)) continue;
+        painter.drawRect(QRectF(p.x() - hw, p.y() - hh, 2 * hw, 2 * hh));
     }
 }
 

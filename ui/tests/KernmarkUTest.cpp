@@ -56,6 +56,7 @@ using testing::RunToTheEnd;
 const Ring kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
 const std::string kHeader = "no,X,Y,iPart,leng_a\r\n";
 const std::string kLabelHeader = "no,X,Y,iPart,leng_a,clearance\r\n";
+const std::string kBoxHeader = "no,X,Y,iPart,leng_a,box_w,box_h\r\n";
 
 // Everything written to file descriptor 1 while it lives.
 class CapturedStandardOutput {
@@ -100,11 +101,13 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
         {w->Button1, {392, 0, 75, 25}, "参　照"},
         {w->Button2, {392, 88, 75, 25}, "作成実行"},
         {w->ComboBox1, {16, 64, 81, 20}, "３桁"},
-        {w->CheckBox1, {112, 64, 185, 20}, "ラベル位置 (内接円の中心)"},
+        {w->ComboBox2, {112, 64, 217, 20}, "表の中心点"},
     };
     for (const auto& c : controls) {
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
-        EXPECT_EQ(c.control->property(c.control == w->ComboBox1 ? "currentText" : "text").toString(), c.text);
+        EXPECT_EQ(c.control->property(c.control == w->ComboBox1 || c.control == w->ComboBox2 ? "currentText" : "text")
+                      .toString(),
+                  c.text);
     }
     // No run yet: an empty bar without a figure, in a row of its own.
     EXPECT_EQ(w->ProgressBar1->geometry(), QRect(16, 120, 465, 20));
@@ -117,8 +120,12 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
     EXPECT_EQ(w->Label3->text(), "出力小数点以下桁数");
     EXPECT_EQ(w->Label3->size(), w->Label3->sizeHint());
     EXPECT_EQ(w->Label2->pos(), QPoint(144, 48));
-    EXPECT_FALSE(w->CheckBox1->isChecked());
-    EXPECT_LE(w->CheckBox1->sizeHint().width(), w->CheckBox1->width());  // the text is not cut off
+    // The choice of three, the table's point at first; no entry is cut off.
+    QStringList kinds;
+    for (int i = 0; i < w->ComboBox2->count(); ++i) kinds << w->ComboBox2->itemText(i);
+    EXPECT_EQ(kinds, QStringList({"表の中心点", "ラベル位置 (内接円の中心)", "文字枠 (縦横比 3:1)"}));
+    EXPECT_FALSE(w->ComboBox2->isEditable());
+    EXPECT_LE(w->ComboBox2->sizeHint().width(), w->ComboBox2->width());
 
     QStringList entries;
     for (int i = 0; i < w->ComboBox1->count(); ++i) entries << w->ComboBox1->itemText(i);
@@ -133,7 +140,7 @@ TEST_F(KernmarkWindow, LooksAsDesigned) {
         if ((next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) order << next->objectName();
         next = next->nextInFocusChain();
     } while (next != w->Edit1);
-    EXPECT_EQ(order, QStringList({"Edit1", "Button1", "Button2", "ComboBox1", "CheckBox1"}));
+    EXPECT_EQ(order, QStringList({"Edit1", "Button1", "Button2", "ComboBox1", "ComboBox2"}));
     for (QPushButton* b : {w->Button1, w->Button2}) {
         EXPECT_FALSE(b->isDefault());
         EXPECT_FALSE(b->autoDefault());
@@ -196,7 +203,7 @@ TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
         QString name;
         int index;
         QString comboText;
-        bool label = false;
+        int kind = 0;
     } cases[] = {
         {"", "", 3, "３桁"},
         {"[files]\nName=/data/city.shp\n[scale]\nketa=0\n", "/data/city.shp", 0, "０桁"},
@@ -207,9 +214,13 @@ TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
         {"[scale]\nketa=99999999999\n", "", 3, "３桁"},
         {"[scale]\nketa=9\n", "", -1, ""},
         {"[scale]\nketa=$FFFFFFFF\n", "", -1, ""},
-        {"[place]\nlabel=1\n", "", 3, "３桁", true},
-        {"[scale]\nketa=5\n[place]\nlabel=0\n", "", 5, "５桁", false},
-        {"[place]\nlabel=on\n", "", 3, "３桁", false},
+        {"[place]\nlabel=1\n", "", 3, "３桁", 1},
+        {"[scale]\nketa=5\n[place]\nlabel=0\n", "", 5, "５桁", 0},
+        {"[place]\nlabel=on\n", "", 3, "３桁", 0},
+        // The choice of three where it was saved; an older copy's flag alone reads as before.
+        {"[place]\nlabel=0\nkind=2\n", "", 3, "３桁", 2},
+        {"[place]\nlabel=1\nkind=0\n", "", 3, "３桁", 0},
+        {"[place]\nlabel=1\nkind=7\n", "", 3, "３桁", 1},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(IniPath());
@@ -218,7 +229,7 @@ TEST_F(KernmarkWindow, CreationLoadsTheSettings) {
         EXPECT_EQ(w->Edit1->text(), c.name) << c.ini;
         EXPECT_EQ(w->ComboBox1->currentIndex(), c.index) << c.ini;
         EXPECT_EQ(w->ComboBox1->currentText(), c.comboText) << c.ini;
-        EXPECT_EQ(w->CheckBox1->isChecked(), c.label) << c.ini;
+        EXPECT_EQ(w->ComboBox2->currentIndex(), c.kind) << c.ini;
         EXPECT_EQ(w->Label2->text(), "");
     }
 }
@@ -228,13 +239,13 @@ TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
     WriteShapeFile(base, SHPT_POLYGON, {{kSquare}});
     // clang-format off
     const struct {
-        int clicks;  // on CheckBox1 before the run
+        int kind;  // chosen in ComboBox2 before the run, and saved
         std::string table;
-        std::string label;  // as saved
+        std::string label;  // as saved for older copies
     } cases[] = {
         {0, kHeader + "0,5.00000,5.00000,1,1000000000\r\n", "0"},
         {1, kLabelHeader + "0,5.00000,5.00000,1,1000000000,5.00000\r\n", "1"},
-        {2, kHeader + "0,5.00000,5.00000,1,1000000000\r\n", "0"},
+        {2, kBoxHeader + "0,5.00000,5.00000,1,1000000000,10.00000,3.33333\r\n", "0"},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -243,16 +254,16 @@ TEST_F(KernmarkWindow, RunWritesTheTableClosesAndSaves) {
         const auto w = OpenWindow();
         w->Edit1->setText(QString::fromStdString(base + ".shp"));
         w->ComboBox1->setCurrentIndex(5);
-        for (int i = 0; i < c.clicks; ++i) w->CheckBox1->click();
+        w->ComboBox2->setCurrentIndex(c.kind);
 
         RunToTheEnd(*w);
 
-        EXPECT_EQ(ReadFile(base + ".csv"), c.table) << c.clicks;
-        EXPECT_FALSE(w->isVisible()) << c.clicks;
-        EXPECT_EQ(w->Label2->text(), "ゲタ100000000") << c.clicks;
-        EXPECT_EQ(ReadFile(IniPath()),
-                  "[files]\nName=" + base + ".shp\n\n[scale]\nketa=5\n\n[place]\nlabel=" + c.label + "\n")
-            << c.clicks;
+        EXPECT_EQ(ReadFile(base + ".csv"), c.table) << c.kind;
+        EXPECT_FALSE(w->isVisible()) << c.kind;
+        EXPECT_EQ(w->Label2->text(), "ゲタ100000000") << c.kind;
+        EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=" + base + ".shp\n\n[scale]\nketa=5\n\n[place]\nlabel=" +
+                                           c.label + "\nkind=" + std::to_string(c.kind) + "\n")
+            << c.kind;
     }
     EXPECT_TRUE(errorBoxes.empty());
     EXPECT_TRUE(notices.empty());
@@ -291,6 +302,29 @@ TEST_F(KernmarkWindow, FatalInputCheckShowsItsLineAndKeepsTheWindowOpen) {
     }
     EXPECT_FALSE(FileExists(data / "missing.csv"));
     EXPECT_EQ(ReadFile(points + ".csv"), ownTable);
+}
+
+// This test program has no module folder beside it, as an installation
+// without kernmark-layer has none: a source GDAL reads is a file the window
+// cannot open, the box says which package reads it, and the shapefile of
+// the same name beside it is not converted instead.
+TEST_F(KernmarkWindow, WithoutItsModuleAGdalSourceIsAFileTheWindowCannotOpen) {
+    WriteShapeFile(data / "city", SHPT_POLYGON, {{kSquare}});
+    const std::string source = data / "city.gpkg";
+    WriteFile(source, "whatever GDAL would make of it");
+    const auto w = OpenWindow();
+    w->Edit1->setText(QString::fromStdString(source));
+    {
+        CapturedStandardOutput out(data / "stdout");
+        RunToTheEnd(*w);
+        EXPECT_EQ(out.Stop(), "..cannot open " + source + "\n");
+    }
+    EXPECT_EQ(errorBoxes, std::vector<QString>{
+                              QString::fromStdString("..cannot open " + source + "\nシェープファイル以外を読むには " +
+                                                     std::string(KERNMARK_LAYER_PACKAGE) + " パッケージが要ります.")});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Button2->text(), "作成実行");
+    EXPECT_FALSE(FileExists(data / "city.csv"));
 }
 
 TEST_F(KernmarkWindow, FatalInputCheckAfterACorrectedName) {
@@ -408,7 +442,7 @@ std::string TableOfOneThread(const std::string& base, Placement placement, int d
 }
 
 std::vector<QWidget*> Controls(const TKernmarkF& w) {
-    return {w.Edit1, w.Button1, w.Button2, w.ComboBox1, w.CheckBox1};
+    return {w.Edit1, w.Button1, w.Button2, w.ComboBox1, w.ComboBox2};
 }
 
 TEST_F(KernmarkWindow, RunGoesOnWhileTheWindowAnswersAndWritesTheTableOfOneThread) {
@@ -418,7 +452,7 @@ TEST_F(KernmarkWindow, RunGoesOnWhileTheWindowAnswersAndWritesTheTableOfOneThrea
     const auto w = OpenWindow();
     w->Edit1->setText(QString::fromStdString(base + ".shp"));
     w->ComboBox1->setCurrentIndex(4);
-    w->CheckBox1->click();
+    w->ComboBox2->setCurrentIndex(1);
 
     std::vector<int> barShown;
     w->SetNoticeBox([&](QWidget*, const QString& text) {
@@ -468,7 +502,7 @@ TEST_F(KernmarkWindow, TheLabelOfALongitudeLatitudeFileIsMeasuredOnTheGround) {
               R"(GEOGCS["GCS_JGD_2011",DATUM["D_JGD_2011",SPHEROID["GRS_1980",6378137.0,298.257222101]]])");
     const auto w = OpenWindow();
     w->Edit1->setText(QString::fromStdString(base + ".shp"));
-    w->CheckBox1->click();
+    w->ComboBox2->setCurrentIndex(1);
     RunToTheEnd(*w);
     const std::string table = ReadFile(base + ".csv");
     EXPECT_EQ(w->Label2->text(), "ゲタ10000000");
@@ -487,9 +521,9 @@ TEST_F(KernmarkWindow, ErrorAtAShapeNamesItBelowTheMessage) {
     WriteFile(base + ".csv", oldTable);
     const auto w = OpenWindow();
     w->Edit1->setText(QString::fromStdString(base + ".shp"));
-    for (const bool label : {false, true}) {
+    for (const int label : {0, 1, 2}) {
         errorBoxes.clear();
-        w->CheckBox1->setChecked(label);
+        w->ComboBox2->setCurrentIndex(label);
         RunToTheEnd(*w);
         EXPECT_EQ(errorBoxes, std::vector<QString>{"範囲チェックエラー.\n図形 6"}) << label;
         EXPECT_EQ(ReadFile(base + ".csv"), oldTable) << label;
@@ -573,7 +607,7 @@ TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
         testing::TypeInto(w->ComboBox1, "x");  // begins no entry
         EXPECT_TRUE(w->close());
     }
-    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\n");
+    EXPECT_EQ(ReadFile(IniPath()), "[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\nkind=0\n");
     // The unselected state comes back with the next start.
     const auto again = OpenWindow();
     EXPECT_EQ(again->ComboBox1->currentIndex(), -1);
@@ -583,7 +617,7 @@ TEST_F(KernmarkWindow, CloseWithoutRunSavesWhatTheControlsShow) {
 // Each close writes the box's state where the file has the key, spelled as
 // the file spells it; a key of that name in another section, and every
 // other line, stay as they were.
-TEST_F(KernmarkWindow, CloseSavesTheCheckBoxAndKeepsEveryOtherLine) {
+TEST_F(KernmarkWindow, CloseSavesThePlacementAndKeepsEveryOtherLine) {
     const std::string others =
         "; written by hand\r\n"
         "[windows]\r\n"
@@ -599,9 +633,9 @@ TEST_F(KernmarkWindow, CloseSavesTheCheckBoxAndKeepsEveryOtherLine) {
     WriteFile(IniPath(), others + "  Label = 0 \r\n" + after);
     for (const char* label : {"1", "0"}) {
         const auto w = OpenWindow();
-        w->CheckBox1->click();
+        w->ComboBox2->setCurrentIndex(label[0] == '1' ? 1 : 0);
         EXPECT_TRUE(w->close());
-        EXPECT_EQ(ReadFile(IniPath()), others + "Label=" + label + "\r\n" + after) << label;
+        EXPECT_EQ(ReadFile(IniPath()), others + "Label=" + label + "\r\nkind=" + label + "\r\n" + after) << label;
     }
 }
 
@@ -626,7 +660,7 @@ TEST_F(KernmarkWindow, RefusedSaveAsksWhetherToCloseWithoutSaving) {
     // はい closes without the settings.
     const auto again = OpenWindow();
     again->Edit1->setText("/data/other.shp");
-    again->CheckBox1->click();
+    again->ComboBox2->setCurrentIndex(1);
     UseConfigFolder(data / "plain");
     closeAnswers = {true};
     EXPECT_TRUE(again->close());
@@ -691,7 +725,10 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     WithOpenDialog(*w, [](QFileDialog& d) {
         EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
         EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(d.nameFilters(), QStringList({"シェープファイル (*.shp)", "すべてのファイル (*)"}));
+        EXPECT_EQ(d.nameFilters(),
+                  QStringList({"シェープファイル (*.shp)",
+                               "GeoPackage などの GIS ファイル (*.gpkg *.geojson *.json *.fgb *.gml *.kml *.sqlite)",
+                               "すべてのファイル (*)"}));
         EXPECT_EQ(d.selectedNameFilter(), "シェープファイル (*.shp)");
         d.reject();
     });
@@ -708,6 +745,14 @@ TEST_F(KernmarkWindow, OpenDialogReplacesTheNameOnlyWhenConfirmed) {
     w->Edit1->setText("other.shp");
     WithOpenDialog(*w, [&](QFileDialog& d) { EXPECT_EQ(d.selectedFiles().value(0), chosen); });
     EXPECT_EQ(w->Edit1->text(), "other.shp");
+
+    // A source GDAL reads, named, lists its kind of files.
+    const auto fresh = OpenWindow();
+    fresh->Edit1->setText(QString::fromStdString(data / "parcels.GPKG"));
+    WithOpenDialog(*fresh, [](QFileDialog& d) {
+        EXPECT_EQ(d.selectedNameFilter(), TKernmarkF::OpenDialogFilters().value(1));
+        d.reject();
+    });
 }
 
 TEST_F(KernmarkWindow, OpenDialogFirstOpensInTheFolderOfTheNamedFile) {
@@ -755,7 +800,7 @@ TEST_F(KernmarkWindow, OpenDialogShowsItsColumnsWhole) {
     const auto w = OpenWindow();
     w->Edit1->setText(QString::fromStdString(data / "x.shp"));
     WithOpenDialog(*w, [&](QFileDialog& d) {
-        d.selectNameFilter(TKernmarkF::OpenDialogFilters().value(1));  // every file
+        d.selectNameFilter(TKernmarkF::OpenDialogFilters().constLast());  // every file
         auto* view = d.findChild<QTreeView*>();
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 10000));

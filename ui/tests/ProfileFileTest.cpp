@@ -173,8 +173,9 @@ TEST(ProfileFile, OtherLinesKeptByteForByteWhateverTheirEncoding) {
         "raw=\xFF\xFE\x01\x80\r\n";
     WriteFile(dir / "win.ini", others + "[files]\r\nName=old\r\n");
     SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 4, Placement::Label});
-    EXPECT_EQ(ReadFile(dir / "win.ini"),
-              others + "[files]\r\nName=/データ/市町村.shp\r\n\r\n[scale]\r\nketa=4\r\n\r\n[place]\r\nlabel=1\r\n");
+    EXPECT_EQ(
+        ReadFile(dir / "win.ini"),
+        others + "[files]\r\nName=/データ/市町村.shp\r\n\r\n[scale]\r\nketa=4\r\n\r\n[place]\r\nlabel=1\r\nkind=1\r\n");
 }
 
 TEST(ProfileFile, FileNotReadToItsEndIsNeverReplaced) {

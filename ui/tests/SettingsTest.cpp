@@ -96,6 +96,33 @@ TEST(Settings, LabelIsOnForAnyNumberButZero) {
     }
 }
 
+TEST(Settings, KindChoosesOfThreeAndTheFlagAloneReadsAsBefore) {
+    ScratchDir dir;
+    // clang-format off
+    const struct {
+        std::string ini;
+        Placement placement;
+    } cases[] = {
+        {"[place]\nkind=0\n", Placement::Table},
+        {"[place]\nkind=1\n", Placement::Label},
+        {"[place]\nkind=2\n", Placement::Box},
+        {"[place]\nlabel=1\nkind=2\n", Placement::Box},    // the choice wins over the flag
+        {"[place]\nlabel=1\nkind=0\n", Placement::Table},
+        {"[place]\nlabel=1\nkind=3\n", Placement::Label},  // not one of the three: the flag
+        {"[place]\nlabel=1\nkind=box\n", Placement::Label},
+        {"[place]\nlabel=1\n", Placement::Label},           // an older copy's file
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        WriteFile(dir / "win.ini", c.ini);
+        EXPECT_EQ(LoadSettings(dir / "win.ini").placement, c.placement) << c.ini;
+    }
+    // Saved, the box is kind 2 and, for older copies, not the label.
+    SaveSettings(dir / "win.ini", {"", 3, Placement::Box});
+    EXPECT_EQ(LoadSettings(dir / "win.ini").placement, Placement::Box);
+    EXPECT_NE(ReadFile(dir / "win.ini").find("[place]\nlabel=0\nkind=2\n"), std::string::npos);
+}
+
 TEST(Settings, NameReadBackIsCutTo2047BytesOnACharacterBoundary) {
     ScratchDir dir;
     const std::string a2046(2046, 'a');
@@ -119,11 +146,11 @@ TEST(Settings, SaveThenLoadRoundTrip) {
     WriteFile(dir / "win.ini", "[windows]\nload=\n");
     SaveSettings(dir / "win.ini", {"/データ/市町村.shp", 5, Placement::Label});
     EXPECT_EQ(ReadFile(dir / "win.ini"),
-              "[windows]\nload=\n\n[files]\nName=/データ/市町村.shp\n\n[scale]\nketa=5\n\n[place]\nlabel=1\n");
+              "[windows]\nload=\n\n[files]\nName=/データ/市町村.shp\n\n[scale]\nketa=5\n\n[place]\nlabel=1\nkind=1\n");
     EXPECT_EQ(LoadSettings(dir / "win.ini").placement, Placement::Label);
     SaveSettings(dir / "win.ini", {"", -1, Placement::Table});
     EXPECT_EQ(ReadFile(dir / "win.ini"),
-              "[windows]\nload=\n\n[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\n");
+              "[windows]\nload=\n\n[files]\nName=\n\n[scale]\nketa=-1\n\n[place]\nlabel=0\nkind=0\n");
     const TRememberedSettings back = LoadSettings(dir / "win.ini");
     EXPECT_EQ(back.name, "");
     EXPECT_EQ(back.keta, -1);

@@ -12,7 +12,8 @@
 # Shift-JIS win.ini keeps its other entries byte for byte; during a long run
 # of the label placement the progress bar moves, and closing the window asks
 # whether to stop: はい leaves the old table byte for byte and nothing beside
-# it, and saves the settings. Needs xvfb-run, openbox, xdotool and
+# it, and saves the settings; a GeoJSON converts through the module that
+# reads GDAL's sources, and a GeoPackage of two layers is an error box. Needs xvfb-run, openbox, xdotool and
 # ImageMagick; the optional screenshot shows the box of a missing file.
 # Waits are polls with long limits, for a loaded two-core machine.
 set -euo pipefail
@@ -148,12 +149,50 @@ wait "$app" || status=$?
     fail "table: $(od -c "$scratch/data/square.csv" | head)"
 [[ $(saved_name) == "$scratch/data/square.shp" ]] || fail "run: saved name '$(saved_name)'"
 other_entries_kept || fail "run: other programs' entries changed"
+# 5: a source GDAL reads, through the module loaded for it alone: a GeoJSON
+# converts as the shapefile of the same square did, and a GeoPackage of two
+# layers, which the window cannot choose between, is an error box naming
+# them, the window kept and no table written. A build without the module
+# (KERNMARK_GDAL_SOURCE unset) cannot open the GeoJSON.
+rm "$scratch/data/square.csv"
+printf '%s' '{"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {},
+ "geometry": {"type": "Polygon", "coordinates": [[[0,0],[0,10],[10,10],[10,0],[0,0]]]}}]}' >"$scratch/data/square.geojson"
+start "$scratch/data/square.geojson"
+press_run
+if [[ ${KERNMARK_GDAL_SOURCE:-} == 1 ]]; then
+    status=0
+    wait_for bash -c "! kill -0 $app 2>/dev/null" || fail "the window did not close after the GeoJSON's run"
+    wait "$app" || status=$?
+    [[ $status -eq 0 ]] || fail "GeoJSON run: exit status $status"
+    cmp -s "$scratch/data/square.csv" <(printf 'no,X,Y,iPart,leng_a\r\n0,5.000,5.000,1,1000000000\r\n') ||
+        fail "GeoJSON table: $(od -c "$scratch/data/square.csv" | head)"
+    ogr2ogr -f GPKG -nln parcels "$scratch/data/two.gpkg" "$scratch/data/square.geojson"
+    ogr2ogr -update -nln blocks "$scratch/data/two.gpkg" "$scratch/data/square.geojson"
+    start "$scratch/data/two.gpkg"
+    press_run
+    wait_for count_windows カーンマーク 2 || fail "two layers: no error box"
+    [[ ! -s $scratch/stdout ]] || fail "two layers: standard output holds '$(cat "$scratch/stdout")'"
+    xdotool key --clearmodifiers Return
+    wait_for count_windows カーンマーク 1 || fail "two layers: the box did not go"
+    close_and_expect_status 0
+    [[ ! -e $scratch/data/two.csv ]] || fail "a table of one of two layers"
+else
+    wait_for count_windows カーンマーク 2 || fail "GeoJSON without the module: no error box"
+    [[ $(cat "$scratch/stdout") == "..cannot open $scratch/data/square.geojson" ]] ||
+        fail "GeoJSON without the module: standard output holds '$(cat "$scratch/stdout")'"
+    xdotool key --clearmodifiers Return
+    wait_for count_windows カーンマーク 1 || fail "GeoJSON without the module: the box did not go"
+    close_and_expect_status 0
+fi
 # 4: a long run shows its progress, and closing during it asks; はい stops it.
 # One core, so that the run outlasts the checks on any machine.
 old_table=$'no,X,Y,iPart,leng_a\r\n0,1.000,2.000,1,1000000000\r\n'
 printf '%s' "$old_table" > "$scratch/data/many.csv"
 cores=0 start "$scratch/data/many.shp"
-click 120 74   # ラベル位置 (内接円の中心): left 112, top 64
+click 220 74   # the placement's list: left 112, top 64, 217 x 20
+sleep 0.3
+xdotool key --clearmodifiers Down Return  # its second entry, ラベル位置 (内接円の中心)
+sleep 0.3
 press_run
 # The bar's row, 465 x 20 at 16, 120, a second apart.
 bar() { import -window "$main" -crop 465x20+16+120 +repage "$scratch/bar-$1.png"; }
@@ -174,6 +213,7 @@ wait "$app" || status=$?
 leftovers=$(find "$scratch/data" -name '*many*' ! -name many.shp ! -name many.shx ! -name many.csv)
 [[ -z $leftovers ]] || fail "the stopped run left $leftovers"
 [[ $(saved_name) == "$scratch/data/many.shp" ]] || fail "stopped run: saved name '$(saved_name)'"
-grep -q '^label=1' "$scratch/config/win.ini" || fail "stopped run: the check box was not saved"
+grep -q '^label=1' "$scratch/config/win.ini" || fail "stopped run: the label flag was not saved"
+grep -q '^kind=1' "$scratch/config/win.ini" || fail "stopped run: the placement was not saved"
 echo "desktop-session-test: error boxes kept the window, the run converted, win.ini kept its entries," \
      "the progress bar moved and a stopped run left the old table"
