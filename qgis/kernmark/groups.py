@@ -52,12 +52,3 @@ def check_group_count(rows, firsts, field):
             ).format(len(rows), field, len(firsts))
         )
 
-
-def missing_field(field, names):
-    """A layer of QGIS's own without the field, in the command's words for a
-    file without it."""
-    listed = ", ".join(names)
-    return texts.text(
-        "フィールド「{}」がありません (フィールド: {})".format(field, listed or "なし"),
-        "There is no field {} (fields: {})".format(field, listed or "none"),
-    )

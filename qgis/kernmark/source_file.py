@@ -1,7 +1,7 @@
 """What kernmark-cli is given for a layer: the layer's own file where the
 command reads that format and the file holds just what the layer shows;
-otherwise the features as QGIS shows them, written to a GeoPackage in the
-run's temporary folder."""
+otherwise the features as QGIS shows them, written to a GeoPackage (a
+shapefile where the command reads a .dbf) in the run's temporary folder."""
 
 import os
 
@@ -49,24 +49,37 @@ def file_as_is(layer, definition):
     return os.path.abspath(path), name
 
 
-def write_geopackage(source, path, context, feedback, group_field=None):
-    """Writes the geometries of source, in the order read, to a GeoPackage at
-    path; the features' attributes, in the same order, are returned, since
-    the command reads only the shapes and the output takes the attributes
-    as QGIS has them (field names and types a GeoPackage might not take).
-    The field of --group-by goes with them, under its name, as the text of
-    each value, so that the command groups just as groups.first_features."""
+# The names the fields the command reads take in a temporary shapefile,
+# whose .dbf allows ten bytes a name; a GeoPackage keeps a field's own name.
+BOX_TEXT_IN_SHAPEFILE = "box_text"
+GROUP_IN_SHAPEFILE = "group_by"
+
+
+def write_copy(source, path, context, feedback, carried=(), shapefile=False):
+    """Writes the geometries of source, in the order read, to a GeoPackage
+    (or, for --box-text, which reads a .dbf, a shapefile) at path; the
+    features' attributes, in the same order, are returned, since the command
+    reads only the shapes and the output takes the attributes as QGIS has
+    them (field names and types a GeoPackage might not take). carried is
+    (name in the copy, field of source) for each field the command reads
+    (--group-by's, --box-text's), written as the text of each value, so that
+    the command groups just as groups.first_features."""
     options = QgsVectorFileWriter.SaveVectorOptions()
-    options.driverName = "GPKG"
-    options.layerName = "shapes"
+    if shapefile:
+        options.driverName = "ESRI Shapefile"
+        options.fileEncoding = "UTF-8"  # and a .cpg that says so
+    else:
+        options.driverName = "GPKG"
+        options.layerName = "shapes"
     geometry_type = QgsWkbTypes.multiType(QgsWkbTypes.flatType(source.wkbType()))
     fields = QgsFields()
-    group_index = -1
-    if group_field is not None:
-        group_index = source.fields().indexFromName(group_field)
-        if group_index < 0:
-            raise QgsProcessingException(groups.missing_field(group_field, source.fields().names()))
-        fields.append(QgsField(group_field, QVariant.String))
+    indices = []
+    for name, field in carried:
+        index = source.fields().indexFromName(field)
+        if index < 0:
+            raise QgsProcessingException(missing_field(field, source.fields().names()))
+        indices.append(index)
+        fields.append(QgsField(name, QVariant.String, len=254 if shapefile else 0))
     writer = QgsVectorFileWriter.create(
         path, fields, geometry_type, source.sourceCrs(), context.transformContext(), options
     )
@@ -80,8 +93,9 @@ def write_geopackage(source, path, context, feedback, group_field=None):
         if feedback.isCanceled():
             break
         shape = QgsFeature(fields)
-        if group_index >= 0:
-            shape.setAttributes([groups.value_text(feature.attributes()[group_index])])
+        if indices:
+            values = feature.attributes()
+            shape.setAttributes([groups.value_text(values[i]) for i in indices])
         if feature.hasGeometry():
             geometry = feature.geometry()
             geometry.get().dropZValue()
@@ -99,3 +113,13 @@ def write_geopackage(source, path, context, feedback, group_field=None):
             feedback.setProgress(10.0 * number / total)
     del writer  # closes the file
     return attributes
+
+
+def missing_field(field, names):
+    """A layer of QGIS's own without the field, in the command's words for a
+    file without it."""
+    listed = ", ".join(names)
+    return texts.text(
+        "フィールド「{}」がありません (フィールド: {})".format(field, listed or "なし"),
+        "There is no field {} (fields: {})".format(field, listed or "none"),
+    )

@@ -213,11 +213,11 @@ class PointsTest(unittest.TestCase):
             sources = [sources[i] for i in firsts]
         self.assertEqual(len(features), len(table))
         self.assertEqual(len(features), len(sources))
-        ours = ["no", "iPart", "leng_a"] + (["clearance"] if place == "label" else [])
+        sizes = {"table": [], "label": ["clearance"], "box": ["box_w", "box_h"]}[place]
         for feature, source_feature, row in zip(features, sources, table):
-            for name in ours:
+            for name in ["no", "iPart", "leng_a"] + sizes:
                 text = row[name]
-                expected = None if text == "" else float(text) if name == "clearance" else int(text)
+                expected = None if text == "" else float(text) if name in sizes else int(text)
                 self.assertEqual(feature[name], expected, name)
             for name in source_feature.fields().names():
                 if name != "fid":  # a GeoPackage's own number, the output's too
@@ -240,7 +240,7 @@ class ProviderTest(PointsTest):
     def test_provider_is_listed_in_english_and_in_japanese(self):
         listed = qgis_process("list")
         self.assertEqual(listed.returncode, 0, listed.stderr)
-        for text in ("Kernmark", "kernmark:centre\tCentre point", "kernmark:label\tLabel point"):
+        for text in ("Kernmark", "kernmark:centre\tCentre point", "kernmark:label\tLabel point", "kernmark:box\tText box"):
             self.assertIn(text, listed.stdout)
         set_profile("locale", "overrideFlag", "true")
         set_profile("locale", "userLocale", "ja")
@@ -249,7 +249,7 @@ class ProviderTest(PointsTest):
         finally:
             set_profile("locale", "overrideFlag", None)
             set_profile("locale", "userLocale", None)
-        for text in ("カーンマーク", "kernmark:centre\t中心点", "kernmark:label\tラベル位置"):
+        for text in ("カーンマーク", "kernmark:centre\t中心点", "kernmark:label\tラベル位置", "kernmark:box\t文字枠"):
             self.assertIn(text, listed.stdout)
 
     def test_each_algorithm_on_each_kind_of_file(self):
@@ -259,6 +259,9 @@ class ProviderTest(PointsTest):
             ("centre", "table", self.data.polygons_shp,  0),
             ("label",  "label", self.data.polygons_shp,  6),
             ("label",  "label", self.data.lines_shp,     2),
+            ("box",    "box",   self.data.polygons_gpkg, 3),
+            ("box",    "box",   self.data.polygons_shp,  1),
+            ("box",    "box",   self.data.lines_shp,     3),
         ]
         for algorithm, place, source, digits in cases:
             with self.subTest(algorithm=algorithm, source=os.path.basename(source)):
@@ -295,6 +298,45 @@ class ProviderTest(PointsTest):
                 with open(table, newline="", encoding="utf-8") as f:
                     self.assertEqual(list(csv.DictReader(f)), command_table(source, "label", extra=grouped))
                 self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    def test_the_box_s_shape(self):
+        # A text field of a GeoPackage goes to the command in a temporary
+        # shapefile, which must give the table of the same features' own
+        # shapefile; so must the group's, whose column keeps its name.
+        gpkg, shp = self.data.polygons_gpkg, self.data.polygons_shp
+        islands_gpkg, islands_shp = self.data.islands_gpkg, self.data.islands_shp
+        cases = [
+            (shp,          ["BOX_ASPECT=1:2"],                            shp,         ["--box-aspect", "1:2"]),
+            (gpkg,         ["BOX_ASPECT=5:1"],                            gpkg,        ["--box-aspect", "5:1"]),
+            (shp,          ["BOX_TEXT=name"],                             shp,         ["--box-text", "name"]),
+            (shp,          ["BOX_TEXT=name", "VERTICAL=true"],            shp,         ["--box-text", "name", "--vertical"]),
+            (gpkg,         ["BOX_TEXT=name", "VERTICAL=true"],            shp,         ["--box-text", "name", "--vertical"]),
+            (islands_gpkg, ["BOX_TEXT=name", "GROUP_BY=code"],            islands_shp, ["--box-text", "name", "--group-by", "code"]),
+            (islands_shp,  ["GROUP_BY=name"],                             islands_shp, ["--group-by", "name"]),
+        ]
+        for source, parameters, same_as, extra in cases:
+            with self.subTest(source=os.path.basename(source), parameters=parameters):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                table = os.path.join(os.path.dirname(output), "table.csv")
+                run = qgis_process(
+                    "run", "kernmark:box", "--", "INPUT=" + source, "OUTPUT=" + output, "TABLE=" + table, *parameters
+                )
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                grouped = "--group-by" in extra
+                firsts = EXPLODED_FIRSTS[extra[extra.index("--group-by") + 1]] if grouped else None
+                self.assert_points_are_the_table(output, same_as, "box", extra=extra, firsts=firsts)
+                with open(table, newline="", encoding="utf-8") as f:
+                    self.assertEqual(list(csv.DictReader(f)), command_table(same_as, "box", extra=extra))
+                self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+        # The text's shape is not the aspect's: the boxes differ.
+        by_text = command_table(shp, "box", extra=["--box-text", "name"])
+        self.assertNotEqual([r["box_h"] for r in by_text], [r["box_h"] for r in command_table(shp, "box")])
+
+        output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+        vertical = qgis_process("run", "kernmark:box", "--", "INPUT=" + shp, "VERTICAL=true", "OUTPUT=" + output)
+        self.assertNotEqual(vertical.returncode, 0)
+        self.assertIn("kernmark-cli: --vertical は --box-text とともに指定します", vertical.stdout + vertical.stderr)
+        self.assertFalse(os.path.exists(output))
 
     def test_a_missing_group_field_is_the_command_s_error(self):
         for source in (self.data.islands_gpkg, self.data.islands_shp):
