@@ -245,7 +245,7 @@ class PlacementAlgorithm(QgsProcessingAlgorithm):
                 group_index = source.fields().indexFromName(group_field)
                 if group_index < 0:
                     raise QgsProcessingException(source_file.missing_field(group_field, source.fields().names()))
-                attributes = groups.first_features(attributes, group_index)
+                attributes = groups.first_features(attributes, group_index, path.lower().endswith(".shp"))
                 groups.check_group_count(rows, attributes, group_field)
             fields = QgsProcessingUtils.combineFields(source.fields(), points.table_fields(header))
             sink, destination = self.parameterAsSink(

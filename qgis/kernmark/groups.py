@@ -26,13 +26,17 @@ def value_text(value):
     return str(value)
 
 
-def first_features(attributes, field_index):
+def first_features(attributes, field_index, from_dbf=False):
     """The attributes of each group's first feature, in the order the
-    groups' values first appear."""
+    groups' values first appear. from_dbf: the command reads the field from
+    a .dbf, where a text loses its spaces at either end and a blank one is
+    null."""
     seen = set()
     firsts = []
     for values in attributes:
         key = value_text(values[field_index])
+        if from_dbf and key is not None:
+            key = key.strip(" ") or None
         if key not in seen:
             seen.add(key)
             firsts.append(values)

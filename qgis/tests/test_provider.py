@@ -203,12 +203,14 @@ class Fixture:
 class PointsTest(unittest.TestCase):
     """What every output layer is held to."""
 
-    def assert_points_are_the_table(self, output, source, place, digits=3, extra=(), firsts=None):
+    def assert_points_are_the_table(self, output, source, place, digits=3, extra=(), firsts=None, sources=None):
         """firsts: the numbers of the source features whose attributes the
-        points have, where a point is not a feature's but a group's."""
+        points have, where a point is not a feature's but a group's;
+        sources: those features, where they are not the file's."""
         table = command_table(source, place, digits, extra)
         _, features = layer_rows(output)
-        _, sources = layer_rows(source)
+        if sources is None:
+            _, sources = layer_rows(source)
         if firsts is not None:
             sources = [sources[i] for i in firsts]
         self.assertEqual(len(features), len(table))
@@ -529,6 +531,35 @@ class InProcessTest(PointsTest):
         finally:
             QgsProject.instance().removeMapLayer(in_memory.id())
         self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    def test_groups_of_blank_and_spaced_texts_through_a_shapefile(self):
+        # A box's text goes to the command in a temporary shapefile, whose
+        # .dbf makes a blank text null and drops the spaces at a text's
+        # ends: the groups are joined as the command forms them there.
+        names = ["a", " a", "", None, "b ", "b"]
+        rows = [("MULTIPOLYGON({})".format(square(10 * i, 0, 2 + i)), name, i, 0.0) for i, name in enumerate(names)]
+        reference = write_layer(
+            os.path.join(tempfile.mkdtemp(dir=SCRATCH), "texts.shp"), "ESRI Shapefile", rows, QgsWkbTypes.MultiPolygon
+        )
+        in_memory = QgsVectorLayer("MultiPolygon?crs=EPSG:6677&field=name:string&field=code:integer&field=ratio:double", "texts", "memory")
+        features = []
+        for wkt, name, code, ratio in rows:
+            feature = QgsFeature(in_memory.fields())
+            feature.setAttributes([name, code, ratio])
+            feature.setGeometry(QgsGeometry.fromWkt(wkt))
+            features.append(feature)
+        in_memory.dataProvider().addFeatures(features)
+        QgsProject.instance().addMapLayer(in_memory)
+        try:
+            output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+            self.run_algorithm("box", {"INPUT": in_memory.id(), "GROUP_BY": "name", "BOX_TEXT": "name", "OUTPUT": output})
+            extra = ("--group-by", "name", "--box-text", "name")
+            firsts = [0, 2, 4]
+            self.assert_points_are_the_table(
+                output, reference, "box", extra=extra, firsts=firsts, sources=list(in_memory.getFeatures())
+            )
+        finally:
+            QgsProject.instance().removeMapLayer(in_memory.id())
 
     @unittest.skipUnless(MANY_SHAPES, "no program to write many shapes (the window's tests are not built)")
     def test_a_cancelled_run_leaves_nothing(self):
