@@ -235,7 +235,7 @@ else
     done
     plugin=usr/share/qgis/python/plugins/kernmark
     plugin_files=()
-    for file in __init__.py algorithms.py command.py plugin.py points.py progress.py provider.py source_file.py \
+    for file in __init__.py algorithms.py command.py groups.py plugin.py points.py progress.py provider.py source_file.py \
         texts.py metadata.txt icon.svg; do
         plugin_files+=("-rw-r--r-- $plugin/$file")
     done

@@ -15,15 +15,33 @@ _COLUMNS = (
     ("iPart", QVariant.Int),
     ("leng_a", QVariant.LongLong),
     ("clearance", QVariant.Double),
+    ("box_w", QVariant.Double),
+    ("box_h", QVariant.Double),
 )
 
 
 def read_table(path):
-    with open(path, newline="", encoding="ascii") as table:
+    # ASCII, but for --group-by's column, which is UTF-8.
+    with open(path, newline="", encoding="utf-8") as table:
         rows = list(csv.reader(table))
     if not rows:
         raise QgsProcessingException(texts.text("表が空です: ", "The table is empty: ") + path)
     return rows[0], rows[1:]
+
+
+def copy_table(path, destination, last_column=None):
+    """Copies the table, with its last column renamed where last_column is
+    given (a name of our own in a temporary file), quoted as the command
+    quotes a name."""
+    with open(path, "rb") as table:
+        data = table.read()
+    if last_column is not None:
+        end = data.index(b"\r\n")
+        if any(c in last_column for c in ',"\r\n'):
+            last_column = '"' + last_column.replace('"', '""') + '"'
+        data = data[:end].rsplit(b",", 1)[0] + b"," + last_column.encode("utf-8") + data[end:]
+    with open(destination, "wb") as copy:
+        copy.write(data)
 
 
 def table_fields(header):

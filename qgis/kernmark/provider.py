@@ -7,7 +7,7 @@ from qgis.core import QgsProcessingProvider
 from qgis.PyQt.QtGui import QIcon
 
 from . import command, texts
-from .algorithms import CentreAlgorithm, LabelAlgorithm
+from .algorithms import CentreAlgorithm, LabelAlgorithm, TextBoxAlgorithm
 
 try:
     from processing.core.ProcessingConfig import ProcessingConfig, Setting
@@ -51,3 +51,4 @@ class KernmarkProvider(QgsProcessingProvider):
     def loadAlgorithms(self):  # noqa: N802
         self.addAlgorithm(CentreAlgorithm())
         self.addAlgorithm(LabelAlgorithm())
+        self.addAlgorithm(TextBoxAlgorithm())

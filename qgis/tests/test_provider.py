@@ -104,13 +104,32 @@ POLYGONS = [
     (None, "形なし", 4, None),
     ("MULTIPOLYGON({})".format(square(139.7, 35.6, 0.1)), "東京", 5, 0.125),
 ]
+# Shapes of islands exploded into a feature a piece, as national files keep
+# them: by code, the groups' values take turns, one is null, and the null
+# group's first feature has no geometry; by name, the values are texts.
+EXPLODED = [
+    ("MULTIPOLYGON({})".format(square(0, 0, 10)), "本島", 1, 0.5),
+    ("MULTIPOLYGON({})".format(square(20, 0, 6)), "甲島", 2, 1.0),
+    ("MULTIPOLYGON({})".format(square(12, 0, 2)), "本島", 1, 0.25),
+    (None, "形なし", None, None),
+    ("MULTIPOLYGON({})".format(square(30, 0, 3)), "甲島", 2, 1.5),
+    ("MULTIPOLYGON({})".format(square(40, 0, 1)), "無番", None, 2.0),
+]
+# In longitude and latitude at 45°N, where a circle on the ground is an
+# ellipse in degrees: the measures put the L's point apart.
+IN_DEGREES = [
+    ("MULTIPOLYGON(((0 45, 2 45, 2 45.4, 0.4 45.4, 0.4 46, 0 46, 0 45)))", "L 字", 1, 0.0),
+    ("MULTIPOLYGON({})".format(square(3, 45, 0.5)), "四角", 2, 0.0),
+]
+# Which features each grouping's points take their attributes from.
+EXPLODED_FIRSTS = {"code": [0, 1, 3], "name": [0, 1, 3, 5]}
 LINES = [
     ("MULTILINESTRING((0 0, 10 0, 10 10))", "曲がり", 1, 0.5),
     ("MULTILINESTRING((20 0, 21 0), (30 0, 40 5))", "二本", 2, 1.5),
 ]
 
 
-def write_layer(path, driver, rows, geometry_type):
+def write_layer(path, driver, rows, geometry_type, crs="EPSG:6677"):
     fields = QgsFields()
     fields.append(QgsField("name", QVariant.String, len=40))
     fields.append(QgsField("code", QVariant.Int))
@@ -119,7 +138,7 @@ def write_layer(path, driver, rows, geometry_type):
     options.driverName = driver
     options.fileEncoding = "UTF-8"
     writer = QgsVectorFileWriter.create(
-        path, fields, geometry_type, QgsCoordinateReferenceSystem("EPSG:6677"), QgsCoordinateTransformContext(), options
+        path, fields, geometry_type, QgsCoordinateReferenceSystem(crs), QgsCoordinateTransformContext(), options
     )
     assert writer.hasError() == QgsVectorFileWriter.NoError, writer.errorMessage()
     for wkt, name, code, ratio in rows:
@@ -142,7 +161,7 @@ def command_table(source, place, digits=3, extra=()):
     )
     assert run.returncode == 0, run.stderr
     (table,) = glob.glob(os.path.join(out, "*.csv"))
-    with open(table, newline="", encoding="ascii") as f:
+    with open(table, newline="", encoding="utf-8") as f:  # ASCII but for a group's values
         return list(csv.DictReader(f))
 
 
@@ -166,31 +185,41 @@ class Fixture:
         self.lines_shp = write_layer(
             os.path.join(self.folder, "roads.shp"), "ESRI Shapefile", LINES, QgsWkbTypes.MultiLineString
         )
+        self.islands_gpkg = write_layer(
+            os.path.join(self.folder, "島.gpkg"), "GPKG", EXPLODED, QgsWkbTypes.MultiPolygon
+        )
+        self.islands_shp = write_layer(
+            os.path.join(self.folder, "islands.shp"), "ESRI Shapefile", EXPLODED, QgsWkbTypes.MultiPolygon
+        )
+        self.degrees_shp = write_layer(
+            os.path.join(self.folder, "degrees.shp"), "ESRI Shapefile", IN_DEGREES, QgsWkbTypes.MultiPolygon, "EPSG:4326"
+        )
         self.listing = sorted(os.listdir(self.folder))
 
     def unchanged(self):
         return sorted(os.listdir(self.folder)) == self.listing
 
 
-class ProviderTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        os.makedirs(PROFILE, exist_ok=True)
-        cls.data = Fixture()
-        enabled = qgis_process("plugins", "enable", "kernmark")
-        assert enabled.returncode == 0, enabled.stdout + enabled.stderr
+class PointsTest(unittest.TestCase):
+    """What every output layer is held to."""
 
-    def assert_points_are_the_table(self, output, source, place, digits=3):
-        table = command_table(source, place, digits)
+    def assert_points_are_the_table(self, output, source, place, digits=3, extra=(), firsts=None, sources=None):
+        """firsts: the numbers of the source features whose attributes the
+        points have, where a point is not a feature's but a group's;
+        sources: those features, where they are not the file's."""
+        table = command_table(source, place, digits, extra)
         _, features = layer_rows(output)
-        _, sources = layer_rows(source)
+        if sources is None:
+            _, sources = layer_rows(source)
+        if firsts is not None:
+            sources = [sources[i] for i in firsts]
         self.assertEqual(len(features), len(table))
         self.assertEqual(len(features), len(sources))
-        ours = ["no", "iPart", "leng_a"] + (["clearance"] if place == "label" else [])
+        sizes = {"table": [], "label": ["clearance"], "box": ["box_w", "box_h"]}[place]
         for feature, source_feature, row in zip(features, sources, table):
-            for name in ours:
+            for name in ["no", "iPart", "leng_a"] + sizes:
                 text = row[name]
-                expected = None if text == "" else float(text) if name == "clearance" else int(text)
+                expected = None if text == "" else float(text) if name in sizes else int(text)
                 self.assertEqual(feature[name], expected, name)
             for name in source_feature.fields().names():
                 if name != "fid":  # a GeoPackage's own number, the output's too
@@ -201,10 +230,19 @@ class ProviderTest(unittest.TestCase):
             else:  # a GeoPackage keeps "no geometry" as an empty point
                 self.assertTrue(feature.geometry().isEmpty())
 
+
+class ProviderTest(PointsTest):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(PROFILE, exist_ok=True)
+        cls.data = Fixture()
+        enabled = qgis_process("plugins", "enable", "kernmark")
+        assert enabled.returncode == 0, enabled.stdout + enabled.stderr
+
     def test_provider_is_listed_in_english_and_in_japanese(self):
         listed = qgis_process("list")
         self.assertEqual(listed.returncode, 0, listed.stderr)
-        for text in ("Kernmark", "kernmark:centre\tCentre point", "kernmark:label\tLabel point"):
+        for text in ("Kernmark", "kernmark:centre\tCentre point", "kernmark:label\tLabel point", "kernmark:box\tText box"):
             self.assertIn(text, listed.stdout)
         set_profile("locale", "overrideFlag", "true")
         set_profile("locale", "userLocale", "ja")
@@ -213,7 +251,7 @@ class ProviderTest(unittest.TestCase):
         finally:
             set_profile("locale", "overrideFlag", None)
             set_profile("locale", "userLocale", None)
-        for text in ("カーンマーク", "kernmark:centre\t中心点", "kernmark:label\tラベル位置"):
+        for text in ("カーンマーク", "kernmark:centre\t中心点", "kernmark:label\tラベル位置", "kernmark:box\t文字枠"):
             self.assertIn(text, listed.stdout)
 
     def test_each_algorithm_on_each_kind_of_file(self):
@@ -223,6 +261,9 @@ class ProviderTest(unittest.TestCase):
             ("centre", "table", self.data.polygons_shp,  0),
             ("label",  "label", self.data.polygons_shp,  6),
             ("label",  "label", self.data.lines_shp,     2),
+            ("box",    "box",   self.data.polygons_gpkg, 3),
+            ("box",    "box",   self.data.polygons_shp,  1),
+            ("box",    "box",   self.data.lines_shp,     3),
         ]
         for algorithm, place, source, digits in cases:
             with self.subTest(algorithm=algorithm, source=os.path.basename(source)):
@@ -242,6 +283,100 @@ class ProviderTest(unittest.TestCase):
                 if source != self.data.lines_shp:
                     self.assertIn(": 図形 3: 面のセンターシンボルが作成できませんでした", run.stdout)
                 self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    def test_one_point_per_group(self):
+        cases = [(source, field) for source in (self.data.islands_gpkg, self.data.islands_shp) for field in ("code", "name")]
+        for source, field in cases:
+            with self.subTest(source=os.path.basename(source), field=field):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                table = os.path.join(os.path.dirname(output), "table.csv")
+                run = qgis_process(
+                    "run", "kernmark:label", "--", "INPUT=" + source, "GROUP_BY=" + field, "OUTPUT=" + output, "TABLE=" + table
+                )
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                grouped = ("--group-by", field)
+                firsts = EXPLODED_FIRSTS[field]
+                self.assert_points_are_the_table(output, source, "label", extra=grouped, firsts=firsts)
+                with open(table, newline="", encoding="utf-8") as f:
+                    self.assertEqual(list(csv.DictReader(f)), command_table(source, "label", extra=grouped))
+                self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    def test_the_box_s_shape(self):
+        # A text field of a GeoPackage goes to the command in a temporary
+        # shapefile, which must give the table of the same features' own
+        # shapefile; so must the group's, whose column keeps its name.
+        gpkg, shp = self.data.polygons_gpkg, self.data.polygons_shp
+        islands_gpkg, islands_shp = self.data.islands_gpkg, self.data.islands_shp
+        cases = [
+            (shp,          ["BOX_ASPECT=1:2"],                            shp,         ["--box-aspect", "1:2"]),
+            (gpkg,         ["BOX_ASPECT=5:1"],                            gpkg,        ["--box-aspect", "5:1"]),
+            (shp,          ["BOX_TEXT=name"],                             shp,         ["--box-text", "name"]),
+            (shp,          ["BOX_TEXT=name", "VERTICAL=true"],            shp,         ["--box-text", "name", "--vertical"]),
+            (gpkg,         ["BOX_TEXT=name", "VERTICAL=true"],            shp,         ["--box-text", "name", "--vertical"]),
+            (islands_gpkg, ["BOX_TEXT=name", "GROUP_BY=code"],            islands_shp, ["--box-text", "name", "--group-by", "code"]),
+            (islands_shp,  ["GROUP_BY=name"],                             islands_shp, ["--group-by", "name"]),
+        ]
+        for source, parameters, same_as, extra in cases:
+            with self.subTest(source=os.path.basename(source), parameters=parameters):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                table = os.path.join(os.path.dirname(output), "table.csv")
+                run = qgis_process(
+                    "run", "kernmark:box", "--", "INPUT=" + source, "OUTPUT=" + output, "TABLE=" + table, *parameters
+                )
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                grouped = "--group-by" in extra
+                firsts = EXPLODED_FIRSTS[extra[extra.index("--group-by") + 1]] if grouped else None
+                self.assert_points_are_the_table(output, same_as, "box", extra=extra, firsts=firsts)
+                with open(table, newline="", encoding="utf-8") as f:
+                    self.assertEqual(list(csv.DictReader(f)), command_table(same_as, "box", extra=extra))
+                self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+        # The text's shape is not the aspect's: the boxes differ.
+        by_text = command_table(shp, "box", extra=["--box-text", "name"])
+        self.assertNotEqual([r["box_h"] for r in by_text], [r["box_h"] for r in command_table(shp, "box")])
+
+        output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+        vertical = qgis_process("run", "kernmark:box", "--", "INPUT=" + shp, "VERTICAL=true", "OUTPUT=" + output)
+        self.assertNotEqual(vertical.returncode, 0)
+        self.assertIn("kernmark-cli: --vertical は --box-text とともに指定します", vertical.stdout + vertical.stderr)
+        self.assertFalse(os.path.exists(output))
+
+    def test_a_missing_group_field_is_the_command_s_error(self):
+        for source in (self.data.islands_gpkg, self.data.islands_shp):
+            with self.subTest(source=os.path.basename(source)):
+                direct = subprocess.run(
+                    [CLI, "--place", "label", "--group-by", "nosuch", "--output-dir", tempfile.mkdtemp(dir=SCRATCH), source],
+                    capture_output=True,
+                    text=True,
+                )
+                self.assertEqual(direct.returncode, 2)
+                (said,) = direct.stderr.splitlines()
+                self.assertIn("フィールド「nosuch」がありません (フィールド: ", said)
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                run = qgis_process("run", "kernmark:label", "--", "INPUT=" + source, "GROUP_BY=nosuch", "OUTPUT=" + output)
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn(said, run.stdout + run.stderr)
+                self.assertFalse(os.path.exists(output))
+
+    def test_how_a_layer_in_degrees_is_measured(self):
+        cases = [
+            ((),              (),                      "大きさ (clearance) は地上のメートル"),
+            (("MEASURE=0",),  (),                      "大きさ (clearance) は地上のメートル"),
+            (("MEASURE=1",),  ("--measure", "plane"),  "大きさ (clearance) はファイルの座標の単位"),
+        ]
+        clearances = []
+        for parameters, extra, caption in cases:
+            with self.subTest(parameters=parameters):
+                output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                run = qgis_process(
+                    "run", "kernmark:label", "--", "INPUT=" + self.data.degrees_shp, "DIGITS=6", "OUTPUT=" + output, *parameters
+                )
+                self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+                self.assertIn(caption, run.stdout)
+                self.assert_points_are_the_table(output, self.data.degrees_shp, "label", 6, extra)
+                clearances.append([f["clearance"] for f in layer_rows(output)[1]])
+        # Metres, then degrees.
+        self.assertGreater(min(clearances[0]), 1000)
+        self.assertLess(max(clearances[2]), 1)
 
     @unittest.skipUnless(os.path.isfile(NC_COUNTIES), "no nc.gpkg: KERNMARK_NC_COUNTIES is unset and r-cran-sf is not installed")
     def test_north_carolina_s_counties(self):
@@ -304,7 +439,7 @@ class ProviderTest(unittest.TestCase):
         self.assertIn("Cannot start kernmark-cli: " + copy + ": [Errno 8] Exec format error", unstartable.stdout + unstartable.stderr)
 
 
-class InProcessTest(unittest.TestCase):
+class InProcessTest(PointsTest):
     """What only the window gives an algorithm: a layer with a selection or a
     filter, and a cancel while the command runs."""
 
@@ -374,6 +509,57 @@ class InProcessTest(unittest.TestCase):
         self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
         QgsProject.instance().removeMapLayer(in_memory.id())
         QgsProject.instance().removeMapLayer(layer.id())
+
+    def test_groups_of_a_layer_in_memory(self):
+        # Through the temporary GeoPackage, which must carry the field.
+        layer = QgsVectorLayer(self.data.islands_gpkg, "islands", "ogr")
+        in_memory = layer.materialize(QgsFeatureRequest())
+        QgsProject.instance().addMapLayer(in_memory)
+        try:
+            for field in ("code", "name"):
+                with self.subTest(field=field):
+                    output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+                    self.run_algorithm("label", {"INPUT": in_memory.id(), "GROUP_BY": field, "OUTPUT": output})
+                    grouped = ("--group-by", field)
+                    firsts = EXPLODED_FIRSTS[field]
+                    self.assert_points_are_the_table(output, self.data.islands_gpkg, "label", extra=grouped, firsts=firsts)
+            output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+            with self.assertRaises(Exception) as raised:
+                self.run_algorithm("label", {"INPUT": in_memory.id(), "GROUP_BY": "nosuch", "OUTPUT": output})
+            self.assertIn("There is no field nosuch (fields: fid, name, code, ratio)", str(raised.exception))
+            self.assertFalse(os.path.exists(output))
+        finally:
+            QgsProject.instance().removeMapLayer(in_memory.id())
+        self.assertTrue(self.data.unchanged(), os.listdir(self.data.folder))
+
+    def test_groups_of_blank_and_spaced_texts_through_a_shapefile(self):
+        # A box's text goes to the command in a temporary shapefile, whose
+        # .dbf makes a blank text null and drops the spaces at a text's
+        # ends: the groups are joined as the command forms them there.
+        names = ["a", " a", "", None, "b ", "b"]
+        rows = [("MULTIPOLYGON({})".format(square(10 * i, 0, 2 + i)), name, i, 0.0) for i, name in enumerate(names)]
+        reference = write_layer(
+            os.path.join(tempfile.mkdtemp(dir=SCRATCH), "texts.shp"), "ESRI Shapefile", rows, QgsWkbTypes.MultiPolygon
+        )
+        in_memory = QgsVectorLayer("MultiPolygon?crs=EPSG:6677&field=name:string&field=code:integer&field=ratio:double", "texts", "memory")
+        features = []
+        for wkt, name, code, ratio in rows:
+            feature = QgsFeature(in_memory.fields())
+            feature.setAttributes([name, code, ratio])
+            feature.setGeometry(QgsGeometry.fromWkt(wkt))
+            features.append(feature)
+        in_memory.dataProvider().addFeatures(features)
+        QgsProject.instance().addMapLayer(in_memory)
+        try:
+            output = os.path.join(tempfile.mkdtemp(dir=SCRATCH), "points.gpkg")
+            self.run_algorithm("box", {"INPUT": in_memory.id(), "GROUP_BY": "name", "BOX_TEXT": "name", "OUTPUT": output})
+            extra = ("--group-by", "name", "--box-text", "name")
+            firsts = [0, 2, 4]
+            self.assert_points_are_the_table(
+                output, reference, "box", extra=extra, firsts=firsts, sources=list(in_memory.getFeatures())
+            )
+        finally:
+            QgsProject.instance().removeMapLayer(in_memory.id())
 
     @unittest.skipUnless(MANY_SHAPES, "no program to write many shapes (the window's tests are not built)")
     def test_a_cancelled_run_leaves_nothing(self):
