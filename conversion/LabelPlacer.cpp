@@ -37,11 +37,24 @@ ShapeRow LabelPlacer<Limits>::Place(const ShapeView& shape, int k) {
                 row.found = true;
                 row.grid = GridPoint{label->x, label->y};
                 row.spanWidth = label->stretchWidth;
-                // In the frame's grid units (x shortened on the ground), so
-                // on the ground a degree of latitude's metres make them metres.
-                const long double unit = ground_ ? kMetresPerDegree : 1.0L;
-                row.boxWidth = static_cast<double>(ExtendedQuotient(label->boxWidth, scaleFactor_) * unit);
-                row.boxHeight = static_cast<double>(ExtendedQuotient(label->boxHeight, scaleFactor_) * unit);
+                const double px = UnscaledCoordinate(label->x, scaleFactor_);
+                const double py = UnscaledCoordinate(label->y, scaleFactor_);
+                // As for the circle: the grid moved each vertex by at most
+                // half a unit each way, half a unit of the box's distance
+                // at most, since its shorter side is one.
+                const BoxDistance distance(box->width, box->height);
+                const double within = (label->clearance + 1) / scaleFactor_;
+                if (const std::optional<double> s = FileClearance(shape.x, shape.y, parts_.Ranges(), px, py,
+                                                                  label->xScale, distance, within)) {
+                    // In the frame's units (x shortened on the ground), so on
+                    // the ground a degree of latitude's metres make them
+                    // metres, the constant's rounding and the product's taken
+                    // off as for the clearance.
+                    const double width = ProductNotAbove(2 * distance.W(), *s);
+                    const double height = ProductNotAbove(2 * distance.H(), *s);
+                    row.boxWidth = ground_ ? DoubleNotAbove(width * kMetresPerDegree * (1 - 0x1p-61L)) : width;
+                    row.boxHeight = ground_ ? DoubleNotAbove(height * kMetresPerDegree * (1 - 0x1p-61L)) : height;
+                }
             }
         }
     } else if (polygons_ && !shape.line) {

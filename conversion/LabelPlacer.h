@@ -13,7 +13,9 @@
 // the grid, which can put an edge up to half a grid unit nearer or farther.
 // On the ground (a source in longitude and latitude) it is in metres on a
 // sphere of the Earth's mean radius, measured in the frame the search
-// chose: x shortened by the cosine of the piece's middle latitude.
+// chose: x shortened by the cosine of the piece's middle latitude. The
+// box's sides are measured so too: the largest box of the label's shape
+// centred at the printed point that meets none of the file's own edges.
 
 #include <memory>
 

@@ -78,6 +78,83 @@ struct EuclideanNorm {
     }
 };
 
+// The box's norm: the box of half-sides w s and h s centred at p fits while
+// s is at most max(|dx| / w, |dy| / h) to every edge, with the shorter of
+// w and h one, as the box search takes them, so that W() s and H() s are
+// the half sides. A change of e in each coordinate of u and v changes the
+// distance by at most e / min(w, h) for u and as much again for v.
+class BoxDistance {
+public:
+    // The label's shape, width to height (both > 0).
+    BoxDistance(double width, double height)
+        : w_(width / std::min(width, height)), h_(height / std::min(width, height)) {}
+
+    static constexpr long double kLipschitz = 2;
+
+    double W() const { return w_; }
+    double H() const { return h_; }
+
+    // An edge beyond the box of half sides w within, h within along an
+    // axis is farther than `within`; nearer ones are measured.
+    double ReachX(double within) const { return within * w_; }
+    double ReachY(double within) const { return within * h_; }
+    bool MayBeWithin(double, double, double, double, double) const { return true; }
+
+    long double Lower(long double ux, long double uy, long double vx, long double vy) const {
+        // Beside an axis-parallel edge the distance is a coordinate's
+        // difference over a side, exact where the quotient is: a
+        // rectangle's box is its sides themselves.
+        if (vy == 0 && vx != 0 && (vx > 0 ? ux > 0 && ux < vx : ux < 0 && ux > vx))
+            if (const std::optional<long double> q = ExactQuotient(std::fabs(uy), h_)) return *q;
+        if (vx == 0 && vy != 0 && (vy > 0 ? uy > 0 && uy < vy : uy < 0 && uy > vy))
+            if (const std::optional<long double> q = ExactQuotient(std::fabs(ux), w_)) return *q;
+        // p - (a + t v), its axes divided by the sides, is (a0 - t a1, b0 - t b1).
+        const long double a0 = ux / w_, b0 = uy / h_, a1 = vx / w_, b1 = vy / h_;
+        // The larger of two absolute values of linear functions is convex;
+        // over the whole line its least is the dual norm's formula,
+        // |a0 b1 - a1 b0| / (|a1| + |b1|), reached at t below. Where that t
+        // lies outside [0, 1] the least over the edge is at an end.
+        const long double dual = std::fabs(a1) + std::fabs(b1);
+        long double least;
+        const long double t = dual > 0 ? ((a1 >= 0 ? a0 : -a0) + (b1 >= 0 ? b0 : -b0)) / dual : -1;
+        if (t >= 0 && t <= 1)
+            least = std::fabs(a0 * b1 - a1 * b0) / dual;
+        else
+            least = std::min(std::max(std::fabs(a0), std::fabs(b0)), std::max(std::fabs(a0 - a1), std::fabs(b0 - b1)));
+        // The rounding, all within 2^-60 of the terms' sizes (w and h are at
+        // least one): of the quotients, the cross product and its division,
+        // each a few units of the 64-bit significand; and where a t rounded
+        // across 0 or 1 chose an end, the end's excess, at most the slope
+        // |a1| + |b1| times t's error, a few units of 2^-64 of
+        // (|a0| + |b0|) / (|a1| + |b1|). The line's formula itself is never
+        // above the edge's distance, nearest point inside or not.
+        const long double scale = std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy);
+        return least - scale * 0x1p-58L;
+    }
+
+private:
+    // n / d where the long double quotient is exact (the remainder, by a
+    // fused multiply-add, is zero).
+    static std::optional<long double> ExactQuotient(long double n, double d) {
+        const long double q = n / d;
+        if (std::fma(q, static_cast<long double>(d), -n) != 0) return std::nullopt;
+        return q;
+    }
+
+    double w_, h_;
+};
+
+// a b for non-negative doubles, as the largest double not above the exact
+// product: the sizes that are a distance times a side or a unit stay below
+// the truth.
+inline double ProductNotAbove(double a, double b) {
+    long double p = static_cast<long double>(a) * b;
+    // The fused remainder's sign is the exact product's side of p.
+    if (std::fma(static_cast<long double>(a), static_cast<long double>(b), -p) < 0)
+        p = std::nextafter(p, -std::numeric_limits<long double>::infinity());
+    return DoubleNotAbove(p);
+}
+
 // The least distance, by `norm`, from p to an edge of `rings` (each a range
 // of vertices begin .. end - 1 of x and y, closed on its first vertex where
 // it does not end there), with x multiplied by `xScale` (1: the file's own
