@@ -149,6 +149,45 @@ TEST(GroundMeasure, LongitudeAndLatitudeAgreeWithTheSameShapesProjected) {
     }
 }
 
+// The box's sides on the ground are metres, both of them: the same shapes
+// in longitude and latitude and projected hold boxes of the same size, and
+// the label's shape is kept on the ground, not in degrees.
+TEST(GroundMeasure, TheBoxsSidesAreMetresOnTheGround) {
+    ScratchDir dir;
+    std::vector<TestShape> degrees, metres;
+    for (const PlaneShape& s : kShapes) {
+        degrees.push_back(InDegrees(s));
+        metres.push_back(InMetres(s));
+    }
+    WriteShapeFile(dir / "lonlat", SHPT_POLYGON, degrees);
+    testing::WriteFile(dir / "lonlat.prj", kGeographicPrj);
+    WriteShapeFile(dir / "plane", SHPT_POLYGON, metres);
+    auto boxes = [](const std::string& base) {
+        RecordingUi ui(6);
+        RunSettings settings{RunLimits::Fixed, Placement::Box};
+        settings.boxes = BoxShapes(LabelBox{3, 1});
+        MakeCenterTable(base + ".shp", ui, settings);
+        return ui.rows;
+    };
+    const std::vector<ShapeRow> ground = boxes(dir / "lonlat");
+    const std::vector<ShapeRow> plane = boxes(dir / "plane");
+    ASSERT_EQ(ground.size(), kShapes.size());
+    ASSERT_EQ(plane.size(), kShapes.size());
+    for (std::size_t k = 0; k < kShapes.size(); ++k) {
+        SCOPED_TRACE(kShapes[k].name);
+        const ShapeRow& g = ground[k];
+        const ShapeRow& p = plane[k];
+        ASSERT_TRUE(g.boxWidth && g.boxHeight && p.boxWidth && p.boxHeight);
+        EXPECT_NEAR(*g.boxWidth / *g.boxHeight, 3, 1e-9);
+        EXPECT_NEAR(*g.boxWidth, *p.boxWidth, *p.boxWidth / 100);
+        EXPECT_NEAR(*g.boxHeight, *p.boxHeight, *p.boxHeight / 100);
+    }
+    // The block is a 3:1 box itself: on the plane, to within the search's
+    // tolerance and never above it.
+    EXPECT_LE(*plane[0].boxWidth, 3000);
+    EXPECT_NEAR(*plane[0].boxWidth, 3000, 3000.0 / 1024);
+}
+
 // --measure plane is the run of the same file without a coordinate
 // system, byte for byte: degrees as they are, the block's clearance its
 // half height in latitude.
