@@ -15,8 +15,9 @@
 // every label point is strictly inside its largest piece, 1 otherwise.
 //
 // The box placement too (3:1, or --box-aspect W:H): each box, drawn as a
-// rectangle a grid unit smaller on each side (its sides are measured to the
-// edges on the grid), must lie within the largest piece (GEOSWithin), and
+// rectangle smaller on each side by no more than its corners' rounding in
+// doubles may add (its sides are measured to the file's own edges, never
+// above the truth), must lie within the largest piece (GEOSWithin), and
 // qb is its height over the tallest box of its shape that GEOS finds fitting
 // at any of 24 x 24 points across the piece or at the box's own point
 // (halving each box's size against GEOSPreparedContains); a box is reported
@@ -135,8 +136,11 @@ struct Judge {
         double q;
     };
 
-    BoxVerdict JudgeBox(const GEOSGeometry* piece, double x, double y, double bw, double bh, double unit) {
-        GEOSGeometry* r = Rectangle(x, y, std::max(0.0, bw / 2 - unit), std::max(0.0, bh / 2 - unit));
+    BoxVerdict JudgeBox(const GEOSGeometry* piece, double x, double y, double bw, double bh) {
+        // A corner x +- w / 2 is rounded by half a unit of the last place of
+        // the coordinates; a few of those keep a box that touches an edge in.
+        const double rounding = (std::fabs(x) + std::fabs(y) + bw + bh) * 0x1p-50;
+        GEOSGeometry* r = Rectangle(x, y, std::max(0.0, bw / 2 - rounding), std::max(0.0, bh / 2 - rounding));
         const bool within = GEOSWithin_r(ctx, r, piece) == 1;
         GEOSGeom_destroy_r(ctx, r);
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -249,8 +253,7 @@ int main(int argc, char** argv) {
                 ++withBox;
                 const ShapeRow& b = boxes[k];
                 const auto v = judge.JudgeBox(piece, UnscaledCoordinate(b.grid->x, factor),
-                                              UnscaledCoordinate(b.grid->y, factor), *b.boxWidth, *b.boxHeight,
-                                              1 / factor);
+                                              UnscaledCoordinate(b.grid->y, factor), *b.boxWidth, *b.boxHeight);
                 if (!v.within) ++boxNotWithin;
                 if (!(v.q >= 0.99)) ++boxLow;
                 boxQ.push_back(v.q);
