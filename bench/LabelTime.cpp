@@ -136,7 +136,8 @@ std::vector<PolylabelShape> LargestPieces(const GridRings& g, const std::vector<
         tree.Build(rings);
         flags.assign(static_cast<std::size_t>(rings.RingCount()), 1);
         int outer = 0;
-        if (pieces.Find(tree) && !pieces.Pieces().empty()) {
+        pieces.Find(tree);
+        if (!pieces.Pieces().empty()) {
             pieces.MarkRings(0, flags);
             outer = pieces.Pieces()[0].outer;
         }

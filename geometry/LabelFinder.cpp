@@ -63,34 +63,34 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Ed
     GridSpot spot{};
     bool found = false;
     // The pieces are told apart on the grid: which ring holds which does
-    // not change with the frame.
-    if (pieces.Find(edges)) {
-        const std::vector<RegionPiece>& candidates = pieces.Pieces();
-        auto markPiece = [&](std::size_t k) -> const char* {
-            // The whole region, when this piece is all of it, is asked more cheaply.
-            if (rings.RingCount() == 1) return nullptr;
-            pieces.MarkRings(k, pieceRings);
-            bool all = true;
-            for (char f : pieceRings) all = all && f;
-            return all ? nullptr : pieceRings.data();
-        };
-        order.resize(candidates.size());
-        for (std::size_t k = 0; k < candidates.size(); ++k) order[k] = k;
-        if (ground && candidates.size() > 1) {
-            // On the ground a piece's area is its area on the grid times its
-            // frame's factor: an island far north is smaller than it looks.
-            groundArea.resize(candidates.size());
-            for (std::size_t k = 0; k < candidates.size(); ++k)
-                groundArea[k] = static_cast<double>(candidates[k].twiceArea) *
-                                GroundXScale(rings, rings.PieceBounds(markPiece(k)), gridPerDegree);
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return groundArea[a] > groundArea[b]; });
-        }
-        for (std::size_t j = 0; j < order.size() && !found; ++j) {
-            const char* flags = markPiece(order[j]);
-            enter(flags);
-            found = pole.Find(edges, norm, flags, spot);
-        }
+    // not change with the frame. A ring lying wholly on others is left out
+    // of the pieces, not of the walls.
+    pieces.Find(edges);
+    const std::vector<RegionPiece>& candidates = pieces.Pieces();
+    auto markPiece = [&](std::size_t k) -> const char* {
+        // The whole region, when this piece is all of it, is asked more cheaply.
+        if (rings.RingCount() == 1) return nullptr;
+        pieces.MarkRings(k, pieceRings);
+        bool all = true;
+        for (char f : pieceRings) all = all && f;
+        return all ? nullptr : pieceRings.data();
+    };
+    order.resize(candidates.size());
+    for (std::size_t k = 0; k < candidates.size(); ++k) order[k] = k;
+    if (ground && candidates.size() > 1) {
+        // On the ground a piece's area is its area on the grid times its
+        // frame's factor: an island far north is smaller than it looks.
+        groundArea.resize(candidates.size());
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            groundArea[k] = static_cast<double>(candidates[k].twiceArea) *
+                            GroundXScale(rings, rings.PieceBounds(markPiece(k)), gridPerDegree);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return groundArea[a] > groundArea[b]; });
+    }
+    for (std::size_t j = 0; j < order.size() && !found; ++j) {
+        const char* flags = markPiece(order[j]);
+        enter(flags);
+        found = pole.Find(edges, norm, flags, spot);
     }
     // Rings that cross or overlap can leave no piece to label, or none with
     // room, where the region still has some.

@@ -7,8 +7,9 @@
 //
 // The region is the even-odd rule over all of the shape's rings, as for the
 // table; every edge of the shape is a wall the circle may not cross, even
-// where two rings run along each other. Where the rings cannot be placed
-// one inside another (rings that cross), the region is searched whole; where
+// where two rings run along each other. A ring lying wholly on others (an
+// islet drawn twice) bounds no piece but stays a wall; where the rings leave
+// no piece (rings that cross and cancel), the region is searched whole; where
 // a piece holds no grid point (a sliver thinner than a grid unit), the next
 // largest is tried. A finder is reused from shape to shape; its arrays keep
 // their room. It owns all it uses, so each thread may have one of its own.

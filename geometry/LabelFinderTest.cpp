@@ -378,6 +378,9 @@ std::vector<KnownBox> KnownBoxes() {
         {"comb: along the spine, not in a tooth", Comb(5, 3000, 20000), 9000, 3000, 4500, 1490, 22500, 1510},
         {"island group: the largest island, though the squarer one holds a larger box",
          {Rectangle(0, 0, 60000, 3000), Rectangle(70000, 0, 83000, 13000)}, 9000, 3000, 4500, 1490, 55500, 1510},
+        {"island group with an islet drawn twice: still the largest island, not the region whole",
+         {Rectangle(0, 0, 60000, 3000), Rectangle(70000, 0, 83000, 13000), Rectangle(90000, 0, 91000, 1000),
+          Rectangle(90000, 0, 91000, 1000)}, 9000, 3000, 4500, 1490, 55500, 1510},
     };
     // clang-format on
 }

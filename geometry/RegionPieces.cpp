@@ -70,10 +70,22 @@ bool RegionPieces::Find(const Edges& edges) {
     pointY2_.resize(static_cast<std::size_t>(n));
     holderBegin_.assign(1, 0);
     holders_.clear();
+    placed_.assign(static_cast<std::size_t>(n), 1);
+    bool allPlaced = true;
     for (int r = 0; r < n; ++r) {
         const auto k = static_cast<std::size_t>(r);
-        if (area_[k] != 0) {
-            if (!PlacingPoint(edges, r, pointX2_[k], pointY2_[k])) return false;
+        if (area_[k] != 0 && !PlacingPoint(edges, r, pointX2_[k], pointY2_[k])) {
+            // A ring lying wholly on others (an islet drawn twice, a
+            // sliver along two neighbours' shared border): no point of it
+            // tells which rings hold it, so it bounds no piece and holds
+            // none as its parent. Its edges are still walls and it still
+            // counts in the nesting of the rings it holds; the other
+            // pieces keep their ranking, where giving up on the pieces
+            // would search the region whole and let the box settle on a
+            // smaller island where it happens to fit larger.
+            placed_[k] = 0;
+            allPlaced = false;
+        } else if (area_[k] != 0) {
             RingsCrossed(edges, pointX2_[k], pointY2_[k], ShortestRay(box, rings.XScale(), pointX2_[k], pointY2_[k]), r,
                          crossed_);
             std::sort(crossed_.begin(), crossed_.end());
@@ -96,6 +108,7 @@ bool RegionPieces::Find(const Edges& edges) {
         for (int h = holderBegin_[static_cast<std::size_t>(r)]; h < holderBegin_[static_cast<std::size_t>(r) + 1];
              ++h) {
             const int holder = holders_[static_cast<std::size_t>(h)];
+            if (!placed_[static_cast<std::size_t>(holder)]) continue;
             if (parent < 0 || depth_[static_cast<std::size_t>(holder)] > depth_[static_cast<std::size_t>(parent)])
                 parent = holder;
         }
@@ -112,13 +125,13 @@ bool RegionPieces::Find(const Edges& edges) {
     }
     for (int r = 0; r < n; ++r) {
         const auto k = static_cast<std::size_t>(r);
-        if (area_[k] != 0 && depth_[k] % 2 == 0) pieces_.push_back({r, net_[k]});
+        if (area_[k] != 0 && placed_[k] && depth_[k] % 2 == 0) pieces_.push_back({r, net_[k]});
     }
     std::erase_if(pieces_, [](const RegionPiece& p) { return p.twiceArea <= 0; });
     std::sort(pieces_.begin(), pieces_.end(), [](const RegionPiece& a, const RegionPiece& b) {
         return a.twiceArea != b.twiceArea ? a.twiceArea > b.twiceArea : a.outer < b.outer;
     });
-    return true;
+    return allPlaced;
 }
 
 void RegionPieces::MarkRings(std::size_t k, std::vector<char>& flags) const {

@@ -22,8 +22,9 @@ struct RegionPiece {
 class RegionPieces {
 public:
     // Finds the pieces, largest first (on equal areas the earlier outer
-    // ring first). False when the rings cannot be placed: a ring with area
-    // that lies wholly on other rings; the region is then best taken whole.
+    // ring first). False when a ring with area could not be placed, lying
+    // wholly on other rings: it is then left out of the pieces, the rest
+    // are as they are.
     // Pieces without area are left out, so a region whose rings cross (a
     // figure of eight whose two loops cancel) may have none.
     template <EdgeSource Edges>
@@ -42,6 +43,7 @@ private:
     std::vector<int> holderBegin_;                 // ring r's holders: holders_[holderBegin_[r] .. holderBegin_[r + 1])
     std::vector<int> holders_;
     std::vector<int> crossed_;
+    std::vector<char> placed_;   // per ring: not lying wholly on others
     std::vector<__int128> net_;  // an outer ring's area less its holes'
 
     std::vector<RegionPiece> pieces_;

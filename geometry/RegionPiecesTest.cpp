@@ -62,8 +62,14 @@ TEST(RegionPieces, NestsHolesAndIslandsWhateverTheOrderAndOrientation) {
                                           {{0, 184, {0, 1, 2}}}},
         {"equal squares: the earlier first",
                                           {Square(10, 0, 4), Square(0, 0, 4)}, true, {{0, 32, {0}}, {1, 32, {1}}}},
-        {"a ring lying wholly on another",
+        {"a ring lying wholly on another: neither is a piece",
                                           {Square(0, 0, 10), Square(0, 0, 10)}, false, {}},
+        {"an islet drawn twice beside an island: the island is still a piece",
+                                          {Square(0, 0, 10), Square(20, 0, 4), Square(20, 0, 4)}, false,
+                                          {{0, 200, {0}}}},
+        {"a lake drawn twice in an island, an islet in it: the lake cancels, the islet is the island's hole",
+                                          {Square(0, 0, 20), Square(2, 2, 16), Square(2, 2, 16), Square(6, 6, 4)},
+                                          false, {{0, 768, {0, 3}}}},
     };
     // clang-format on
     RingSet rings;
@@ -77,7 +83,6 @@ TEST(RegionPieces, NestsHolesAndIslandsWhateverTheOrderAndOrientation) {
         for (int way = 0; way < 2; ++way) {
             const bool placed = way == 0 ? pieces.Find(EveryEdge(rings)) : pieces.Find(tree);
             ASSERT_EQ(placed, c.placed) << c.name;
-            if (!placed) continue;
             ASSERT_EQ(pieces.Pieces().size(), c.pieces.size()) << c.name;
             for (std::size_t k = 0; k < c.pieces.size(); ++k) {
                 EXPECT_EQ(pieces.Pieces()[k].outer, c.pieces[k].outer) << c.name << ", piece " << k;

@@ -6,8 +6,9 @@
 //
 // Runs the conversion under both placements (the table is written and
 // removed again) and, for every polygon shape with a point, builds the
-// shape's region from its rings with GEOS (the rings noded, then
-// GEOSBuildArea: even-odd, as our region), takes its largest piece and asks:
+// shape's region from its rings with GEOS (the rings noded, their faces
+// polygonized, those the even-odd rule counts in: our region, every edge a
+// wall, even one two rings share), takes its largest piece and asks:
 // is the point strictly inside it (GEOSContains), and what is q, its
 // distance to the nearest edge over the radius of GEOS's maximum inscribed
 // circle of that piece? Prints a line per shape whose label point fails or
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/CentreTable.h"
@@ -68,11 +70,18 @@ struct Judge {
     GEOSContextHandle_t ctx = GEOS_init_r();
     ~Judge() { GEOS_finish_r(ctx); }
 
-    // The largest piece of the shape's even-odd region; null without area.
+    // The largest piece of the shape's even-odd region, every edge a wall:
+    // the faces the noded rings bound (GEOSPolygonize), those of them the
+    // even-odd rule counts in, the largest by area; null without area. Not
+    // GEOSBuildArea: it dissolves an edge two rings share, so a shape drawn
+    // as neighbours (Great Britain's England, Scotland and Wales) became one
+    // piece the search may not cross into, and a box astride the border was
+    // taken for the best.
     GEOSGeometry* LargestPiece(const SHPObject& shape) {
         PartRanges parts;
         parts.Find(ViewOf(shape));
         std::vector<GEOSGeometry*> lines;
+        std::vector<std::vector<double>> ringX, ringY;
         for (const auto& [begin, end] : parts.Ranges()) {
             std::vector<double> x(shape.padfX + begin, shape.padfX + end);
             std::vector<double> y(shape.padfY + begin, shape.padfY + end);
@@ -84,6 +93,8 @@ struct Judge {
             GEOSCoordSequence* seq = GEOSCoordSeq_copyFromArrays_r(ctx, x.data(), y.data(), nullptr, nullptr,
                                                                    static_cast<unsigned>(x.size()));
             if (GEOSGeometry* line = GEOSGeom_createLineString_r(ctx, seq)) lines.push_back(line);
+            ringX.push_back(std::move(x));
+            ringY.push_back(std::move(y));
         }
         if (lines.empty()) return nullptr;
         GEOSGeometry* all = GEOSGeom_createCollection_r(ctx, GEOS_MULTILINESTRING, lines.data(),
@@ -91,22 +102,38 @@ struct Judge {
         GEOSGeometry* noded = GEOSUnaryUnion_r(ctx, all);
         GEOSGeom_destroy_r(ctx, all);
         if (!noded) return nullptr;
-        GEOSGeometry* area = GEOSBuildArea_r(ctx, noded);
+        const GEOSGeometry* nodedOne = noded;
+        GEOSGeometry* faces = GEOSPolygonize_r(ctx, &nodedOne, 1);
         GEOSGeom_destroy_r(ctx, noded);
-        if (!area) return nullptr;
+        if (!faces) return nullptr;
+        // Even-odd over the shape's own rings, at a point inside the face.
+        auto inRegion = [&](const GEOSGeometry* face) {
+            GEOSGeometry* p = GEOSPointOnSurface_r(ctx, face);
+            double px = 0, py = 0;
+            const bool got = p && GEOSGeomGetX_r(ctx, p, &px) == 1 && GEOSGeomGetY_r(ctx, p, &py) == 1;
+            if (p) GEOSGeom_destroy_r(ctx, p);
+            if (!got) return false;
+            bool odd = false;
+            for (std::size_t r = 0; r < ringX.size(); ++r)
+                for (std::size_t i = 0; i + 1 < ringX[r].size(); ++i) {
+                    const double ax = ringX[r][i], ay = ringY[r][i], bx = ringX[r][i + 1], by = ringY[r][i + 1];
+                    if ((ay > py) != (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay)) odd = !odd;
+                }
+            return odd;
+        };
         GEOSGeometry* largest = nullptr;
         double largestArea = 0;
-        for (int i = 0; i < GEOSGetNumGeometries_r(ctx, area); ++i) {
-            const GEOSGeometry* piece = GEOSGetGeometryN_r(ctx, area, i);
+        for (int i = 0; i < GEOSGetNumGeometries_r(ctx, faces); ++i) {
+            const GEOSGeometry* face = GEOSGetGeometryN_r(ctx, faces, i);
             double a = 0;
-            GEOSArea_r(ctx, piece, &a);
-            if (a > largestArea) {
+            GEOSArea_r(ctx, face, &a);
+            if (a > largestArea && inRegion(face)) {
                 largestArea = a;
                 if (largest) GEOSGeom_destroy_r(ctx, largest);
-                largest = GEOSGeom_clone_r(ctx, piece);
+                largest = GEOSGeom_clone_r(ctx, face);
             }
         }
-        GEOSGeom_destroy_r(ctx, area);
+        GEOSGeom_destroy_r(ctx, faces);
         return largest;
     }
 
