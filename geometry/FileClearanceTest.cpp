@@ -11,6 +11,7 @@
 #include "geometry/Arithmetic.h"
 #include "geometry/GridScaling.h"
 #include "geometry/LabelFinder.h"
+#include "testsupport/BoxMeetsSegment.h"
 
 namespace kernmark {
 namespace {
@@ -137,40 +138,19 @@ TEST(FileClearance, AnAxisParallelEdgeGivesTheDifferenceItself) {
     EXPECT_EQ(FileClearance(x.data(), y.data(), {}, 0.5, 0.5), std::nullopt);
 }
 
-// The box distance by a method of its own: the box of half-sides w s, h s
-// around p meets a segment where clipping the segment to it leaves
-// something (Liang and Barsky), and s is found by halving, in long double,
-// with the edges taken from p (exact differences of nearby doubles), so that
-// the clipping's rounding lies far below what FileClearance takes off. x is
-// multiplied by xScale first, as the ground's frame does.
-bool BoxMeetsSegment(long double hw, long double hh, long double ax, long double ay, long double bx, long double by) {
-    long double t0 = 0, t1 = 1;
-    const long double dx = bx - ax, dy = by - ay;
-    const long double p[4] = {-dx, dx, -dy, dy};
-    const long double q[4] = {ax + hw, hw - ax, ay + hh, hh - ay};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const long double r = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
+// The box distance by a method of its own: the least scale s whose box
+// meets an edge (testing::BoxMeetsSegment), found by halving in long double
+// with the edges taken from p, so that the clipping's rounding lies far
+// below what FileClearance takes off. x is multiplied by xScale first, as
+// the ground's frame does.
 long double TrueBoxDistance(const std::vector<Ring>& rings, Point p, double w, double h, double xScale = 1) {
     auto meets = [&](long double s) {
         for (const Ring& ring : rings)
             for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
                 const long double ax = (static_cast<long double>(ring[i].x) - p.x) * xScale;
                 const long double bx = (static_cast<long double>(ring[i + 1].x) - p.x) * xScale;
-                if (BoxMeetsSegment(w * s, h * s, ax, static_cast<long double>(ring[i].y) - p.y, bx,
-                                    static_cast<long double>(ring[i + 1].y) - p.y))
+                if (testing::BoxMeetsSegment(w * s, h * s, ax, static_cast<long double>(ring[i].y) - p.y, bx,
+                                             static_cast<long double>(ring[i + 1].y) - p.y))
                     return true;
             }
         return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/ExactPredicates.h"
+#include "testsupport/BoxMeetsSegment.h"
 
 namespace kernmark {
 namespace {
@@ -312,37 +313,19 @@ TEST(LabelFinder, TheGroundFrameShortensLongitude) {
     EXPECT_EQ(label->xScale, 1);
 }
 
-// The box search. Its reference distance is worked out its own way: the
-// box of half-sides w s, h s around p meets a segment where clipping the
-// segment to it leaves something (Liang and Barsky's clipping), and s is
-// found by halving the interval, in long double.
-bool BoxMeetsSegment(long double px, long double py, long double hw, long double hh, const P& a, const P& b) {
-    long double t0 = 0, t1 = 1;
-    const long double dx = b.x - a.x, dy = b.y - a.y;
-    const long double p[4] = {-dx, dx, -dy, dy};
-    const long double q[4] = {a.x - (px - hw), (px + hw) - a.x, a.y - (py - hh), (py + hh) - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const long double r = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
-
+// The box search. Its reference distance is worked out its own way
+// (testing::BoxMeetsSegment, Liang and Barsky's clipping), and s is found by
+// halving the interval, in long double.
 // The largest s for which the box of half-sides w s, h s around (x, y) meets no edge.
 double BoxClearance(const Shape& shape, double w, double h, std::int64_t x, std::int64_t y) {
     long double lo = 0, hi = 1e10;
     auto meets = [&](long double s) {
         for (const Ring& ring : shape)
             for (std::size_t i = 0; i + 1 < ring.size(); ++i)
-                if (BoxMeetsSegment(x, y, w * s, h * s, ring[i], ring[i + 1])) return true;
+                if (testing::BoxMeetsSegment(
+                        w * s, h * s, ring[i].x - static_cast<long double>(x), ring[i].y - static_cast<long double>(y),
+                        ring[i + 1].x - static_cast<long double>(x), ring[i + 1].y - static_cast<long double>(y)))
+                    return true;
         return false;
     };
     for (int k = 0; k < 200; ++k) {
