@@ -92,28 +92,25 @@ Outline CountryLike(std::mt19937_64& rng, int vertices, double cx, double cy, do
     const int mainland = vertices - (lakes + islands) * each;
     Outline o;
     o.AddRing(rng, mainland, cx, cy, radius, 0.4, true);
-    std::vector<Disc> taken;
-    for (int placed = 0; placed < lakes;) {
-        const double r = radius * Uniform(rng, 0.03, 0.08);
-        const double at = Uniform(rng, 0, 0.55 * radius - 1.3 * r);
-        const double angle = Uniform(rng, 0, 2 * std::numbers::pi);
-        const Disc d{cx + at * std::cos(angle), cy + at * std::sin(angle), 1.3 * r};
-        if (!Apart(taken, d)) continue;
-        taken.push_back(d);
-        o.AddRing(rng, each, d.x, d.y, r, 0.3, false);
-        ++placed;
-    }
-    taken.clear();
-    for (int placed = 0; placed < islands;) {
-        const double r = radius * Uniform(rng, 0.02, 0.12);
-        const double at = radius * Uniform(rng, 1.45, 2.2) + 1.3 * r;
-        const double angle = Uniform(rng, 0, 2 * std::numbers::pi);
-        const Disc d{cx + at * std::cos(angle), cy + at * std::sin(angle), 1.3 * r};
-        if (!Apart(taken, d)) continue;
-        taken.push_back(d);
-        o.AddRing(rng, each, d.x, d.y, r, 0.3, true);
-        ++placed;
-    }
+    // `count` rings, each in a disc of its own, of radius a share in
+    // [lo, hi) of the mainland's, centred `at(r)` from the mainland's centre.
+    auto place = [&](int count, double lo, double hi, auto at, bool clockwise) {
+        std::vector<Disc> taken;
+        for (int placed = 0; placed < count;) {
+            const double r = radius * Uniform(rng, lo, hi);
+            const double from = at(r);
+            const double angle = Uniform(rng, 0, 2 * std::numbers::pi);
+            const Disc d{cx + from * std::cos(angle), cy + from * std::sin(angle), 1.3 * r};
+            if (!Apart(taken, d)) continue;
+            taken.push_back(d);
+            o.AddRing(rng, each, d.x, d.y, r, 0.3, clockwise);
+            ++placed;
+        }
+    };
+    place(
+        lakes, 0.03, 0.08, [&](double r) { return Uniform(rng, 0, 0.55 * radius - 1.3 * r); }, false);
+    place(
+        islands, 0.02, 0.12, [&](double r) { return radius * Uniform(rng, 1.45, 2.2) + 1.3 * r; }, true);
     return o;
 }
 
