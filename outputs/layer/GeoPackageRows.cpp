@@ -34,12 +34,12 @@ sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
 
 }  // namespace
 
-std::unique_ptr<GeoPackageRows> GeoPackageRows::Open(const std::string& path, const std::string& table,
-                                                     const std::string& geometryColumn) {
+// The rows `select` reads, on a connection of their own; none where the
+// file or the statement cannot be opened.
+std::unique_ptr<GeoPackageRows> GeoPackageRows::Reading(const std::string& path, const std::string& select) {
     sqlite3* db = OpenDatabase(path);
     if (!db) return nullptr;
-    sqlite3_stmt* statement = Prepare(
-        db, "SELECT " + Quoted(geometryColumn) + " FROM " + Quoted(table) + " ORDER BY rowid");
+    sqlite3_stmt* statement = Prepare(db, select);
     if (!statement) {
         sqlite3_close(db);
         return nullptr;
@@ -47,20 +47,21 @@ std::unique_ptr<GeoPackageRows> GeoPackageRows::Open(const std::string& path, co
     return std::unique_ptr<GeoPackageRows>(new GeoPackageRows(db, statement));
 }
 
+std::unique_ptr<GeoPackageRows> GeoPackageRows::Open(const std::string& path, const std::string& table,
+                                                     const std::string& geometryColumn) {
+    return Reading(path, "SELECT " + Quoted(geometryColumn) + " FROM " + Quoted(table) + " ORDER BY rowid");
+}
+
 std::unique_ptr<GeoPackageRows> GeoPackageRows::OpenRange(const std::string& path, const std::string& table,
                                                           const std::string& geometryColumn, sqlite3_int64 first,
                                                           sqlite3_int64 last) {
-    sqlite3* db = OpenDatabase(path);
-    if (!db) return nullptr;
-    sqlite3_stmt* statement = Prepare(
-        db, "SELECT " + Quoted(geometryColumn) + " FROM " + Quoted(table) + " WHERE rowid BETWEEN ?1 AND ?2");
-    if (!statement) {
-        sqlite3_close(db);
-        return nullptr;
+    std::unique_ptr<GeoPackageRows> rows = Reading(
+        path, "SELECT " + Quoted(geometryColumn) + " FROM " + Quoted(table) + " WHERE rowid BETWEEN ?1 AND ?2");
+    if (rows) {
+        sqlite3_bind_int64(rows->statement_, 1, first);
+        sqlite3_bind_int64(rows->statement_, 2, last);
     }
-    sqlite3_bind_int64(statement, 1, first);
-    sqlite3_bind_int64(statement, 2, last);
-    return std::unique_ptr<GeoPackageRows>(new GeoPackageRows(db, statement));
+    return rows;
 }
 
 bool GeoPackageRows::RowidRange(const std::string& path, const std::string& table, sqlite3_int64& first,

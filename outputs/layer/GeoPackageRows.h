@@ -41,6 +41,7 @@ public:
 
 private:
     GeoPackageRows(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    static std::unique_ptr<GeoPackageRows> Reading(const std::string& path, const std::string& select);
 
     sqlite3* db_;
     sqlite3_stmt* statement_;
