@@ -2,7 +2,8 @@
 # Writes the real outlines `make bench` times the label placement on into
 # DIR, from Debian's gmt-dcw through gmt and ogr2ogr, as README's pictures
 # are made: the countries (one shape each, islands and lakes included), the
-# first-level states, and Japan island by island. Files already there are
+# first-level states, Japan island by island, and the islands of
+# gmt-gshhg-low's shorelines at its intermediate resolution (land only). Files already there are
 # kept. Prints the .shp paths, one a line.
 set -euo pipefail
 
@@ -33,3 +34,4 @@ states() {
 make_outline countries "" gmt coast -E=AF,=AN,=AS,=EU,=OC,=NA,=SA -M
 make_outline states "" states
 make_outline japan-islands --per-segment gmt coast -EJP -M
+make_outline gshhg-islands "--per-segment --closed-only" gmt coast -Rd -Di -W -M -A0/1/1

@@ -6,7 +6,9 @@ polygons that ogr2ogr turns into a shapefile:
     ogr2ogr -f "ESRI Shapefile" jp.shp jp.csv -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO
 
 --per-segment makes each segment a polygon of its own (Japan island by
-island); otherwise each country ("> NAME Segment N" headers) becomes one
+island); --closed-only keeps only the segments that end where they start
+(GSHHG's shorelines come cut at the edges of its bins, and only an island
+wholly inside one bin is a whole island); otherwise each country ("> NAME Segment N" headers) becomes one
 MULTIPOLYGON. A "-Ph" segment is a hole of the polygon before it.
 
 Longitudes are brought to -180..180 as world maps draw them, so countries
@@ -56,13 +58,14 @@ def ring_text(points):
 
 def main():
     per_segment = "--per-segment" in sys.argv[1:]
+    closed_only = "--closed-only" in sys.argv[1:]
     out = sys.stdout
     out.write("name,wkt\n")
     countries = {}  # name -> list of polygons, each a list of rings
     order = []
     n = 0
     for name, hole, points in read_segments(sys.stdin):
-        if len(points) < 3:
+        if len(points) < 3 or (closed_only and points[0] != points[-1]):
             continue
         points = wrapped(points)
         if per_segment:
