@@ -76,8 +76,10 @@ std::vector<double> SearchEveryShape(const GridRings& g, LabelFinder& finder, Se
         RingSet& rings = finder.Rings();
         rings.Clear();
         for (; ring < shapeEnd; ++ring) {
-            for (; vertex < g.ringEnds[ring]; ++vertex) rings.AddVertex(g.x[vertex], g.y[vertex]);
-            rings.EndRing();
+            rings.AddRing(g.ringEnds[ring] - vertex, [&](std::size_t j) {
+                return std::pair{g.x[vertex + j], g.y[vertex + j]};
+            });
+            vertex = g.ringEnds[ring];
         }
         const std::optional<LabelPoint> found = search(finder);
         values.push_back(found ? measure(*found) : 0.0);
@@ -130,8 +132,10 @@ std::vector<PolylabelShape> LargestPieces(const GridRings& g, const std::vector<
     for (std::size_t k = 0; k < g.shapeEnds.size(); ++k) {
         rings.Clear();
         for (; ring < g.shapeEnds[k]; ++ring) {
-            for (; vertex < g.ringEnds[ring]; ++vertex) rings.AddVertex(g.x[vertex], g.y[vertex]);
-            rings.EndRing();
+            rings.AddRing(g.ringEnds[ring] - vertex, [&](std::size_t j) {
+                return std::pair{g.x[vertex + j], g.y[vertex + j]};
+            });
+            vertex = g.ringEnds[ring];
         }
         tree.Build(rings);
         flags.assign(static_cast<std::size_t>(rings.RingCount()), 1);

@@ -20,41 +20,58 @@ void RingSet::EndRing() {
     facts_.push_back(MakeFacts(begin, x_.size(), x_.data()));
     ringStart_.push_back(static_cast<std::uint32_t>(x_.size()));
 }
-// Each edge's start, vector and reciprocal squared length, which every
-// distance to it needs, side by side in memory; the ring's last vertex
-// starts no edge. The same pass sums the area exactly (the coordinates on
-// the grid are integers), and the centroid relative to the ring's first
-// vertex, so that its sums stay small.
+// Each edge's reciprocal squared length, which every distance to it needs
+// (a loop of its own, which the compiler can do two or four at a time); the
+// ring's last vertex starts no edge. Then, in one pass, the area exactly
+// (the coordinates on the grid are integers), the box, and the centroid
+// relative to the ring's first vertex, so that its sums stay small. The
+// sums are kept in locals: held in the facts, the 128-bit area went through
+// memory on every vertex.
 RingSet::Facts RingSet::MakeFacts(std::size_t begin, std::size_t end, const double* gridX) {
-    Facts f{0, {x_[begin], y_[begin], x_[begin], y_[begin]}, 0, 0, false};
+    inverse_.resize(end);
+    const double* x = x_.data();
+    const double* y = y_.data();
+    double* inverse = inverse_.data();
+    for (std::size_t i = begin; i + 1 < end; ++i) {
+        const double dx = x[i + 1] - x[i];
+        const double dy = y[i + 1] - y[i];
+        inverse[i] = InverseSquaredLength(dx, dy);
+    }
+    inverse[end - 1] = 0;
+
+    __int128 twiceArea = 0;
+    double minX = x[begin], minY = y[begin], maxX = x[begin], maxY = y[begin];
     double sx = 0;
     double sy = 0;
     double sa = 0;
+    const double x00 = x[begin];
+    const double y00 = y[begin];
+    auto grid = [](double v) { return static_cast<std::int64_t>(v); };
+    std::int64_t gx0 = grid(gridX[begin]);
+    std::int64_t gy0 = grid(y[begin]);
     for (std::size_t i = begin; i + 1 < end; ++i) {
-        const double dx = x_[i + 1] - x_[i];
-        const double dy = y_[i + 1] - y_[i];
-        edges_.push_back({x_[i], y_[i], dx, dy, InverseSquaredLength(dx, dy)});
-        f.twiceArea += static_cast<__int128>(static_cast<std::int64_t>(gridX[i])) *
-                           static_cast<std::int64_t>(y_[i + 1]) -
-                       static_cast<__int128>(static_cast<std::int64_t>(gridX[i + 1])) *
-                           static_cast<std::int64_t>(y_[i]);
-        const double x0 = x_[i] - x_[begin];
-        const double y0 = y_[i] - y_[begin];
-        const double x1 = x_[i + 1] - x_[begin];
-        const double y1 = y_[i + 1] - y_[begin];
+        const std::int64_t gx1 = grid(gridX[i + 1]);
+        const std::int64_t gy1 = grid(y[i + 1]);
+        twiceArea += static_cast<__int128>(gx0) * gy1 - static_cast<__int128>(gx1) * gy0;
+        gx0 = gx1;
+        gy0 = gy1;
+        const double x0 = x[i] - x00;
+        const double y0 = y[i] - y00;
+        const double x1 = x[i + 1] - x00;
+        const double y1 = y[i + 1] - y00;
         const double cross = x0 * y1 - x1 * y0;
         sx += (x0 + x1) * cross;
         sy += (y0 + y1) * cross;
         sa += cross;
-        f.box.minX = std::min(f.box.minX, x_[i + 1]);
-        f.box.minY = std::min(f.box.minY, y_[i + 1]);
-        f.box.maxX = std::max(f.box.maxX, x_[i + 1]);
-        f.box.maxY = std::max(f.box.maxY, y_[i + 1]);
+        minX = std::min(minX, x[i + 1]);
+        minY = std::min(minY, y[i + 1]);
+        maxX = std::max(maxX, x[i + 1]);
+        maxY = std::max(maxY, y[i + 1]);
     }
-    edges_.push_back({x_[end - 1], y_[end - 1], 0, 0, 0});
+    Facts f{twiceArea, {minX, minY, maxX, maxY}, 0, 0, false};
     if (sa != 0) {
-        f.centroidX = x_[begin] + sx / (3 * sa);
-        f.centroidY = y_[begin] + sy / (3 * sa);
+        f.centroidX = x00 + sx / (3 * sa);
+        f.centroidY = y00 + sy / (3 * sa);
         f.hasCentroid = std::isfinite(f.centroidX) && std::isfinite(f.centroidY);
     }
     return f;
@@ -71,7 +88,6 @@ void RingSet::SetXScale(double xScale) {
         for (std::size_t i = 0; i < x_.size(); ++i) x_[i] = gridX_[i] * xScale;
     }
     const double* gridX = GridX();
-    edges_.clear();
     facts_.clear();
     for (int r = 0; r < RingCount(); ++r) facts_.push_back(MakeFacts(Begin(r), End(r), gridX));
 }

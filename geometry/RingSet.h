@@ -39,7 +39,7 @@ public:
     void Clear() {
         x_.clear();
         y_.clear();
-        edges_.clear();
+        inverse_.clear();
         facts_.clear();
         ringStart_.assign(1, 0);
         originSet_ = false;
@@ -65,6 +65,13 @@ public:
     // Ends the ring being built: closes it on its first vertex where it does
     // not already end there. A ring without an edge (a single vertex) is dropped.
     void EndRing();
+
+    // A whole ring at once, as AddVertex() for vertex(0) .. vertex(n - 1)
+    // then EndRing(); `vertex(j)` gives a std::pair of the grid's x and y.
+    // The loop keeps the ends of the arrays in registers, where one call a
+    // vertex stores them back each time.
+    template <typename VertexAt>
+    void AddRing(std::size_t n, VertexAt vertex);
 
     int RingCount() const { return static_cast<int>(ringStart_.size()) - 1; }
     // Ring r holds the vertices Begin(r) .. End(r) - 1; its edges run from
@@ -111,38 +118,82 @@ public:
         return f.hasCentroid;
     }
 
-    // The edge from vertex i to i + 1.
-    const Edge& EdgeFrom(std::uint32_t i) const { return edges_[i]; }
+    // The edge from vertex i to i + 1 (i not a ring's last vertex). Only the
+    // reciprocal is stored: the rest is read from the vertices, as it was
+    // computed from them, so a shape of millions of vertices writes a third
+    // of the memory it would with whole edges.
+    Edge EdgeFrom(std::uint32_t i) const { return {x_[i], y_[i], x_[i + 1] - x_[i], y_[i + 1] - y_[i], inverse_[i]}; }
 
     // The squared distance from p to the edge from vertex i to i + 1.
     double DistanceSquaredToEdge(std::uint32_t i, double px, double py) const {
-        const Edge& e = edges_[i];
+        const Edge e = EdgeFrom(i);
         return kernmark::DistanceSquaredToEdge(e.ax, e.ay, e.dx, e.dy, e.inverse, px, py);
     }
     std::int64_t OriginY() const { return originY_; }
 
 private:
-    // What the search asks of a whole ring, found as the ring is ended, in
-    // the one pass that makes its edges.
+    // What the search asks of a whole ring, found as the ring is ended.
     struct Facts {
         __int128 twiceArea;
         Box box;
         double centroidX, centroidY;
         bool hasCentroid;
     };
-    // The edges from vertex begin to end - 1 (one ring, closed) into edges_,
-    // and their ring's facts: the box and centroid from x_ and y_, the area
-    // from the grid's integers `gridX` and y_.
+    // The reciprocals of the edges from vertex begin to end - 1 (one ring,
+    // closed) into inverse_, and their ring's facts: the box and centroid
+    // from x_ and y_, the area from the grid's integers `gridX` and y_.
     Facts MakeFacts(std::size_t begin, std::size_t end, const double* gridX);
 
     std::vector<double> x_, y_;
     std::vector<Facts> facts_;
-    std::vector<Edge> edges_;  // by the start vertex
+    std::vector<double> inverse_;  // each edge's InverseSquaredLength, by its start vertex
     std::int64_t originX_ = 0, originY_ = 0;
     bool originSet_ = false;
     std::vector<std::uint32_t> ringStart_ = {0};
     std::vector<double> gridX_;  // the grid's x, kept only while the factor is not 1
     double xScale_ = 1;
 };
+
+template <typename VertexAt>
+void RingSet::AddRing(std::size_t n, VertexAt vertex) {
+    if (n == 0) return;
+    const std::size_t begin = ringStart_.back();
+    if (!originSet_) {
+        const auto [x, y] = vertex(0);
+        originX_ = x;
+        originY_ = y;
+        originSet_ = true;
+    }
+    // Room for every vertex and the closing one; what is left over is cut.
+    x_.resize(begin + n + 1);
+    y_.resize(begin + n + 1);
+    double* xs = x_.data() + begin;
+    double* ys = y_.data() + begin;
+    // Every vertex is written and only a new one moves `kept` on: no
+    // branch to mispredict where repeats come and go. A repeat equals the
+    // vertex kept before it, so the one before is always the last given.
+    const std::int64_t originX = originX_;
+    const std::int64_t originY = originY_;
+    const auto [x0, y0] = vertex(0);
+    double lastX = static_cast<double>(std::int64_t{x0} - originX);
+    double lastY = static_cast<double>(std::int64_t{y0} - originY);
+    xs[0] = lastX;
+    ys[0] = lastY;
+    std::size_t kept = 1;
+    for (std::size_t j = 1; j < n; ++j) {
+        const auto [x, y] = vertex(j);
+        const double rx = static_cast<double>(std::int64_t{x} - originX);
+        const double ry = static_cast<double>(std::int64_t{y} - originY);
+        const bool repeat = (lastX == rx) & (lastY == ry);
+        xs[kept] = rx;
+        ys[kept] = ry;
+        kept += repeat ? 0 : 1;
+        lastX = rx;
+        lastY = ry;
+    }
+    x_.resize(begin + kept);
+    y_.resize(begin + kept);
+    EndRing();
+}
 
 }  // namespace kernmark
