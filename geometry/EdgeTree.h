@@ -28,24 +28,41 @@ public:
     const RingSet& Rings() const { return *rings_; }
 
     // Calls edge(i, ring) for every edge in a leaf whose box, and every box
-    // above it, passes boxMayHold(minX, minY, maxX, maxY).
+    // above it, passes boxMayHold(minX, minY, maxX, maxY). A node's children
+    // are tested before any is put on the stack, and leaves are visited
+    // where they are tested: most boxes fail, and a failed one then costs
+    // its test alone. The order is the last child's edges first, depth first.
     template <typename BoxTest, typename EdgeVisit>
     void ForEachEdge(BoxTest&& boxMayHold, EdgeVisit&& edge) const {
         if (boxes_.empty()) return;
+        const auto root = static_cast<std::uint32_t>(boxes_.size() - 1);
+        const Box& r = boxes_[root];
+        if (!boxMayHold(r.minX, r.minY, r.maxX, r.maxY)) return;
+        auto visitLeaf = [&](std::uint32_t node) {
+            const Leaf& leaf = leaves_[node];
+            for (std::uint32_t i = leaf.first; i < leaf.first + leaf.edges; ++i) edge(i, leaf.ring);
+        };
+        if (levels_ == 1) {
+            visitLeaf(root);
+            return;
+        }
         stack_.clear();
-        stack_.push_back({static_cast<std::uint32_t>(boxes_.size() - 1), static_cast<std::uint32_t>(levels_ - 1)});
+        stack_.push_back({root, levels_ - 1});
         while (!stack_.empty()) {
             const Visit v = stack_.back();
             stack_.pop_back();
-            const Box& b = boxes_[v.node];
-            if (!boxMayHold(b.minX, b.minY, b.maxX, b.maxY)) continue;
-            if (v.level == 0) {
-                const Leaf& leaf = leaves_[v.node];
-                for (std::uint32_t i = leaf.first; i < leaf.first + leaf.edges; ++i) edge(i, leaf.ring);
+            const Range children = Children(v.node, v.level);
+            if (v.level == 1) {
+                for (std::uint32_t c = children.end; c-- > children.begin;) {
+                    const Box& b = boxes_[c];
+                    if (boxMayHold(b.minX, b.minY, b.maxX, b.maxY)) visitLeaf(c);
+                }
                 continue;
             }
-            const Range children = Children(v.node, v.level);
-            for (std::uint32_t c = children.begin; c < children.end; ++c) stack_.push_back({c, v.level - 1});
+            for (std::uint32_t c = children.begin; c < children.end; ++c) {
+                const Box& b = boxes_[c];
+                if (boxMayHold(b.minX, b.minY, b.maxX, b.maxY)) stack_.push_back({c, v.level - 1});
+            }
         }
     }
 

@@ -12,27 +12,6 @@ namespace {
 
 __int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
 
-// A point of ring r, in half grid units, that lies on no other ring: a
-// vertex where there is one, else the middle of an edge (a hole whose every
-// corner touches its outer ring still has edges that run inside it).
-template <EdgeSource Edges>
-bool PlacingPoint(const Edges& edges, int r, std::int64_t& x2, std::int64_t& y2) {
-    const RingSet& rings = edges.Rings();
-    const double* x = rings.GridX();
-    const double* y = rings.Y();
-    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) {
-        x2 = 2 * static_cast<std::int64_t>(x[i]);
-        y2 = 2 * static_cast<std::int64_t>(y[i]);
-        if (!OnOtherRing(edges, x2, y2, r)) return true;
-    }
-    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) {
-        x2 = static_cast<std::int64_t>(x[i]) + static_cast<std::int64_t>(x[i + 1]);
-        y2 = static_cast<std::int64_t>(y[i]) + static_cast<std::int64_t>(y[i + 1]);
-        if (!OnOtherRing(edges, x2, y2, r)) return true;
-    }
-    return false;
-}
-
 // The ray from p (in half grid units) with the shortest way out of the box.
 Ray ShortestRay(const RingSet::Box& box, double xScale, std::int64_t px2, std::int64_t py2) {
     const double x = static_cast<double>(px2) / 2 * xScale;
@@ -43,6 +22,27 @@ Ray ShortestRay(const RingSet::Box& box, double xScale, std::int64_t px2, std::i
     for (int k = 1; k < 4; ++k)
         if (ways[k] < ways[shortest]) shortest = k;
     return rays[shortest];
+}
+
+// The rings the ray from a point of ring r crosses, from a point that lies
+// on no other ring: a vertex where there is one, else the middle of an edge
+// (a hole whose every corner touches its outer ring still has edges that run
+// inside it). False where every such point lies on another ring.
+template <EdgeSource Edges>
+bool CrossedFromRing(const Edges& edges, const RingSet::Box& box, int r, std::vector<int>& crossed) {
+    const RingSet& rings = edges.Rings();
+    const double* x = rings.GridX();
+    const double* y = rings.Y();
+    auto from = [&](std::int64_t x2, std::int64_t y2) {
+        return RingsCrossedFrom(edges, x2, y2, ShortestRay(box, rings.XScale(), x2, y2), r, crossed);
+    };
+    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
+        if (from(2 * static_cast<std::int64_t>(x[i]), 2 * static_cast<std::int64_t>(y[i]))) return true;
+    for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
+        if (from(static_cast<std::int64_t>(x[i]) + static_cast<std::int64_t>(x[i + 1]),
+                 static_cast<std::int64_t>(y[i]) + static_cast<std::int64_t>(y[i + 1])))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -66,15 +66,13 @@ bool RegionPieces::Find(const Edges& edges) {
     // soonest. Rings without area hold others too (the two loops of a
     // figure of eight can cancel in area and still enclose).
     const RingSet::Box box = rings.PieceBounds(nullptr);
-    pointX2_.resize(static_cast<std::size_t>(n));
-    pointY2_.resize(static_cast<std::size_t>(n));
     holderBegin_.assign(1, 0);
     holders_.clear();
     placed_.assign(static_cast<std::size_t>(n), 1);
     bool allPlaced = true;
     for (int r = 0; r < n; ++r) {
         const auto k = static_cast<std::size_t>(r);
-        if (area_[k] != 0 && !PlacingPoint(edges, r, pointX2_[k], pointY2_[k])) {
+        if (area_[k] != 0 && !CrossedFromRing(edges, box, r, crossed_)) {
             // A ring lying wholly on others (an islet drawn twice, a
             // sliver along two neighbours' shared border): no point of it
             // tells which rings hold it, so it bounds no piece and holds
@@ -86,8 +84,6 @@ bool RegionPieces::Find(const Edges& edges) {
             placed_[k] = 0;
             allPlaced = false;
         } else if (area_[k] != 0) {
-            RingsCrossed(edges, pointX2_[k], pointY2_[k], ShortestRay(box, rings.XScale(), pointX2_[k], pointY2_[k]), r,
-                         crossed_);
             std::sort(crossed_.begin(), crossed_.end());
             for (std::size_t i = 0; i < crossed_.size();) {
                 std::size_t j = i;

@@ -39,7 +39,6 @@ private:
     std::vector<__int128> area_;                   // twice the signed area, per ring
     std::vector<int> depth_;                       // how many rings hold it
     std::vector<int> parent_;                      // the innermost ring holding it, or -1
-    std::vector<std::int64_t> pointX2_, pointY2_;  // the placing point, in half units
     std::vector<int> holderBegin_;                 // ring r's holders: holders_[holderBegin_[r] .. holderBegin_[r + 1])
     std::vector<int> holders_;
     std::vector<int> crossed_;

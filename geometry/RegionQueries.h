@@ -9,6 +9,7 @@
 // marks the rings of one piece of the region (one flag per ring); without
 // it the piece is the whole region.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -111,21 +112,6 @@ void LineCrossings(const Edges& edges, double lineY, const char* pieceRings, std
                       });
 }
 
-// For telling which rings hold a ring: the point p, given in half grid
-// units (twice its coordinates), lies on an edge of a ring other than `ring`.
-template <EdgeSource Edges>
-bool OnOtherRing(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring) {
-    const double fx = static_cast<double>(px2) / 2 * edges.Rings().XScale();
-    const double fy = static_cast<double>(py2) / 2;
-    bool on = false;
-    edges.ForEachEdge(
-        [&](double minX, double minY, double maxX, double maxY) {
-            return !on && fx >= minX && fx <= maxX && fy >= minY && fy <= maxY;
-        },
-        [&](std::uint32_t i, int r) { on = on || (r != ring && OnEdge(GridEdgeAt(edges, i, 2), px2, py2)); });
-    return on;
-}
-
 // The four rays the even-odd count may follow from a point: any of them
 // gives the same side for a point on no edge. The shortest way out of the
 // shape's box crosses the fewest boxes of the tree.
@@ -143,29 +129,64 @@ inline GridEdge TurnedEast(const GridEdge& e, Ray ray) {
     return e;
 }
 
-// The rings other than `ring` whose edges the ray from p (in half grid
-// units) crosses, one entry per crossing, in no particular order.
-template <EdgeSource Edges>
-void RingsCrossed(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ray, int ring,
-                  std::vector<int>& crossed) {
+// For telling which rings hold a ring: the rings other than `ring` whose
+// edges the ray from p (given in half grid units, twice its coordinates)
+// crosses, one entry per crossing, in no particular order; false, with
+// nothing to be told by the count, where p lies on an edge of another ring.
+// One walk asks both: every box that holds p also meets a ray from it.
+//
+// Written once per ray, so that the box test is two comparisons. An edge
+// is tested exactly only where its ends lie on either side of the ray's
+// line, or p within its box: the grid's coordinates, doubled, are doubles
+// exactly, so those first tests are exact too.
+template <Ray kRay, EdgeSource Edges>
+bool RingsCrossedAlong(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring, std::vector<int>& crossed) {
     const double fx = static_cast<double>(px2) / 2 * edges.Rings().XScale();
     const double fy = static_cast<double>(py2) / 2;
-    const GridEdge turned = TurnedEast({px2, py2, px2, py2}, ray);
+    const double* gx = edges.Rings().GridX();
+    const double* gy = edges.Rings().Y();
+    const auto dx2 = static_cast<double>(px2);
+    const auto dy2 = static_cast<double>(py2);
+    constexpr bool kAcrossY = kRay == Ray::East || kRay == Ray::West;
+    const double pAcross = kAcrossY ? dy2 : dx2;
+    const GridEdge turned = TurnedEast({px2, py2, px2, py2}, kRay);
+    bool on = false;
     crossed.clear();
     edges.ForEachEdge(
         [&](double minX, double minY, double maxX, double maxY) {
-            switch (ray) {
-                case Ray::East: return fy >= minY && fy <= maxY && maxX >= fx;
-                case Ray::West: return fy >= minY && fy <= maxY && minX <= fx;
-                case Ray::North: return fx >= minX && fx <= maxX && maxY >= fy;
-                case Ray::South: return fx >= minX && fx <= maxX && minY <= fy;
-            }
-            return true;
+            if (on) return false;
+            if constexpr (kRay == Ray::East) return fy >= minY && fy <= maxY && maxX >= fx;
+            if constexpr (kRay == Ray::West) return fy >= minY && fy <= maxY && minX <= fx;
+            if constexpr (kRay == Ray::North) return fx >= minX && fx <= maxX && maxY >= fy;
+            return fx >= minX && fx <= maxX && minY <= fy;
         },
         [&](std::uint32_t i, int r) {
-            if (r != ring && CrossesRayRight(TurnedEast(GridEdgeAt(edges, i, 2), ray), turned.ax, turned.ay))
-                crossed.push_back(r);
+            if (r == ring || on) return;
+            const double ax = 2 * gx[i], bx = 2 * gx[i + 1];
+            const double ay = 2 * gy[i], by = 2 * gy[i + 1];
+            if (dx2 >= std::min(ax, bx) && dx2 <= std::max(ax, bx) && dy2 >= std::min(ay, by) &&
+                dy2 <= std::max(ay, by) && OnEdge(GridEdgeAt(edges, i, 2), px2, py2)) {
+                on = true;
+                return;
+            }
+            const double aAcross = kAcrossY ? ay : ax;
+            const double bAcross = kAcrossY ? by : bx;
+            if ((aAcross > pAcross) == (bAcross > pAcross)) return;
+            if (CrossesRayRight(TurnedEast(GridEdgeAt(edges, i, 2), kRay), turned.ax, turned.ay)) crossed.push_back(r);
         });
+    return !on;
+}
+
+template <EdgeSource Edges>
+bool RingsCrossedFrom(const Edges& edges, std::int64_t px2, std::int64_t py2, Ray ray, int ring,
+                      std::vector<int>& crossed) {
+    switch (ray) {
+        case Ray::East: return RingsCrossedAlong<Ray::East>(edges, px2, py2, ring, crossed);
+        case Ray::West: return RingsCrossedAlong<Ray::West>(edges, px2, py2, ring, crossed);
+        case Ray::North: return RingsCrossedAlong<Ray::North>(edges, px2, py2, ring, crossed);
+        case Ray::South: return RingsCrossedAlong<Ray::South>(edges, px2, py2, ring, crossed);
+    }
+    return false;
 }
 
 // The width, in grid units, of the horizontal inside stretch through the
