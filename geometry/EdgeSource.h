@@ -29,6 +29,11 @@ concept EdgeSource = requires(const Edges& edges, double x, double y) {
     // on its own, and the box test is only allowed to skip edges that cannot
     // change the answer.
     edges.ForEachEdge([](double, double, double, double) { return true; }, [](std::uint32_t, int) {});
+    // The same a run of consecutive edges of one ring at a time, each with a
+    // box that holds it: run(first, count, ring, minX, minY, maxX, maxY) for
+    // the edges from vertex first to first + count.
+    edges.ForEachRun([](double, double, double, double) { return true; },
+                     [](std::uint32_t, std::uint32_t, int, double, double, double, double) {});
 };
 
 }  // namespace kernmark

@@ -28,19 +28,30 @@ public:
     const RingSet& Rings() const { return *rings_; }
 
     // Calls edge(i, ring) for every edge in a leaf whose box, and every box
-    // above it, passes boxMayHold(minX, minY, maxX, maxY). A node's children
-    // are tested before any is put on the stack, and leaves are visited
-    // where they are tested: most boxes fail, and a failed one then costs
-    // its test alone. The order is the last child's edges first, depth first.
+    // above it, passes boxMayHold(minX, minY, maxX, maxY).
     template <typename BoxTest, typename EdgeVisit>
     void ForEachEdge(BoxTest&& boxMayHold, EdgeVisit&& edge) const {
+        ForEachRun(boxMayHold, [&](std::uint32_t first, std::uint32_t count, int ring, double, double, double, double) {
+            for (std::uint32_t i = first; i < first + count; ++i) edge(i, ring);
+        });
+    }
+
+    // The same a leaf at a time: run(first, count, ring, minX, minY, maxX,
+    // maxY) for the edges from vertex first to first + count, of one ring,
+    // inside that box. A node's children are tested before any is put on
+    // the stack, and leaves are visited where they are tested: most boxes
+    // fail, and a failed one then costs its test alone. The order is the
+    // last child's first, depth first.
+    template <typename BoxTest, typename RunVisit>
+    void ForEachRun(BoxTest&& boxMayHold, RunVisit&& run) const {
         if (boxes_.empty()) return;
         const auto root = static_cast<std::uint32_t>(boxes_.size() - 1);
         const Box& r = boxes_[root];
         if (!boxMayHold(r.minX, r.minY, r.maxX, r.maxY)) return;
         auto visitLeaf = [&](std::uint32_t node) {
             const Leaf& leaf = leaves_[node];
-            for (std::uint32_t i = leaf.first; i < leaf.first + leaf.edges; ++i) edge(i, leaf.ring);
+            const Box& b = boxes_[node];
+            run(leaf.first, leaf.edges, leaf.ring, b.minX, b.minY, b.maxX, b.maxY);
         };
         if (levels_ == 1) {
             visitLeaf(root);

@@ -28,6 +28,15 @@ public:
             for (std::uint32_t i = rings_->Begin(r); i + 1 < rings_->End(r); ++i) edge(i, r);
     }
 
+    // The same a ring at a time, each in its box (EdgeTree::ForEachRun).
+    template <typename BoxTest, typename RunVisit>
+    void ForEachRun(BoxTest&&, RunVisit&& run) const {
+        for (int r = 0; r < rings_->RingCount(); ++r) {
+            const RingSet::Box& b = rings_->Bounds(r);
+            run(rings_->Begin(r), rings_->End(r) - 1 - rings_->Begin(r), r, b.minX, b.minY, b.maxX, b.maxY);
+        }
+    }
+
     // The least squared distance from p to an edge; infinite without edges.
     // With `enough`, the first one found at or below it may be given
     // instead: the caller only needs to know that there is one.

@@ -36,10 +36,10 @@ public:
     void MarkRings(std::size_t k, std::vector<char>& flags) const;
 
 private:
-    std::vector<__int128> area_;                   // twice the signed area, per ring
-    std::vector<int> depth_;                       // how many rings hold it
-    std::vector<int> parent_;                      // the innermost ring holding it, or -1
-    std::vector<int> holderBegin_;                 // ring r's holders: holders_[holderBegin_[r] .. holderBegin_[r + 1])
+    std::vector<__int128> area_;    // twice the signed area, per ring
+    std::vector<int> depth_;        // how many rings hold it
+    std::vector<int> parent_;       // the innermost ring holding it, or -1
+    std::vector<int> holderBegin_;  // ring r's holders: holders_[holderBegin_[r] .. holderBegin_[r + 1])
     std::vector<int> holders_;
     std::vector<int> crossed_;
     std::vector<char> placed_;   // per ring: not lying wholly on others

@@ -131,14 +131,20 @@ inline GridEdge TurnedEast(const GridEdge& e, Ray ray) {
 
 // For telling which rings hold a ring: the rings other than `ring` whose
 // edges the ray from p (given in half grid units, twice its coordinates)
-// crosses, one entry per crossing, in no particular order; false, with
+// crosses, in no particular order: each ring an odd number of times where
+// the ray crosses it an odd number of times (the count's parity is all
+// that holding tells), else an even number; false, with
 // nothing to be told by the count, where p lies on an edge of another ring.
 // One walk asks both: every box that holds p also meets a ray from it.
 //
-// Written once per ray, so that the box test is two comparisons. An edge
-// is tested exactly only where its ends lie on either side of the ray's
-// line, or p within its box: the grid's coordinates, doubled, are doubles
-// exactly, so those first tests are exact too.
+// Written once per ray, so that the box test is two comparisons. A run of
+// edges whose box lies wholly beyond p along the ray meets the ray's whole
+// line there, and crosses it an odd number of times just where its two ends
+// lie on either side of it: one test for the run. Elsewhere an edge is
+// tested exactly only where its ends lie on either side of the ray's line,
+// or p within its box: the grid's coordinates, doubled, are doubles exactly,
+// so those first tests are exact too. (A box in a frame is beyond a point
+// taken into it only where it is on the grid: the frame keeps the order.)
 template <Ray kRay, EdgeSource Edges>
 bool RingsCrossedAlong(const Edges& edges, std::int64_t px2, std::int64_t py2, int ring, std::vector<int>& crossed) {
     const double fx = static_cast<double>(px2) / 2 * edges.Rings().XScale();
@@ -149,10 +155,11 @@ bool RingsCrossedAlong(const Edges& edges, std::int64_t px2, std::int64_t py2, i
     const auto dy2 = static_cast<double>(py2);
     constexpr bool kAcrossY = kRay == Ray::East || kRay == Ray::West;
     const double pAcross = kAcrossY ? dy2 : dx2;
+    const double* across = kAcrossY ? gy : gx;
     const GridEdge turned = TurnedEast({px2, py2, px2, py2}, kRay);
     bool on = false;
     crossed.clear();
-    edges.ForEachEdge(
+    edges.ForEachRun(
         [&](double minX, double minY, double maxX, double maxY) {
             if (on) return false;
             if constexpr (kRay == Ray::East) return fy >= minY && fy <= maxY && maxX >= fx;
@@ -160,19 +167,31 @@ bool RingsCrossedAlong(const Edges& edges, std::int64_t px2, std::int64_t py2, i
             if constexpr (kRay == Ray::North) return fx >= minX && fx <= maxX && maxY >= fy;
             return fx >= minX && fx <= maxX && minY <= fy;
         },
-        [&](std::uint32_t i, int r) {
+        [&](std::uint32_t first, std::uint32_t count, int r, double minX, double minY, double maxX, double maxY) {
             if (r == ring || on) return;
-            const double ax = 2 * gx[i], bx = 2 * gx[i + 1];
-            const double ay = 2 * gy[i], by = 2 * gy[i + 1];
-            if (dx2 >= std::min(ax, bx) && dx2 <= std::max(ax, bx) && dy2 >= std::min(ay, by) &&
-                dy2 <= std::max(ay, by) && OnEdge(GridEdgeAt(edges, i, 2), px2, py2)) {
-                on = true;
+            bool beyond;
+            if constexpr (kRay == Ray::East) beyond = minX > fx;
+            if constexpr (kRay == Ray::West) beyond = maxX < fx;
+            if constexpr (kRay == Ray::North) beyond = minY > fy;
+            if constexpr (kRay == Ray::South) beyond = maxY < fy;
+            if (beyond) {
+                if ((2 * across[first] > pAcross) != (2 * across[first + count] > pAcross)) crossed.push_back(r);
                 return;
             }
-            const double aAcross = kAcrossY ? ay : ax;
-            const double bAcross = kAcrossY ? by : bx;
-            if ((aAcross > pAcross) == (bAcross > pAcross)) return;
-            if (CrossesRayRight(TurnedEast(GridEdgeAt(edges, i, 2), kRay), turned.ax, turned.ay)) crossed.push_back(r);
+            for (std::uint32_t i = first; i < first + count; ++i) {
+                const double ax = 2 * gx[i], bx = 2 * gx[i + 1];
+                const double ay = 2 * gy[i], by = 2 * gy[i + 1];
+                if (dx2 >= std::min(ax, bx) && dx2 <= std::max(ax, bx) && dy2 >= std::min(ay, by) &&
+                    dy2 <= std::max(ay, by) && OnEdge(GridEdgeAt(edges, i, 2), px2, py2)) {
+                    on = true;
+                    return;
+                }
+                const double aAcross = kAcrossY ? ay : ax;
+                const double bAcross = kAcrossY ? by : bx;
+                if ((aAcross > pAcross) == (bAcross > pAcross)) continue;
+                if (CrossesRayRight(TurnedEast(GridEdgeAt(edges, i, 2), kRay), turned.ax, turned.ay))
+                    crossed.push_back(r);
+            }
         });
     return !on;
 }
