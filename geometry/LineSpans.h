@@ -22,9 +22,18 @@ void WidestSpans(const Edges& edges, double lineY, const char* pieceRings, std::
     spans.clear();
     for (std::size_t j = 0; j + 1 < crossings.size(); j += 2)
         if (crossings[j + 1] > crossings[j]) spans.emplace_back(crossings[j], crossings[j + 1]);
-    std::stable_sort(spans.begin(), spans.end(),
-                     [](const auto& a, const auto& b) { return a.second - a.first > b.second - b.first; });
-    if (spans.size() > most) spans.resize(most);
+    // Only the widest few are wanted: a partial sort, where a line across a
+    // coastline of millions of vertices has thousands of spans. The spans
+    // lie left to right, so the leftmost among equals is the one that
+    // starts first.
+    const std::size_t kept = std::min(most, spans.size());
+    std::partial_sort(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(kept), spans.end(),
+                      [](const auto& a, const auto& b) {
+                          const double wa = a.second - a.first;
+                          const double wb = b.second - b.first;
+                          return wa != wb ? wa > wb : a.first < b.first;
+                      });
+    spans.resize(kept);
 }
 
 }  // namespace kernmark
