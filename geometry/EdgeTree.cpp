@@ -49,6 +49,15 @@ void EdgeTree::Build(const RingSet& rings) {
     levels_ = 0;
     const double* x = rings.X();
     const double* y = rings.Y();
+    // Counted first, so that the leaves are written in place.
+    std::size_t count = 0;
+    for (int r = 0; r < rings.RingCount(); ++r)
+        count += (rings.End(r) - 1 - rings.Begin(r) + kLeafEdges - 1) / kLeafEdges;
+    if (count == 0) return;
+    leaves_.resize(count);
+    boxes_.resize(count);
+    Leaf* leaf = leaves_.data();
+    Box* box = boxes_.data();
     for (int r = 0; r < rings.RingCount(); ++r) {
         const std::uint32_t lastStart = rings.End(r) - 1;  // edges start at Begin(r) .. End(r) - 2
         for (std::uint32_t i = rings.Begin(r); i < lastStart; i += kLeafEdges) {
@@ -60,11 +69,10 @@ void EdgeTree::Build(const RingSet& rings) {
                 b.maxX = std::max(b.maxX, x[j]);
                 b.maxY = std::max(b.maxY, y[j]);
             }
-            leaves_.push_back({i, edges, r});
-            boxes_.push_back(b);
+            *leaf++ = {i, edges, r};
+            *box++ = b;
         }
     }
-    if (leaves_.empty()) return;
 
     // Sort-tile-recursive packing: slices of the leaves by x, each slice cut
     // into runs of eight by y, so that the eight leaves under one parent lie

@@ -22,11 +22,36 @@
 // is one array and nothing is computed twice.
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "EdgeMath.h"
 
 namespace kernmark {
+
+// An allocator whose resize leaves new numbers unset: the ring set writes
+// every one it makes room for, and zeroing millions of them first was a
+// pass over memory of its own.
+template <typename T>
+struct UnsetOnResize : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnsetOnResize<U>;
+    };
+    UnsetOnResize() = default;
+    template <typename U>
+    UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class RingSet {
 public:
@@ -144,13 +169,14 @@ private:
     // from x_ and y_, the area from the grid's integers `gridX` and y_.
     Facts MakeFacts(std::size_t begin, std::size_t end, const double* gridX);
 
-    std::vector<double> x_, y_;
+    using Numbers = std::vector<double, UnsetOnResize<double>>;
+    Numbers x_, y_;
     std::vector<Facts> facts_;
-    std::vector<double> inverse_;  // each edge's InverseSquaredLength, by its start vertex
+    Numbers inverse_;  // each edge's InverseSquaredLength, by its start vertex
     std::int64_t originX_ = 0, originY_ = 0;
     bool originSet_ = false;
     std::vector<std::uint32_t> ringStart_ = {0};
-    std::vector<double> gridX_;  // the grid's x, kept only while the factor is not 1
+    Numbers gridX_;  // the grid's x, kept only while the factor is not 1
     double xScale_ = 1;
 };
 
