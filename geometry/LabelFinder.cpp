@@ -21,11 +21,17 @@ struct LabelFinder::Search {
 
     std::vector<std::size_t> order;
     std::vector<double> groundArea;
+    std::vector<char> nearRings;
 
     // `reframe` makes the edges follow the rings into a new frame.
     template <EdgeSource Edges, typename Norm, typename Reframe>
     std::optional<LabelPoint> FindWith(RingSet& rings, const Edges& edges, const Norm& norm, double gridPerDegree,
                                        Reframe reframe);
+    // Every ring placed, then the pieces searched largest first until one
+    // has room; `enter` takes the rings into a piece's frame.
+    template <EdgeSource Edges, typename Norm, typename Enter>
+    bool SearchPieces(RingSet& rings, const Edges& edges, const Norm& norm, double gridPerDegree, Enter enter,
+                      GridSpot& spot);
 };
 
 namespace {
@@ -43,6 +49,54 @@ double GroundXScale(const RingSet& rings, const RingSet::Box& b, double gridPerD
     return std::isfinite(c) ? std::clamp(c, kLeastXScale, 1.0) : 1.0;
 }
 
+__int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
+
+bool Apart(const RingSet::Box& a, const RingSet::Box& b) {
+    return a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY;
+}
+
+bool Within(const RingSet::Box& a, const RingSet::Box& b) {
+    return a.minX >= b.minX && a.maxX <= b.maxX && a.minY >= b.minY && a.maxY <= b.maxY;
+}
+
+// The ring whose piece is the largest whatever the nesting of the others,
+// or -1: the ring of the largest area, where that area less every other
+// ring's that reaches its box (all that could be its holes) still beats
+// every other ring's whole area, the most any other piece can have. On the
+// ground the others' frames shrink them by a factor of at most 1, and the
+// ring's own piece keeps the ring's box (so its frame) only where every
+// ring reaching that box lies within it.
+int DominantRing(const RingSet& rings, double gridPerDegree) {
+    const int n = rings.RingCount();
+    if (n < 2) return -1;
+    int largest = -1;
+    __int128 largestArea = 0;
+    for (int r = 0; r < n; ++r) {
+        const __int128 a = Magnitude(rings.TwiceSignedArea(r));
+        if (a > largestArea) {
+            largestArea = a;
+            largest = r;
+        }
+    }
+    if (largest < 0) return -1;
+    const RingSet::Box& box = rings.Bounds(largest);
+    const bool ground = gridPerDegree > 0;
+    __int128 near = 0;
+    __int128 other = 0;
+    for (int r = 0; r < n; ++r) {
+        if (r == largest) continue;
+        const __int128 a = Magnitude(rings.TwiceSignedArea(r));
+        other = std::max(other, a);
+        if (Apart(rings.Bounds(r), box)) continue;
+        if (ground && !Within(rings.Bounds(r), box)) return -1;
+        near += a;
+    }
+    const __int128 least = largestArea - near;
+    if (!ground) return least > other ? largest : -1;
+    return static_cast<double>(least) * GroundXScale(rings, box, gridPerDegree) > static_cast<double>(other) ? largest
+                                                                                                             : -1;
+}
+
 }  // namespace
 
 LabelFinder::LabelFinder() : search_(std::make_unique<Search>()) {}
@@ -50,18 +104,10 @@ LabelFinder::~LabelFinder() = default;
 LabelFinder::LabelFinder(LabelFinder&&) noexcept = default;
 LabelFinder& LabelFinder::operator=(LabelFinder&&) noexcept = default;
 
-template <EdgeSource Edges, typename Norm, typename Reframe>
-std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Edges& edges, const Norm& norm,
-                                                        double gridPerDegree, Reframe reframe) {
+template <EdgeSource Edges, typename Norm, typename Enter>
+bool LabelFinder::Search::SearchPieces(RingSet& rings, const Edges& edges, const Norm& norm, double gridPerDegree,
+                                       Enter enter, GridSpot& spot) {
     const bool ground = gridPerDegree > 0;
-    // The piece's rings (null for the whole region), into its frame.
-    auto enter = [&](const char* flags) {
-        if (!ground) return;
-        rings.SetXScale(GroundXScale(rings, rings.PieceBounds(flags), gridPerDegree));
-        reframe();
-    };
-    GridSpot spot{};
-    bool found = false;
     // The pieces are told apart on the grid: which ring holds which does
     // not change with the frame. A ring lying wholly on others is left out
     // of the pieces, not of the walls.
@@ -87,11 +133,56 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Ed
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return groundArea[a] > groundArea[b]; });
     }
+    bool found = false;
     for (std::size_t j = 0; j < order.size() && !found; ++j) {
         const char* flags = markPiece(order[j]);
         enter(flags);
         found = pole.Find(edges, norm, flags, spot);
     }
+    return found;
+}
+
+template <EdgeSource Edges, typename Norm, typename Reframe>
+std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Edges& edges, const Norm& norm,
+                                                        double gridPerDegree, Reframe reframe) {
+    const bool ground = gridPerDegree > 0;
+    // The piece's rings (null for the whole region), into its frame.
+    auto enter = [&](const char* flags) {
+        if (!ground) return;
+        rings.SetXScale(GroundXScale(rings, rings.PieceBounds(flags), gridPerDegree));
+        reframe();
+    };
+    GridSpot spot{};
+    bool found = false;
+
+    // Most shapes of many rings are one large ring with its lakes and a
+    // scatter of islands. Where the largest ring's piece must be the
+    // largest (DominantRing) and no ring holds it, the search looks in the
+    // region within the rings that reach its box, a region that holds the
+    // whole piece, without placing every ring: a point found there that
+    // lies inside that ring and in no other is a point of its piece, and
+    // the best of a region that holds it. Where the point lies in another
+    // ring (an island in a lake, an island in the box) every ring is placed
+    // after all, as below.
+    const int dominant = DominantRing(rings, gridPerDegree);
+    if (dominant >= 0 && pieces.HeldByNone(edges, dominant)) {
+        const RingSet::Box& box = rings.Bounds(dominant);
+        nearRings.assign(static_cast<std::size_t>(rings.RingCount()), 0);
+        bool all = true;
+        for (int r = 0; r < rings.RingCount(); ++r) {
+            nearRings[static_cast<std::size_t>(r)] = Apart(rings.Bounds(r), box) ? 0 : 1;
+            all = all && nearRings[static_cast<std::size_t>(r)];
+        }
+        const char* flags = all ? nullptr : nearRings.data();
+        enter(flags);
+        found = pole.Find(edges, norm, flags, spot) && pieces.InsideAlone(edges, spot.x, spot.y, dominant);
+        if (!found && ground) {
+            rings.SetXScale(1);
+            reframe();
+        }
+    }
+
+    if (!found) found = SearchPieces(rings, edges, norm, gridPerDegree, enter, spot);
     // Rings that cross or overlap can leave no piece to label, or none with
     // room, where the region still has some.
     if (!found) {

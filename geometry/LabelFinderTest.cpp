@@ -88,6 +88,9 @@ struct KnownCase {
 
 std::vector<KnownCase> KnownCases() {
     const Ring outer = Rectangle(0, 0, 10000, 10000);
+    // A mainland around a bay that opens east, arms 1000 wide.
+    const Ring bay = {{0, 0},        {10000, 0},     {10000, 1000}, {1000, 1000}, {1000, 9000},
+                      {10000, 9000}, {10000, 10000}, {0, 10000},    {0, 0}};
     const double corner = std::numbers::sqrt2 / (1 + std::numbers::sqrt2);  // a corner's circle against a hole's corner
     // clang-format off
     return {
@@ -99,6 +102,8 @@ std::vector<KnownCase> KnownCases() {
          {Rectangle(0, 0, 100000, 200), Rectangle(0, 1000, 800, 1800)}, 100, 0, 0, 100000, 200},
         {"a lake's island is land, but the shore around the lake is larger",
          {outer, Rectangle(500, 500, 9500, 9500), Rectangle(3000, 3000, 7000, 7000)}, 500 * corner, 0, 0, 10000, 10000},
+        {"an island in the bay is rounder, but the mainland around it is the larger piece",
+         {bay, Rectangle(3500, 3500, 6500, 6500)}, 1000 * corner, 0, 0, 1000, 10000},
         {"the island in the lake is the larger piece",
          {outer, Rectangle(100, 100, 9900, 9900), Rectangle(1000, 1000, 9000, 9000)}, 4000, 1000, 1000, 9000, 9000},
         {"a hole touching the outer ring at a corner",

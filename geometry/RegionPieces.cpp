@@ -45,7 +45,40 @@ bool CrossedFromRing(const Edges& edges, const RingSet::Box& box, int r, std::ve
     return false;
 }
 
+// Whether the crossings (ring numbers, sorted) hold an odd count for ring
+// `odd` alone (none where it is negative).
+bool OddOnlyFor(const std::vector<int>& crossed, int odd) {
+    bool found = false;
+    for (std::size_t i = 0; i < crossed.size();) {
+        std::size_t j = i;
+        while (j < crossed.size() && crossed[j] == crossed[i]) ++j;
+        if ((j - i) % 2 == 1) {
+            if (crossed[i] != odd) return false;
+            found = true;
+        }
+        i = j;
+    }
+    return found == (odd >= 0);
+}
+
 }  // namespace
+
+template <EdgeSource Edges>
+bool RegionPieces::HeldByNone(const Edges& edges, int r) {
+    if (!CrossedFromRing(edges, edges.Rings().PieceBounds(nullptr), r, crossed_)) return false;
+    std::sort(crossed_.begin(), crossed_.end());
+    return OddOnlyFor(crossed_, -1);
+}
+
+template <EdgeSource Edges>
+bool RegionPieces::InsideAlone(const Edges& edges, std::int64_t px, std::int64_t py, int r) {
+    const RingSet::Box box = edges.Rings().PieceBounds(nullptr);
+    if (!RingsCrossedFrom(edges, 2 * px, 2 * py, ShortestRay(box, edges.Rings().XScale(), 2 * px, 2 * py), -1,
+                          crossed_))
+        return false;
+    std::sort(crossed_.begin(), crossed_.end());
+    return OddOnlyFor(crossed_, r);
+}
 
 template <EdgeSource Edges>
 bool RegionPieces::Find(const Edges& edges) {
@@ -141,5 +174,9 @@ void RegionPieces::MarkRings(std::size_t k, std::vector<char>& flags) const {
 
 template bool RegionPieces::Find(const EveryEdge&);
 template bool RegionPieces::Find(const EdgeTree&);
+template bool RegionPieces::HeldByNone(const EveryEdge&, int);
+template bool RegionPieces::HeldByNone(const EdgeTree&, int);
+template bool RegionPieces::InsideAlone(const EveryEdge&, std::int64_t, std::int64_t, int);
+template bool RegionPieces::InsideAlone(const EdgeTree&, std::int64_t, std::int64_t, int);
 
 }  // namespace kernmark

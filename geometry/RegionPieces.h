@@ -35,6 +35,16 @@ public:
     // One flag per ring: the rings of piece k (its outer ring and its holes).
     void MarkRings(std::size_t k, std::vector<char>& flags) const;
 
+    // Two questions that tell one ring's piece without finding them all.
+    // Ring r lies in no other ring: a point of it lies on no other ring,
+    // and the ray from there crosses every other ring an even number of
+    // times. False where that cannot be told or another ring holds it.
+    template <EdgeSource Edges>
+    bool HeldByNone(const Edges& edges, int r);
+    // The grid point p, on no edge, lies inside ring r and in no other ring.
+    template <EdgeSource Edges>
+    bool InsideAlone(const Edges& edges, std::int64_t px, std::int64_t py, int r);
+
 private:
     std::vector<__int128> area_;    // twice the signed area, per ring
     std::vector<int> depth_;        // how many rings hold it
