@@ -23,10 +23,9 @@ void RingSet::EndRing() {
 // Each edge's reciprocal squared length, which every distance to it needs
 // (a loop of its own, which the compiler can do two or four at a time); the
 // ring's last vertex starts no edge. Then, in one pass, the area exactly
-// (the coordinates on the grid are integers), the box, and the centroid
-// relative to the ring's first vertex, so that its sums stay small. The
-// sums are kept in locals: held in the facts, the 128-bit area went through
-// memory on every vertex.
+// (the coordinates on the grid are integers) and the box. The sums are kept
+// in locals: held in the facts, the 128-bit area went through memory on
+// every vertex.
 RingSet::Facts RingSet::MakeFacts(std::size_t begin, std::size_t end, const double* gridX) {
     inverse_.resize(end);
     const double* x = x_.data();
@@ -41,11 +40,6 @@ RingSet::Facts RingSet::MakeFacts(std::size_t begin, std::size_t end, const doub
 
     __int128 twiceArea = 0;
     double minX = x[begin], minY = y[begin], maxX = x[begin], maxY = y[begin];
-    double sx = 0;
-    double sy = 0;
-    double sa = 0;
-    const double x00 = x[begin];
-    const double y00 = y[begin];
     auto grid = [](double v) { return static_cast<std::int64_t>(v); };
     std::int64_t gx0 = grid(gridX[begin]);
     std::int64_t gy0 = grid(y[begin]);
@@ -55,6 +49,26 @@ RingSet::Facts RingSet::MakeFacts(std::size_t begin, std::size_t end, const doub
         twiceArea += static_cast<__int128>(gx0) * gy1 - static_cast<__int128>(gx1) * gy0;
         gx0 = gx1;
         gy0 = gy1;
+        minX = std::min(minX, x[i + 1]);
+        minY = std::min(minY, y[i + 1]);
+        maxX = std::max(maxX, x[i + 1]);
+        maxY = std::max(maxY, y[i + 1]);
+    }
+    return {twiceArea, {minX, minY, maxX, maxY}};
+}
+
+// Relative to the ring's first vertex, so that the sums stay small.
+bool RingSet::Centroid(int r, double& cx, double& cy) const {
+    const std::size_t begin = Begin(r);
+    const std::size_t end = End(r);
+    const double* x = x_.data();
+    const double* y = y_.data();
+    const double x00 = x[begin];
+    const double y00 = y[begin];
+    double sx = 0;
+    double sy = 0;
+    double sa = 0;
+    for (std::size_t i = begin; i + 1 < end; ++i) {
         const double x0 = x[i] - x00;
         const double y0 = y[i] - y00;
         const double x1 = x[i + 1] - x00;
@@ -63,18 +77,13 @@ RingSet::Facts RingSet::MakeFacts(std::size_t begin, std::size_t end, const doub
         sx += (x0 + x1) * cross;
         sy += (y0 + y1) * cross;
         sa += cross;
-        minX = std::min(minX, x[i + 1]);
-        minY = std::min(minY, y[i + 1]);
-        maxX = std::max(maxX, x[i + 1]);
-        maxY = std::max(maxY, y[i + 1]);
     }
-    Facts f{twiceArea, {minX, minY, maxX, maxY}, 0, 0, false};
-    if (sa != 0) {
-        f.centroidX = x00 + sx / (3 * sa);
-        f.centroidY = y00 + sy / (3 * sa);
-        f.hasCentroid = std::isfinite(f.centroidX) && std::isfinite(f.centroidY);
-    }
-    return f;
+    cx = 0;
+    cy = 0;
+    if (sa == 0) return false;
+    cx = x00 + sx / (3 * sa);
+    cy = y00 + sy / (3 * sa);
+    return std::isfinite(cx) && std::isfinite(cy);
 }
 
 void RingSet::SetXScale(double xScale) {

@@ -135,13 +135,10 @@ public:
     Box PieceBounds(const char* pieceRings) const;
 
     // The centroid of the area ring r encloses; false where it has none
-    // (no area, or a sum out of range).
-    bool Centroid(int r, double& cx, double& cy) const {
-        const Facts& f = facts_[static_cast<std::size_t>(r)];
-        cx = f.centroidX;
-        cy = f.centroidY;
-        return f.hasCentroid;
-    }
+    // (no area, or a sum out of range). Worked out when asked, in a pass
+    // over the ring: the search asks it of one ring a piece, and a country
+    // has thousands.
+    bool Centroid(int r, double& cx, double& cy) const;
 
     // The edge from vertex i to i + 1 (i not a ring's last vertex). Only the
     // reciprocal is stored: the rest is read from the vertices, as it was
@@ -161,12 +158,10 @@ private:
     struct Facts {
         __int128 twiceArea;
         Box box;
-        double centroidX, centroidY;
-        bool hasCentroid;
     };
     // The reciprocals of the edges from vertex begin to end - 1 (one ring,
-    // closed) into inverse_, and their ring's facts: the box and centroid
-    // from x_ and y_, the area from the grid's integers `gridX` and y_.
+    // closed) into inverse_, and their ring's facts: the box from x_ and
+    // y_, the area from the grid's integers `gridX` and y_.
     Facts MakeFacts(std::size_t begin, std::size_t end, const double* gridX);
 
     using Numbers = std::vector<double, UnsetOnResize<double>>;
