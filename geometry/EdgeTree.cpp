@@ -10,7 +10,13 @@ namespace kernmark {
 
 namespace {
 
+// A leaf holds this many edges, or, in a shape of kManyVertices or more,
+// kLongLeafEdges: building the tree is a good share of a large outline's
+// search, and its few questions barely feel the longer leaves (the table
+// of countries and states in 0.8 of the time; the same answers).
 constexpr std::uint32_t kLeafEdges = 8;
+constexpr std::uint32_t kLongLeafEdges = 32;
+constexpr std::size_t kManyVertices = 16384;
 constexpr std::uint32_t kFanOut = 8;
 
 }  // namespace
@@ -50,9 +56,10 @@ void EdgeTree::Build(const RingSet& rings) {
     const double* x = rings.X();
     const double* y = rings.Y();
     // Counted first, so that the leaves are written in place.
+    const std::uint32_t leafEdges = rings.VertexCount() >= kManyVertices ? kLongLeafEdges : kLeafEdges;
     std::size_t count = 0;
     for (int r = 0; r < rings.RingCount(); ++r)
-        count += (rings.End(r) - 1 - rings.Begin(r) + kLeafEdges - 1) / kLeafEdges;
+        count += (rings.End(r) - 1 - rings.Begin(r) + leafEdges - 1) / leafEdges;
     if (count == 0) return;
     leaves_.resize(count);
     boxes_.resize(count);
@@ -60,8 +67,8 @@ void EdgeTree::Build(const RingSet& rings) {
     Box* box = boxes_.data();
     for (int r = 0; r < rings.RingCount(); ++r) {
         const std::uint32_t lastStart = rings.End(r) - 1;  // edges start at Begin(r) .. End(r) - 2
-        for (std::uint32_t i = rings.Begin(r); i < lastStart; i += kLeafEdges) {
-            const std::uint32_t edges = std::min(kLeafEdges, lastStart - i);
+        for (std::uint32_t i = rings.Begin(r); i < lastStart; i += leafEdges) {
+            const std::uint32_t edges = std::min(leafEdges, lastStart - i);
             Box b{x[i], y[i], x[i], y[i]};
             for (std::uint32_t j = i + 1; j <= i + edges; ++j) {
                 b.minX = std::min(b.minX, x[j]);

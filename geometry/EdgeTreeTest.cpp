@@ -38,7 +38,7 @@ TEST(EdgeTree, NearestSquaredIsTheWalksOverEveryEdge) {
     std::uniform_real_distribution<double> point(-6000, 6000);
     RingSet rings;
     EdgeTree tree;
-    for (const auto& [ringCount, most] : {std::pair{1, 5}, {1, 3000}, {40, 200}, {300, 20}}) {
+    for (const auto& [ringCount, most] : {std::pair{1, 5}, {1, 3000}, {40, 200}, {300, 20}, {100, 600}}) {
         RandomRings(rng, rings, ringCount, most);
         tree.Build(rings);
         const EveryEdge every(rings);
@@ -61,31 +61,49 @@ TEST(EdgeTree, ForEachEdgeVisitsEveryEdgeWhoseBoxPasses) {
     std::uniform_real_distribution<double> corner(-6000, 6000);
     std::uniform_real_distribution<double> size(0, 2000);
     RingSet rings;
-    RandomRings(rng, rings, 60, 400);
     EdgeTree tree;
-    tree.Build(rings);
-    const double* x = rings.X();
-    const double* y = rings.Y();
-    for (int k = 0; k < 200; ++k) {
-        const double minX = corner(rng);
-        const double minY = corner(rng);
-        const double maxX = minX + size(rng);
-        const double maxY = minY + size(rng);
-        auto meets = [&](double bMinX, double bMinY, double bMaxX, double bMaxY) {
-            return bMinX <= maxX && bMaxX >= minX && bMinY <= maxY && bMaxY >= minY;
-        };
-        std::set<std::pair<std::uint32_t, int>> expected, visited;
-        for (int r = 0; r < rings.RingCount(); ++r)
-            for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
+    // Below and above the count of vertices where the leaves get longer.
+    for (const int ringCount : {60, 120}) {
+        RandomRings(rng, rings, ringCount, 400);
+        tree.Build(rings);
+        const double* x = rings.X();
+        const double* y = rings.Y();
+        for (int k = 0; k < 200; ++k) {
+            const double minX = corner(rng);
+            const double minY = corner(rng);
+            const double maxX = minX + size(rng);
+            const double maxY = minY + size(rng);
+            auto meets = [&](double bMinX, double bMinY, double bMaxX, double bMaxY) {
+                return bMinX <= maxX && bMaxX >= minX && bMinY <= maxY && bMaxY >= minY;
+            };
+            std::set<std::pair<std::uint32_t, int>> expected, visited;
+            for (int r = 0; r < rings.RingCount(); ++r)
+                for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
+                    if (meets(std::min(x[i], x[i + 1]), std::min(y[i], y[i + 1]), std::max(x[i], x[i + 1]),
+                              std::max(y[i], y[i + 1])))
+                        expected.insert({i, r});
+            tree.ForEachEdge(meets, [&](std::uint32_t i, int r) {
                 if (meets(std::min(x[i], x[i + 1]), std::min(y[i], y[i + 1]), std::max(x[i], x[i + 1]),
                           std::max(y[i], y[i + 1])))
-                    expected.insert({i, r});
-        tree.ForEachEdge(meets, [&](std::uint32_t i, int r) {
-            if (meets(std::min(x[i], x[i + 1]), std::min(y[i], y[i + 1]), std::max(x[i], x[i + 1]),
-                      std::max(y[i], y[i + 1])))
-                visited.insert({i, r});
-        });
-        ASSERT_EQ(visited, expected) << "query " << k;
+                    visited.insert({i, r});
+            });
+            ASSERT_EQ(visited, expected) << ringCount << " rings, query " << k;
+        }
+        // A run at a time: each edge once, in a run of one ring inside its box.
+        std::vector<int> seen(rings.VertexCount(), 0);
+        tree.ForEachRun(
+            [](double, double, double, double) { return true; },
+            [&](std::uint32_t first, std::uint32_t count, int r, double minX, double minY, double maxX, double maxY) {
+                ASSERT_GE(first, rings.Begin(r));
+                ASSERT_LT(first + count, rings.End(r));
+                for (std::uint32_t i = first; i <= first + count; ++i) {
+                    EXPECT_TRUE(x[i] >= minX && x[i] <= maxX && y[i] >= minY && y[i] <= maxY);
+                    if (i < first + count) ++seen[i];
+                }
+            });
+        for (int r = 0; r < rings.RingCount(); ++r)
+            for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i)
+                ASSERT_EQ(seen[i], 1) << ringCount << " rings, edge " << i;
     }
 }
 
