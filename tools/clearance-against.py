@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Compares two dumps of a file's label points (kernmark-label-dump, a line
+a shape: "x y clearance stretch" or "none"), the earlier search's first:
+
+    tools/clearance-against.py before.txt after.txt
+
+Prints how many points moved, how many clearances fell by more than 1/1024
+of the earlier one (the label search's own tolerance), how many shapes lost
+their point, and the largest fall; exits 1 where any fell that far or was
+lost.
+"""
+import sys
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    before = open(sys.argv[1]).read().splitlines()
+    after = open(sys.argv[2]).read().splitlines()
+    if len(before) != len(after):
+        sys.exit(f"{len(before)} shapes against {len(after)}: not dumps of one file")
+    moved = worse = lost = 0
+    largest = 0.0
+    for k, (b, a) in enumerate(zip(before, after)):
+        if b == "none":
+            continue
+        if a == "none":
+            lost += 1
+            print(f"shape {k}: no point now")
+            continue
+        bx, by, bc, _ = b.split()
+        ax, ay, ac, _ = a.split()
+        bc, ac = float(bc), float(ac)
+        moved += (bx, by) != (ax, ay)
+        fall = (bc - ac) / bc if bc > 0 else 0.0
+        largest = max(largest, fall)
+        if ac < bc - bc / 1024:
+            worse += 1
+            print(f"shape {k}: clearance {bc!r} then, {ac!r} now")
+    print(f"{sys.argv[2]}: {len(before)} shapes, {moved} moved, {worse} lower by more than 1/1024, "
+          f"{lost} without a point, largest fall {largest * 1024:.3f}/1024")
+    sys.exit(1 if worse or lost else 0)
+
+
+if __name__ == "__main__":
+    main()
