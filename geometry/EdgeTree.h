@@ -32,11 +32,14 @@ public:
     template <typename BoxTest, typename EdgeVisit>
     void ForEachEdge(BoxTest&& boxMayHold, EdgeVisit&& edge) const {
         if (boxes_.empty()) return;
-        stack_.clear();
-        stack_.push_back({static_cast<std::uint32_t>(boxes_.size() - 1), static_cast<std::uint32_t>(levels_ - 1)});
-        while (!stack_.empty()) {
-            const Visit v = stack_.back();
-            stack_.pop_back();
+        // Depth first, so at most seven siblings wait on each level above
+        // the one being visited: a fixed array holds them, and the walk
+        // stays inlined in the question that asks it.
+        Visit stack[kMostWaiting];
+        std::uint32_t waiting = 0;
+        stack[waiting++] = {static_cast<std::uint32_t>(boxes_.size() - 1), static_cast<std::uint32_t>(levels_ - 1)};
+        while (waiting > 0) {
+            const Visit v = stack[--waiting];
             const Box& b = boxes_[v.node];
             if (!boxMayHold(b.minX, b.minY, b.maxX, b.maxY)) continue;
             if (v.level == 0) {
@@ -45,7 +48,7 @@ public:
                 continue;
             }
             const Range children = Children(v.node, v.level);
-            for (std::uint32_t c = children.begin; c < children.end; ++c) stack_.push_back({c, v.level - 1});
+            for (std::uint32_t c = children.begin; c < children.end; ++c) stack[waiting++] = {c, v.level - 1};
         }
     }
 
@@ -77,6 +80,11 @@ private:
         double distance;
         std::uint32_t node, level;
     };
+    // Levels of eight boxes each over leaves of up to eight edges: 32-bit vertex
+    // numbers need at most 12. What a depth-first walk keeps waiting,
+    // eight on each level, fits in this.
+    static constexpr std::uint32_t kMostLevels = 12;
+    static constexpr std::uint32_t kMostWaiting = 8 * kMostLevels;
 
     struct Key {
         double centre;  // twice the box's centre on the axis being packed
@@ -97,8 +105,6 @@ private:
     std::vector<std::size_t> bucketStart_;
     std::vector<Leaf> leafScratch_;
     std::vector<Box> boxScratch_;
-    mutable std::vector<Visit> stack_;      // scratch for the questions
-    mutable std::vector<Pending> nearest_;  // NearestSquared's boxes to visit
 };
 
 }  // namespace kernmark
