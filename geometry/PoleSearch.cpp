@@ -40,12 +40,28 @@ bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRin
     near_.Clear();
     made_ = 0;
 
+    // A shape of few edges: the seeds and the first cells are measured
+    // against all of them in one pass of the near edges' lanes, as if they
+    // were the near edges of a cell around the whole shape, rather than
+    // through the tree. Its distance of 0 keeps any cell from taking its side.
+    Cell whole{};
+    const Cell* start = nullptr;
+    if constexpr (Edges::kKeepsNearEdges) {
+        if (rings.VertexCount() - static_cast<std::size_t>(rings.RingCount()) <= kMostWholeEdges) {
+            for (int r = 0; r < rings.RingCount(); ++r)
+                for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) near_.Append(rings.EdgeFrom(i), i, 0);
+            whole.edgesEnd = near_.Size();
+            whole.hasEdges = true;
+            start = &whole;
+        }
+    }
+
     // The first best centre, from the seeds: most cells are ruled out by
     // it before they are made.
     SearchSpot best{0, 0, -std::numeric_limits<double>::infinity()};
     ForEachSeed(edges, pieceRings, b.minY, b.maxY, crossings_, spans_, [&](double x, double y) {
         Cell c{};
-        if (MakeCell(edges, norm, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
+        if (MakeCell(edges, norm, pieceRings, start, x, y, 0, best.distance, c) && c.distance > best.distance)
             best = {x, y, c.distance};
     });
     // A centre takes the place of the best only where it is better by a
@@ -68,11 +84,11 @@ bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRin
     for (int i = 0; i < across; ++i)
         for (int j = 0; j < down; ++j) {
             Cell c{};
-            if (!MakeCell(edges, norm, pieceRings, nullptr, b.minX + norm.AlongX((i + 0.5) * side),
+            if (!MakeCell(edges, norm, pieceRings, start, b.minX + norm.AlongX((i + 0.5) * side),
                           b.minY + norm.AlongY((j + 0.5) * side), side / 2, best.distance, c))
                 continue;
             improve(c);
-            KeepNearEdges(edges, norm, nullptr, c);
+            KeepNearEdges(edges, norm, start, c);
             Push(c);
         }
 
@@ -236,6 +252,11 @@ void PoleSearch::KeepNearEdges(const Edges& edges, const Norm& norm, const Cell*
         cell.edgesBegin = near_.Size();
         if (parent && parent->hasEdges) {
             near_.AppendCopies(parent->edgesBegin, parent->edgesEnd, measured_.data(), within);
+            // Of the whole shape's edges, as many as the tree would keep.
+            if (near_.Size() - cell.edgesBegin > kMostNearEdges) {
+                near_.Truncate(cell.edgesBegin);
+                return;
+            }
         } else {
             if (!EdgesWithin(edges, norm, cell.x, cell.y, within, kMostNearEdges, found_)) return;
             for (const std::uint32_t i : found_)

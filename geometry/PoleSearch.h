@@ -88,6 +88,9 @@ private:
     };
     // The most near edges a cell keeps; with more, it asks the tree.
     static constexpr std::size_t kMostNearEdges = 64;
+    // The most edges a shape has for its seeds and first cells to be
+    // measured against all of them at once.
+    static constexpr std::size_t kMostWholeEdges = 128;
     std::uint32_t made_ = 0;  // cells and seeds measured in this search: each cell's order
 };
 
