@@ -8,6 +8,7 @@
 #include "CellBound.h"
 #include "EdgeMath.h"
 #include "EdgeTree.h"
+#include "EdgesInLanes.h"
 #include "EveryEdge.h"
 #include "GridSnap.h"
 #include "PoleSeeds.h"
@@ -30,31 +31,43 @@ constexpr std::uint32_t kMoreCellsPerEdge = 16;
 
 template <EdgeSource Edges, typename Norm>
 bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRings, GridSpot& out) {
+    queue_.clear();
+    cells_.clear();
+    near_.Clear();
+    made_ = 0;
+    // A shape of few edges is asked through all of them at once, in the
+    // near edges' lanes (EdgesInLanes.h), rather than through the tree.
+    if constexpr (Edges::kKeepsNearEdges) {
+        const RingSet& rings = edges.Rings();
+        if (rings.VertexCount() - static_cast<std::size_t>(rings.RingCount()) <= kMostWholeEdges) {
+            for (int r = 0; r < rings.RingCount(); ++r)
+                for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) near_.Append(rings.EdgeFrom(i), i, 0);
+            wholeSquared_.resize(near_.Size());
+            return Search(EdgesInLanes<Edges>(edges, near_, near_.Size(), wholeSquared_.data()), norm, pieceRings,
+                          near_.Size(), out);
+        }
+    }
+    return Search(edges, norm, pieceRings, 0, out);
+}
+
+template <EdgeSource Edges, typename Norm>
+bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceRings, std::uint32_t wholeEdges,
+                        GridSpot& out) {
     const RingSet& rings = edges.Rings();
     const RingSet::Box b = rings.PieceBounds(pieceRings);
     const double width = b.maxX - b.minX;
     const double height = b.maxY - b.minY;
     if (!(width > 0 && height > 0)) return false;
-    queue_.clear();
-    cells_.clear();
-    near_.Clear();
-    made_ = 0;
 
-    // A shape of few edges: the seeds and the first cells are measured
-    // against all of them in one pass of the near edges' lanes, as if they
-    // were the near edges of a cell around the whole shape, rather than
-    // through the tree. Its distance of 0 keeps any cell from taking its side.
+    // Where the shape's every edge is kept (near_'s first `wholeEdges`
+    // entries), the seeds and the first cells are made as the children of a
+    // cell around the whole shape: their near edges are copied from it, not
+    // looked for in the tree. Its distance of 0 keeps any cell from taking
+    // its side.
     Cell whole{};
-    const Cell* start = nullptr;
-    if constexpr (Edges::kKeepsNearEdges) {
-        if (rings.VertexCount() - static_cast<std::size_t>(rings.RingCount()) <= kMostWholeEdges) {
-            for (int r = 0; r < rings.RingCount(); ++r)
-                for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) near_.Append(rings.EdgeFrom(i), i, 0);
-            whole.edgesEnd = near_.Size();
-            whole.hasEdges = true;
-            start = &whole;
-        }
-    }
+    whole.edgesEnd = wholeEdges;
+    whole.hasEdges = true;
+    const Cell* start = wholeEdges > 0 ? &whole : nullptr;
 
     // The first best centre, from the seeds: most cells are ruled out by
     // it before they are made.
