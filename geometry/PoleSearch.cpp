@@ -154,7 +154,11 @@ bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceR
 // - a cell lies on its parent's side of the boundary where the parent's
 //   centre is farther from every edge than the cell's centre is from it
 //   (and by a grid unit more, so that the parent's own side was read
-//   reliably): nothing can cross the way between them.
+//   reliably): nothing can cross the way between them. A child's centre
+//   lies at a corner of its own square from its parent's, its own radius
+//   away in the norm (the circle's Euclidean half diagonal, which let a
+//   seventh more cells take their side than the sum of |dx| and |dy| did).
+//   The cell around the whole shape, of distance 0, gives no side.
 template <EdgeSource Edges, typename Norm>
 bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* pieceRings, const Cell* parent, double x,
                           double y, double half, double best, Cell& cell) {
@@ -173,8 +177,7 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
     }
     const double d = std::sqrt(squared);
     bool inside;
-    if (Edges::kKeepsNearEdges && parent &&
-        std::fabs(parent->distance) > norm.Apart(parent->x - x, parent->y - y) + 1) {
+    if (Edges::kKeepsNearEdges && parent && std::fabs(parent->distance) > norm.Radius(half) + 1) {
         inside = parent->distance > 0;
     } else {
         const Parity p = ParityAt(edges, x, y, pieceRings);
