@@ -150,13 +150,13 @@ double EdgeTree::Nearest(const Norm& norm, double px, double py, double enough) 
     // Depth first, each node's children nearest first: the nearest edge is
     // soon found and prunes the rest, without a heap to keep in order. The
     // least value found does not depend on the order the boxes are taken in.
-    nearest_.clear();
+    Pending waiting[kMostWaiting];
+    std::uint32_t count = 0;
     const Box& root = boxes_.back();
-    nearest_.push_back({norm.BoxSquared(root.minX, root.minY, root.maxX, root.maxY, px, py),
-                        static_cast<std::uint32_t>(boxes_.size() - 1), levels_ - 1});
-    while (!nearest_.empty()) {
-        const Pending q = nearest_.back();
-        nearest_.pop_back();
+    waiting[count++] = {norm.BoxSquared(root.minX, root.minY, root.maxX, root.maxY, px, py),
+                        static_cast<std::uint32_t>(boxes_.size() - 1), levels_ - 1};
+    while (count > 0) {
+        const Pending q = waiting[--count];
         if (!BoxMayBeNearer(q.distance, best)) continue;
         if (q.level == 0) {
             const Leaf& leaf = leaves_[q.node];
@@ -167,19 +167,18 @@ double EdgeTree::Nearest(const Norm& norm, double px, double py, double enough) 
         }
         // The children go on the stack farthest first, so the nearest comes off first.
         const Range children = Children(q.node, q.level);
-        const std::size_t base = nearest_.size();
+        const std::uint32_t base = count;
         for (std::uint32_t c = children.begin; c < children.end; ++c) {
             const Box& b = boxes_[c];
             const double d = norm.BoxSquared(b.minX, b.minY, b.maxX, b.maxY, px, py);
             if (!BoxMayBeNearer(d, best)) continue;
             const Pending child{d, c, q.level - 1};
-            std::size_t at = nearest_.size();
-            nearest_.push_back(child);
-            while (at > base && nearest_[at - 1].distance < child.distance) {
-                nearest_[at] = nearest_[at - 1];
+            std::uint32_t at = count++;
+            while (at > base && waiting[at - 1].distance < child.distance) {
+                waiting[at] = waiting[at - 1];
                 --at;
             }
-            nearest_[at] = child;
+            waiting[at] = child;
         }
     }
     return best;

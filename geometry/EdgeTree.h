@@ -57,11 +57,14 @@ public:
             visitLeaf(root);
             return;
         }
-        stack_.clear();
-        stack_.push_back({root, levels_ - 1});
-        while (!stack_.empty()) {
-            const Visit v = stack_.back();
-            stack_.pop_back();
+        // Depth first, so at most seven siblings wait on each level above
+        // the one being visited: a fixed array holds them, and the walk
+        // stays inlined in the question that asks it.
+        Visit stack[kMostWaiting];
+        std::uint32_t waiting = 0;
+        stack[waiting++] = {root, levels_ - 1};
+        while (waiting > 0) {
+            const Visit v = stack[--waiting];
             const Range children = Children(v.node, v.level);
             if (v.level == 1) {
                 for (std::uint32_t c = children.end; c-- > children.begin;) {
@@ -72,7 +75,7 @@ public:
             }
             for (std::uint32_t c = children.begin; c < children.end; ++c) {
                 const Box& b = boxes_[c];
-                if (boxMayHold(b.minX, b.minY, b.maxX, b.maxY)) stack_.push_back({c, v.level - 1});
+                if (boxMayHold(b.minX, b.minY, b.maxX, b.maxY)) stack[waiting++] = {c, v.level - 1};
             }
         }
     }
@@ -105,6 +108,11 @@ private:
         double distance;
         std::uint32_t node, level;
     };
+    // Levels of eight boxes each over leaves of up to eight edges: 32-bit vertex
+    // numbers need at most 12. What a depth-first walk keeps waiting,
+    // eight on each level, fits in this.
+    static constexpr std::uint32_t kMostLevels = 12;
+    static constexpr std::uint32_t kMostWaiting = 8 * kMostLevels;
 
     struct Key {
         double centre;  // twice the box's centre on the axis being packed
@@ -125,8 +133,6 @@ private:
     std::vector<std::size_t> bucketStart_;
     std::vector<Leaf> leafScratch_;
     std::vector<Box> boxScratch_;
-    mutable std::vector<Visit> stack_;      // scratch for the questions
-    mutable std::vector<Pending> nearest_;  // NearestSquared's boxes to visit
 };
 
 }  // namespace kernmark

@@ -29,6 +29,9 @@ public:
 
     std::uint32_t Size() const { return size_; }
 
+    // Drops the entries from k on.
+    void Truncate(std::uint32_t k) { size_ = std::min(size_, k); }
+
     // Appends the edge that starts at vertex `index`, at squared distance
     // `squared` from the centre of the cell that keeps it.
     void Append(const RingSet::Edge& e, std::uint32_t index, double squared) {

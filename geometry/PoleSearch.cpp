@@ -8,6 +8,7 @@
 #include "CellBound.h"
 #include "EdgeMath.h"
 #include "EdgeTree.h"
+#include "EdgesInLanes.h"
 #include "EveryEdge.h"
 #include "GridSnap.h"
 #include "PoleSeeds.h"
@@ -30,22 +31,50 @@ constexpr std::uint32_t kMoreCellsPerEdge = 16;
 
 template <EdgeSource Edges, typename Norm>
 bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRings, GridSpot& out) {
+    queue_.clear();
+    cells_.clear();
+    near_.Clear();
+    made_ = 0;
+    // A shape of few edges is asked through all of them at once, in the
+    // near edges' lanes (EdgesInLanes.h), rather than through the tree.
+    if constexpr (Edges::kKeepsNearEdges) {
+        const RingSet& rings = edges.Rings();
+        if (rings.VertexCount() - static_cast<std::size_t>(rings.RingCount()) <= kMostWholeEdges) {
+            for (int r = 0; r < rings.RingCount(); ++r)
+                for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) near_.Append(rings.EdgeFrom(i), i, 0);
+            wholeSquared_.resize(near_.Size());
+            return Search(EdgesInLanes<Edges>(edges, near_, near_.Size(), wholeSquared_.data()), norm, pieceRings,
+                          near_.Size(), out);
+        }
+    }
+    return Search(edges, norm, pieceRings, 0, out);
+}
+
+template <EdgeSource Edges, typename Norm>
+bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceRings, std::uint32_t wholeEdges,
+                        GridSpot& out) {
     const RingSet& rings = edges.Rings();
     const RingSet::Box b = rings.PieceBounds(pieceRings);
     const double width = b.maxX - b.minX;
     const double height = b.maxY - b.minY;
     if (!(width > 0 && height > 0)) return false;
-    queue_.clear();
-    cells_.clear();
-    near_.Clear();
-    made_ = 0;
+
+    // Where the shape's every edge is kept (near_'s first `wholeEdges`
+    // entries), the seeds and the first cells are made as the children of a
+    // cell around the whole shape: their near edges are copied from it, not
+    // looked for in the tree. Its distance of 0 keeps any cell from taking
+    // its side.
+    Cell whole{};
+    whole.edgesEnd = wholeEdges;
+    whole.hasEdges = true;
+    const Cell* start = wholeEdges > 0 ? &whole : nullptr;
 
     // The first best centre, from the seeds: most cells are ruled out by
     // it before they are made.
     SearchSpot best{0, 0, -std::numeric_limits<double>::infinity()};
     ForEachSeed(edges, pieceRings, b.minY, b.maxY, crossings_, spans_, [&](double x, double y) {
         Cell c{};
-        if (MakeCell(edges, norm, pieceRings, nullptr, x, y, 0, best.distance, c) && c.distance > best.distance)
+        if (MakeCell(edges, norm, pieceRings, start, x, y, 0, best.distance, c) && c.distance > best.distance)
             best = {x, y, c.distance};
     });
     // A centre takes the place of the best only where it is better by a
@@ -68,11 +97,11 @@ bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRin
     for (int i = 0; i < across; ++i)
         for (int j = 0; j < down; ++j) {
             Cell c{};
-            if (!MakeCell(edges, norm, pieceRings, nullptr, b.minX + norm.AlongX((i + 0.5) * side),
+            if (!MakeCell(edges, norm, pieceRings, start, b.minX + norm.AlongX((i + 0.5) * side),
                           b.minY + norm.AlongY((j + 0.5) * side), side / 2, best.distance, c))
                 continue;
             improve(c);
-            KeepNearEdges(edges, norm, nullptr, c);
+            KeepNearEdges(edges, norm, start, c);
             Push(c);
         }
 
@@ -125,7 +154,11 @@ bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRin
 // - a cell lies on its parent's side of the boundary where the parent's
 //   centre is farther from every edge than the cell's centre is from it
 //   (and by a grid unit more, so that the parent's own side was read
-//   reliably): nothing can cross the way between them.
+//   reliably): nothing can cross the way between them. A child's centre
+//   lies at a corner of its own square from its parent's, its own radius
+//   away in the norm (the circle's Euclidean half diagonal, which let a
+//   seventh more cells take their side than the sum of |dx| and |dy| did).
+//   The cell around the whole shape, of distance 0, gives no side.
 template <EdgeSource Edges, typename Norm>
 bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* pieceRings, const Cell* parent, double x,
                           double y, double half, double best, Cell& cell) {
@@ -144,8 +177,7 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
     }
     const double d = std::sqrt(squared);
     bool inside;
-    if (Edges::kKeepsNearEdges && parent &&
-        std::fabs(parent->distance) > norm.Apart(parent->x - x, parent->y - y) + 1) {
+    if (Edges::kKeepsNearEdges && parent && std::fabs(parent->distance) > norm.Radius(half) + 1) {
         inside = parent->distance > 0;
     } else {
         const Parity p = ParityAt(edges, x, y, pieceRings);
@@ -236,6 +268,11 @@ void PoleSearch::KeepNearEdges(const Edges& edges, const Norm& norm, const Cell*
         cell.edgesBegin = near_.Size();
         if (parent && parent->hasEdges) {
             near_.AppendCopies(parent->edgesBegin, parent->edgesEnd, measured_.data(), within);
+            // Of the whole shape's edges, as many as the tree would keep.
+            if (near_.Size() - cell.edgesBegin > kMostNearEdges) {
+                near_.Truncate(cell.edgesBegin);
+                return;
+            }
         } else {
             if (!EdgesWithin(edges, norm, cell.x, cell.y, within, kMostNearEdges, found_)) return;
             for (const std::uint32_t i : found_)

@@ -60,6 +60,10 @@ private:
         bool bounded;  // its potential is already CellBound's
     };
 
+    // Find's search over `edges`, whose first `wholeEdges` entries of near_
+    // (none where 0) are every edge of the shape.
+    template <EdgeSource Edges, typename Norm>
+    bool Search(const Edges& edges, const Norm& norm, const char* pieceRings, std::uint32_t wholeEdges, GridSpot& out);
     template <EdgeSource Edges, typename Norm>
     bool MakeCell(const Edges& edges, const Norm& norm, const char* pieceRings, const Cell* parent, double x, double y,
                   double half, double best, Cell& cell);
@@ -82,12 +86,16 @@ private:
     NearEdges near_;                // the cells' near edges, one run per cell
     std::vector<double> measured_;  // the last cell's squared distance to each of its parent's near edges
     std::vector<std::uint32_t> found_;
+    std::vector<double> wholeSquared_;  // EdgesInLanes' scratch
     struct Nearby {
         double squared;
         std::uint32_t edge;  // by its start vertex
     };
     // The most near edges a cell keeps; with more, it asks the tree.
     static constexpr std::size_t kMostNearEdges = 64;
+    // The most edges a shape has for its seeds and first cells to be
+    // measured against all of them at once.
+    static constexpr std::size_t kMostWholeEdges = 128;
     std::uint32_t made_ = 0;  // cells and seeds measured in this search: each cell's order
 };
 
