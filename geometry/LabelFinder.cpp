@@ -21,6 +21,7 @@ struct LabelFinder::Search {
 
     std::vector<std::size_t> order;
     std::vector<double> groundArea;
+    std::vector<RingSet::Box> pieceBoxes;
     std::vector<char> nearRings;
 
     // `reframe` makes the edges follow the rings into a new frame.
@@ -127,9 +128,10 @@ bool LabelFinder::Search::SearchPieces(RingSet& rings, const Edges& edges, const
         // On the ground a piece's area is its area on the grid times its
         // frame's factor: an island far north is smaller than it looks.
         groundArea.resize(candidates.size());
+        pieces.PieceBoxes(rings, pieceBoxes);
         for (std::size_t k = 0; k < candidates.size(); ++k)
             groundArea[k] = static_cast<double>(candidates[k].twiceArea) *
-                            GroundXScale(rings, rings.PieceBounds(markPiece(k)), gridPerDegree);
+                            GroundXScale(rings, pieceBoxes[k], gridPerDegree);
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return groundArea[a] > groundArea[b]; });
     }

@@ -172,6 +172,27 @@ void RegionPieces::MarkRings(std::size_t k, std::vector<char>& flags) const {
         if (parent_[r] == outer && depth_[r] % 2 == 1) flags[r] = 1;
 }
 
+void RegionPieces::PieceBoxes(const RingSet& rings, std::vector<RingSet::Box>& boxes) {
+    boxes.resize(pieces_.size());
+    pieceOf_.assign(area_.size(), -1);
+    for (std::size_t k = 0; k < pieces_.size(); ++k) {
+        pieceOf_[static_cast<std::size_t>(pieces_[k].outer)] = static_cast<int>(k);
+        boxes[k] = rings.Bounds(pieces_[k].outer);
+    }
+    if (parent_.empty()) return;  // a single ring
+    for (std::size_t r = 0; r < area_.size(); ++r) {
+        if (parent_[r] < 0 || depth_[r] % 2 == 0) continue;
+        const int k = pieceOf_[static_cast<std::size_t>(parent_[r])];
+        if (k < 0) continue;
+        RingSet::Box& b = boxes[static_cast<std::size_t>(k)];
+        const RingSet::Box& hole = rings.Bounds(static_cast<int>(r));
+        b.minX = std::min(b.minX, hole.minX);
+        b.minY = std::min(b.minY, hole.minY);
+        b.maxX = std::max(b.maxX, hole.maxX);
+        b.maxY = std::max(b.maxY, hole.maxY);
+    }
+}
+
 template bool RegionPieces::Find(const EveryEdge&);
 template bool RegionPieces::Find(const EdgeTree&);
 template bool RegionPieces::HeldByNone(const EveryEdge&, int);

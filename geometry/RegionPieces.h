@@ -35,6 +35,10 @@ public:
     // One flag per ring: the rings of piece k (its outer ring and its holes).
     void MarkRings(std::size_t k, std::vector<char>& flags) const;
 
+    // Each piece's box, the box of the rings MarkRings marks, in one pass
+    // over the rings (not one a piece: a country has thousands of pieces).
+    void PieceBoxes(const RingSet& rings, std::vector<RingSet::Box>& boxes);
+
     // Two questions that tell one ring's piece without finding them all.
     // Ring r lies in no other ring: a point of it lies on no other ring,
     // and the ray from there crosses every other ring an even number of
@@ -54,6 +58,7 @@ private:
     std::vector<int> crossed_;
     std::vector<char> placed_;   // per ring: not lying wholly on others
     std::vector<__int128> net_;  // an outer ring's area less its holes'
+    std::vector<int> pieceOf_;   // PieceBoxes' scratch: the piece of each outer ring, or -1
 
     std::vector<RegionPiece> pieces_;
 };

@@ -61,6 +61,8 @@ TEST(RegionPieces, NestsHolesAndIslandsWhateverTheOrderAndOrientation) {
         {"four holes, each by a side: each told by the ray out through its own side",
                                           {Square(0, 0, 20), Square(16, 8, 2), Square(1, 8, 2), Square(8, 16, 2),
                                            Square(8, 1, 2)}, true, {{0, 768, {0, 1, 2, 3, 4}}}},
+        {"a hole that crosses out of its outer ring: the piece's box takes it in",
+                                          {Square(0, 0, 10), {{2, 2}, {12, 4}, {2, 6}}}, true, {{0, 160, {0, 1}}}},
         {"two holes, one piece",          {Square(0, 0, 10), Square(1, 1, 2), Square(6, 6, 2)}, true,
                                           {{0, 184, {0, 1, 2}}}},
         {"equal squares: the earlier first",
@@ -79,6 +81,7 @@ TEST(RegionPieces, NestsHolesAndIslandsWhateverTheOrderAndOrientation) {
     EdgeTree tree;
     RegionPieces pieces;
     std::vector<char> flags;
+    std::vector<RingSet::Box> boxes;
     for (const PiecesCase& c : cases) {
         Load(rings, c.rings);
         tree.Build(rings);
@@ -96,6 +99,13 @@ TEST(RegionPieces, NestsHolesAndIslandsWhateverTheOrderAndOrientation) {
                 for (std::size_t r = 0; r < flags.size(); ++r)
                     if (flags[r]) marked.push_back(static_cast<int>(r));
                 EXPECT_EQ(marked, c.pieces[k].rings) << c.name << ", piece " << k;
+                // Each piece's box is the box of the rings it marks.
+                pieces.PieceBoxes(rings, boxes);
+                const RingSet::Box expected = rings.PieceBounds(flags.data());
+                EXPECT_EQ(boxes[k].minX, expected.minX) << c.name << ", piece " << k;
+                EXPECT_EQ(boxes[k].minY, expected.minY) << c.name << ", piece " << k;
+                EXPECT_EQ(boxes[k].maxX, expected.maxX) << c.name << ", piece " << k;
+                EXPECT_EQ(boxes[k].maxY, expected.maxY) << c.name << ", piece " << k;
             }
         }
     }
