@@ -23,6 +23,7 @@ struct LabelFinder::Search {
     std::vector<double> groundArea;
     std::vector<RingSet::Box> pieceBoxes;
     std::vector<char> nearRings;
+    std::vector<int> outside;
 
     // `reframe` makes the edges follow the rings into a new frame.
     template <EdgeSource Edges, typename Norm, typename Reframe>
@@ -65,9 +66,11 @@ bool Within(const RingSet::Box& a, const RingSet::Box& b) {
 // ring's that reaches its box (all that could be its holes) still beats
 // every other ring's whole area, the most any other piece can have. On the
 // ground the others' frames shrink them by a factor of at most 1, and the
-// ring's own piece keeps the ring's box (so its frame) only where every
-// ring reaching that box lies within it.
-int DominantRing(const RingSet& rings, double gridPerDegree) {
+// ring's own piece keeps the ring's box (so its frame) where every hole of
+// it lies within that box: `outside` gets the rings that reach the box but
+// do not lie within it, which the caller must show are no ring's holes.
+int DominantRing(const RingSet& rings, double gridPerDegree, std::vector<int>& outside) {
+    outside.clear();
     const int n = rings.RingCount();
     if (n < 2) return -1;
     int largest = -1;
@@ -89,7 +92,7 @@ int DominantRing(const RingSet& rings, double gridPerDegree) {
         const __int128 a = Magnitude(rings.TwiceSignedArea(r));
         other = std::max(other, a);
         if (Apart(rings.Bounds(r), box)) continue;
-        if (ground && !Within(rings.Bounds(r), box)) return -1;
+        if (ground && !Within(rings.Bounds(r), box)) outside.push_back(r);
         near += a;
     }
     const __int128 least = largestArea - near;
@@ -149,11 +152,12 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Ed
                                                         double gridPerDegree, Reframe reframe) {
     const bool ground = gridPerDegree > 0;
     // The piece's rings (null for the whole region), into its frame.
-    auto enter = [&](const char* flags) {
+    auto enterBox = [&](const RingSet::Box& box) {
         if (!ground) return;
-        rings.SetXScale(GroundXScale(rings, rings.PieceBounds(flags), gridPerDegree));
+        rings.SetXScale(GroundXScale(rings, box, gridPerDegree));
         reframe();
     };
+    auto enter = [&](const char* flags) { enterBox(rings.PieceBounds(flags)); };
     GridSpot spot{};
     bool found = false;
 
@@ -166,8 +170,11 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Ed
     // the best of a region that holds it. Where the point lies in another
     // ring (an island in a lake, an island in the box) every ring is placed
     // after all, as below.
-    const int dominant = DominantRing(rings, gridPerDegree);
-    if (dominant >= 0 && pieces.HeldByNone(edges, dominant)) {
+    const int dominant = DominantRing(rings, gridPerDegree, outside);
+    auto noneOutsideIsAHole = [&] {
+        return std::all_of(outside.begin(), outside.end(), [&](int r) { return pieces.HeldByNone(edges, r); });
+    };
+    if (dominant >= 0 && noneOutsideIsAHole() && pieces.HeldByNone(edges, dominant)) {
         const RingSet::Box& box = rings.Bounds(dominant);
         nearRings.assign(static_cast<std::size_t>(rings.RingCount()), 0);
         bool all = true;
@@ -176,7 +183,8 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Ed
             all = all && nearRings[static_cast<std::size_t>(r)];
         }
         const char* flags = all ? nullptr : nearRings.data();
-        enter(flags);
+        // The piece's frame: its holes lie within the ring's box.
+        enterBox(box);
         found = pole.Find(edges, norm, flags, spot) && pieces.InsideAlone(edges, spot.x, spot.y, dominant);
         if (!found && ground) {
             rings.SetXScale(1);
