@@ -43,11 +43,13 @@ int main(int argc, char** argv) {
         parts.Find(ViewOf(*o));
         RingSet& rings = finder.Rings();
         rings.Clear();
-        for (const auto& [begin, end] : parts.Ranges())
-            rings.AddRing(static_cast<std::size_t>(end - begin), [&](std::size_t j) {
-                const auto v = static_cast<std::size_t>(begin) + j;
+        for (const auto& part : parts.Ranges()) {
+            const auto begin = static_cast<std::size_t>(part.first);
+            rings.AddRing(static_cast<std::size_t>(part.second - part.first), [&](std::size_t j) {
+                const std::size_t v = begin + j;
                 return std::pair{ScaleCoordinate(o->padfX[v], scaleFactor), ScaleCoordinate(o->padfY[v], scaleFactor)};
             });
+        }
         SHPDestroyObject(o);
         const std::optional<LabelPoint> p = finder.Find();
         if (p)
