@@ -29,6 +29,9 @@ public:
 
     std::uint32_t Size() const { return size_; }
 
+    // Whether the lanes are AVX2's (else SSE2's).
+    bool Avx2() const { return avx2_; }
+
     // Drops the entries from k on.
     void Truncate(std::uint32_t k) { size_ = std::min(size_, k); }
 

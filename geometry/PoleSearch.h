@@ -86,7 +86,8 @@ private:
     NearEdges near_;                // the cells' near edges, one run per cell
     std::vector<double> measured_;  // the last cell's squared distance to each of its parent's near edges
     std::vector<std::uint32_t> found_;
-    std::vector<double> wholeSquared_;  // EdgesInLanes' scratch
+    std::vector<double> wholeSquared_;  // EdgesInLanes' scratch and marks
+    std::vector<std::int64_t> regionStarts_, pieceStarts_;
     struct Nearby {
         double squared;
         std::uint32_t edge;  // by its start vertex
