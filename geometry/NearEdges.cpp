@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <limits>
 
 #include "ClearanceNorm.h"
@@ -94,11 +95,32 @@ __attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const dou
             return FirstWithin(lanes, enough);
         }
     }
+    if (k < n) {
+        // The last one to three entries as one more group: the lanes past
+        // the end are neither read nor written, and count as infinitely far.
+        const __m256i valid = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(n - k)),
+                                                 _mm256_setr_epi64x(0, 1, 2, 3));
+        const __m256d eax = _mm256_maskload_pd(ax + k, valid);
+        const __m256d eay = _mm256_maskload_pd(ay + k, valid);
+        const __m256d edx = _mm256_maskload_pd(dx + k, valid);
+        const __m256d edy = _mm256_maskload_pd(dy + k, valid);
+        __m256d t = _mm256_mul_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, eax), edx), _mm256_mul_pd(_mm256_sub_pd(y, eay), edy)),
+            _mm256_maskload_pd(inverse + k, valid));
+        t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
+        const __m256d ex = _mm256_sub_pd(x, _mm256_add_pd(eax, _mm256_mul_pd(t, edx)));
+        const __m256d ey = _mm256_sub_pd(y, _mm256_add_pd(eay, _mm256_mul_pd(t, edy)));
+        const __m256d d = _mm256_blendv_pd(_mm256_set1_pd(std::numeric_limits<double>::infinity()),
+                                           _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)),
+                                           _mm256_castsi256_pd(valid));
+        _mm256_maskstore_pd(squared + k, valid, d);
+        least4 = _mm256_min_pd(least4, d);
+    }
     double lanes[4];
     _mm256_storeu_pd(lanes, least4);
     double least = lanes[0];
     for (const double v : lanes) least = v < least ? v : least;
-    return MeasureRest(ax, ay, dx, dy, inverse, k, n, px, py, squared, least);
+    return least;
 }
 
 // The lanes' BoxNorm::At: t clamped as "t > 0 ? t : 0" and "t < 1 ? t : 1"
@@ -112,7 +134,64 @@ __attribute__((target("avx2"))) inline __m256d BoxAt(__m256d ux, __m256d uy, __m
     return _mm256_max_pd(x, y);
 }
 
+// For each set of kept lanes of a group of four (bit j for lane j), the
+// 32-bit halves that bring the kept doubles to the front, in their order.
+struct KeepOrders {
+    std::int32_t lanes[16][8];
+    std::uint32_t kept[16];
+};
+
+constexpr KeepOrders MakeKeepOrders() {
+    KeepOrders orders{};
+    for (int mask = 0; mask < 16; ++mask) {
+        int n = 0;
+        for (int j = 0; j < 4; ++j)
+            if ((mask >> j) & 1) {
+                orders.lanes[mask][2 * n] = 2 * j;
+                orders.lanes[mask][2 * n + 1] = 2 * j + 1;
+                ++n;
+            }
+        orders.kept[mask] = static_cast<std::uint32_t>(n);
+    }
+    return orders;
+}
+
+constexpr KeepOrders kKeepOrders = MakeKeepOrders();
+
+__attribute__((target("avx2"))) inline void StoreKept(double* to, __m256d values, __m256i order) {
+    _mm256_storeu_pd(to, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(values), order)));
+}
+
 }  // namespace
+
+// Each group writes four entries at `to`, of which the kept ones count: the
+// room AppendCopies made holds them, and the entries read lie before size_.
+__attribute__((target("avx2"))) void NearEdges::AppendCopiesByAvx2(std::uint32_t begin, std::uint32_t end,
+                                                                   const double* squared, double within) {
+    const __m256d limit = _mm256_set1_pd(within);
+    std::uint32_t to = size_;
+    std::uint32_t k = begin;
+    for (; k + 4 <= end; k += 4) {
+        const __m256d near = _mm256_loadu_pd(squared + (k - begin));
+        // As "squared <= within": false for NaN.
+        const int mask = _mm256_movemask_pd(_mm256_cmp_pd(near, limit, _CMP_LE_OQ));
+        const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeepOrders.lanes[mask]));
+        StoreKept(ax_.data() + to, _mm256_loadu_pd(ax_.data() + k), order);
+        StoreKept(ay_.data() + to, _mm256_loadu_pd(ay_.data() + k), order);
+        StoreKept(dx_.data() + to, _mm256_loadu_pd(dx_.data() + k), order);
+        StoreKept(dy_.data() + to, _mm256_loadu_pd(dy_.data() + k), order);
+        StoreKept(inverse_.data() + to, _mm256_loadu_pd(inverse_.data() + k), order);
+        StoreKept(squared_.data() + to, near, order);
+        std::uint32_t at = to;
+        for (std::uint32_t j = 0; j < 4; ++j) {
+            index_[at] = index_[k + j];
+            at += static_cast<std::uint32_t>(mask >> j) & 1;
+        }
+        to += kKeepOrders.kept[mask];
+    }
+    size_ = to;
+    AppendCopiesFrom(k, begin, end, squared, within);
+}
 
 __attribute__((target("avx2"))) double NearEdges::MeasureBoxesByAvx2(const BoxNorm& norm, std::uint32_t begin,
                                                                      std::uint32_t end, double px, double py,

@@ -29,6 +29,9 @@ public:
 
     std::uint32_t Size() const { return size_; }
 
+    // Whether the lanes are AVX2's (else SSE2's).
+    bool Avx2() const { return avx2_; }
+
     // Drops the entries from k on.
     void Truncate(std::uint32_t k) { size_ = std::min(size_, k); }
 
@@ -50,10 +53,22 @@ public:
     // <= within, that squared distance with it.
     void AppendCopies(std::uint32_t begin, std::uint32_t end, const double* squared, double within) {
         MakeRoom(size_ + (end - begin));
+        if (avx2_) return AppendCopiesByAvx2(begin, end, squared, within);
+        AppendCopiesFrom(begin, begin, end, squared, within);
+    }
+
+private:
+    // The same four entries at a time: each group's kept entries brought to
+    // its front by one permutation per field, in their order.
+    void AppendCopiesByAvx2(std::uint32_t begin, std::uint32_t end, const double* squared, double within);
+
+    // AppendCopies from entry k on, the room made.
+    void AppendCopiesFrom(std::uint32_t k, std::uint32_t begin, std::uint32_t end, const double* squared,
+                          double within) {
         std::uint32_t to = size_;
         // Every entry is written and only those kept move `to` on: no
         // branch to mispredict on which edges a cell keeps.
-        for (std::uint32_t k = begin; k < end; ++k) {
+        for (; k < end; ++k) {
             ax_[to] = ax_[k];
             ay_[to] = ay_[k];
             dx_[to] = dx_[k];
@@ -66,6 +81,7 @@ public:
         size_ = to;
     }
 
+public:
     // Entry k's edge, by its start vertex, and its squared distance from the
     // centre of the cell that keeps it.
     std::uint32_t Index(std::uint32_t k) const { return index_[k]; }

@@ -54,6 +54,53 @@ TEST(NearEdges, EachWidthMeasuresAsTheScalarDistanceDoes) {
     }
 }
 
+TEST(NearEdges, EachWidthCopiesTheKeptEntriesInOrder) {
+    // A run of every length from none to a few groups and a tail, copied
+    // with distances at, just above and below the limit (and NaN, never
+    // kept): the copies are the run's kept entries, field for field, in
+    // their order, whatever lanes of a group are kept, and the run itself
+    // is left as it was.
+    std::mt19937_64 rng(2701);
+    std::vector<bool> widths = {false};
+    if (__builtin_cpu_supports("avx2")) widths.push_back(true);
+    const double within = 100;
+    const double near[] = {within, std::nextafter(within, 0.0), std::nextafter(within, 1e9), 0, NAN, INFINITY};
+    for (const bool avx2 : widths) {
+        NearEdges edges(avx2);
+        for (std::uint32_t n = 0; n <= 13; ++n) {
+            for (int trial = 0; trial < 40; ++trial) {
+                edges.Clear();
+                // One entry before the run, so that it starts off a group's bounds.
+                edges.Append({-1, -1, 1, 1, 0.5}, 99, 0);
+                std::vector<double> squared(n);
+                for (std::uint32_t k = 0; k < n; ++k) {
+                    const double v = static_cast<double>(k);
+                    edges.Append({v, v + 0.25, v + 0.5, v + 0.75, 1 / (v + 1)}, 1000 + k, 0);
+                    squared[k] = near[rng() % std::size(near)];
+                }
+                edges.AppendCopies(1, 1 + n, squared.data(), within);
+                std::uint32_t to = 1 + n;
+                for (std::uint32_t k = 0; k < n; ++k) {
+                    ASSERT_EQ(edges.Index(1 + k), 1000 + k);
+                    if (!(squared[k] <= within)) continue;
+                    ASSERT_LT(to, edges.Size());
+                    ASSERT_EQ(edges.Index(to), 1000 + k)
+                        << (avx2 ? "AVX2" : "scalar") << ", entry " << k << " of " << n;
+                    ASSERT_EQ(edges.Squared(to), squared[k]);
+                    // The copied edge measures as the original does.
+                    double copied = 0;
+                    double original = 0;
+                    edges.Measure(to, to + 1, 3.5, -2, &copied);
+                    edges.Measure(1 + k, 2 + k, 3.5, -2, &original);
+                    ASSERT_EQ(copied, original);
+                    ++to;
+                }
+                ASSERT_EQ(edges.Size(), to) << (avx2 ? "AVX2" : "scalar") << ", " << n << " entries";
+            }
+        }
+    }
+}
+
 TEST(NearEdges, TheBoxsDistanceIsBoxNormsBitForBit) {
     // The same for the box's distance: the AVX2 lanes and the scalar loop
     // both give BoxNorm::EdgeSquared's value, axis-parallel edges and

@@ -43,8 +43,10 @@ bool PoleSearch::Find(const Edges& edges, const Norm& norm, const char* pieceRin
             for (int r = 0; r < rings.RingCount(); ++r)
                 for (std::uint32_t i = rings.Begin(r); i + 1 < rings.End(r); ++i) near_.Append(rings.EdgeFrom(i), i, 0);
             wholeSquared_.resize(near_.Size());
-            return Search(EdgesInLanes<Edges>(edges, near_, near_.Size(), wholeSquared_.data()), norm, pieceRings,
-                          near_.Size(), out);
+            MarkEdgeStarts(rings, pieceRings, regionStarts_, pieceStarts_);
+            return Search(EdgesInLanes<Edges>(edges, near_, near_.Size(), wholeSquared_.data(), regionStarts_.data(),
+                                              pieceStarts_.data()),
+                          norm, pieceRings, near_.Size(), out);
         }
     }
     return Search(edges, norm, pieceRings, 0, out);

@@ -86,16 +86,18 @@ private:
     NearEdges near_;                // the cells' near edges, one run per cell
     std::vector<double> measured_;  // the last cell's squared distance to each of its parent's near edges
     std::vector<std::uint32_t> found_;
-    std::vector<double> wholeSquared_;  // EdgesInLanes' scratch
+    std::vector<double> wholeSquared_;  // EdgesInLanes' scratch and marks
+    std::vector<std::int64_t> regionStarts_, pieceStarts_;
     struct Nearby {
         double squared;
         std::uint32_t edge;  // by its start vertex
     };
-    // The most near edges a cell keeps; with more, it asks the tree.
-    static constexpr std::size_t kMostNearEdges = 64;
-    // The most edges a shape has for its seeds and first cells to be
-    // measured against all of them at once.
-    static constexpr std::size_t kMostWholeEdges = 128;
+    // The most near edges a cell keeps; with more, it asks the tree. Which
+    // cells keep them changes how a distance is found, never its value; a
+    // SIMD pass over this many still beats the tree's walk (Japan's islands).
+    static constexpr std::size_t kMostNearEdges = 256;
+    // The most edges a shape has to be asked through EdgesInLanes.
+    static constexpr std::size_t kMostWholeEdges = 512;
     std::uint32_t made_ = 0;  // cells and seeds measured in this search: each cell's order
 };
 
