@@ -132,6 +132,8 @@ void EdgeTree::Build(const RingSet& rings) {
 }
 
 EdgeTree::Range EdgeTree::Children(std::uint32_t node, std::uint32_t level) const {
+    // The questions' fixed arrays hold what waits, eight nodes a level.
+    static_assert(kFanOut <= 8 && kMostWaiting >= kFanOut * kMostLevels);
     const std::uint32_t levelBegin = levelEnd_[level - 1];
     const std::uint32_t belowBegin = level >= 2 ? levelEnd_[level - 2] : 0;
     const std::uint32_t begin = belowBegin + (node - levelBegin) * kFanOut;
