@@ -1,8 +1,11 @@
 #include "EdgeTree.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "ClearanceNorm.h"
 
@@ -18,6 +21,43 @@ constexpr std::uint32_t kLeafEdges = 8;
 constexpr std::uint32_t kLongLeafEdges = 32;
 constexpr std::size_t kManyVertices = 16384;
 constexpr std::uint32_t kFanOut = 8;
+
+// The least squared distance from p to the edges from vertex first to
+// first + count, four at a time: each lane does DistanceSquaredToEdge's
+// operations in its order (no fused multiply-add), so each distance, and
+// the least, is the one edge by edge. An edge's vector is its two vertices'
+// difference, as EdgeFrom takes it.
+__attribute__((target("avx2"))) double LeastInRunByAvx2(const double* x, const double* y, const double* inverse,
+                                                        std::uint32_t first, std::uint32_t count, double px,
+                                                        double py) {
+    const __m256d vx = _mm256_set1_pd(px);
+    const __m256d vy = _mm256_set1_pd(py);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    __m256d least4 = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    std::uint32_t i = first;
+    const std::uint32_t end = first + count;
+    for (; i + 4 <= end; i += 4) {
+        const __m256d ax = _mm256_loadu_pd(x + i);
+        const __m256d ay = _mm256_loadu_pd(y + i);
+        const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(x + i + 1), ax);
+        const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(y + i + 1), ay);
+        __m256d t = _mm256_mul_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(vx, ax), dx), _mm256_mul_pd(_mm256_sub_pd(vy, ay), dy)),
+            _mm256_loadu_pd(inverse + i));
+        t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
+        const __m256d ex = _mm256_sub_pd(vx, _mm256_add_pd(ax, _mm256_mul_pd(t, dx)));
+        const __m256d ey = _mm256_sub_pd(vy, _mm256_add_pd(ay, _mm256_mul_pd(t, dy)));
+        least4 = _mm256_min_pd(least4, _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)));
+    }
+    double lanes[4];
+    _mm256_storeu_pd(lanes, least4);
+    double least = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+    for (; i < end; ++i)
+        least = std::min(least,
+                         DistanceSquaredToEdge(x[i], y[i], x[i + 1] - x[i], y[i + 1] - y[i], inverse[i], px, py));
+    return least;
+}
 
 }  // namespace
 
@@ -162,6 +202,14 @@ double EdgeTree::Nearest(const Norm& norm, double px, double py, double enough) 
         if (!BoxMayBeNearer(q.distance, best)) continue;
         if (q.level == 0) {
             const Leaf& leaf = leaves_[q.node];
+            if constexpr (std::is_same_v<Norm, CircleNorm>) {
+                if (avx2_) {
+                    best = std::min(
+                        best, LeastInRunByAvx2(rings.X(), rings.Y(), rings.Inverse(), leaf.first, leaf.edges, px, py));
+                    if (best <= enough) return best;
+                    continue;
+                }
+            }
             for (std::uint32_t i = leaf.first; i < leaf.first + leaf.edges; ++i)
                 best = std::min(best, norm.EdgeSquared(rings.EdgeFrom(i), px, py));
             if (best <= enough) return best;

@@ -123,6 +123,9 @@ private:
     Range Children(std::uint32_t node, std::uint32_t level) const;
     void BucketOrder(Key* begin, Key* end);
 
+    // The circle's distances to a leaf's edges four at a time, where the
+    // processor has AVX2; edge by edge elsewhere, to the same values.
+    bool avx2_ = __builtin_cpu_supports("avx2");
     const RingSet* rings_ = nullptr;
     std::vector<Leaf> leaves_;             // in the order of their boxes
     std::vector<Box> boxes_;               // the leaves' boxes, then each level above, the root last

@@ -140,6 +140,10 @@ public:
     // has thousands.
     bool Centroid(int r, double& cx, double& cy) const;
 
+    // Each edge's reciprocal squared length, by its start vertex (0 at a
+    // ring's last vertex): EdgeFrom's `inverse`, for loops over many edges.
+    const double* Inverse() const { return inverse_.data(); }
+
     // The edge from vertex i to i + 1 (i not a ring's last vertex). Only the
     // reciprocal is stored: the rest is read from the vertices, as it was
     // computed from them, so a shape of millions of vertices writes a third
