@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "ClearanceNorm.h"
+#include "EdgeLanes.h"
 
 namespace kernmark {
 
@@ -23,17 +24,14 @@ constexpr std::size_t kManyVertices = 16384;
 constexpr std::uint32_t kFanOut = 8;
 
 // The least squared distance from p to the edges from vertex first to
-// first + count, four at a time: each lane does DistanceSquaredToEdge's
-// operations in its order (no fused multiply-add), so each distance, and
-// the least, is the one edge by edge. An edge's vector is its two vertices'
+// first + count, four at a time (EdgeLanes.h), so each distance, and the
+// least, is the one edge by edge. An edge's vector is its two vertices'
 // difference, as EdgeFrom takes it.
 __attribute__((target("avx2"))) double LeastInRunByAvx2(const double* x, const double* y, const double* inverse,
                                                         std::uint32_t first, std::uint32_t count, double px,
                                                         double py) {
     const __m256d vx = _mm256_set1_pd(px);
     const __m256d vy = _mm256_set1_pd(py);
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d one = _mm256_set1_pd(1.0);
     __m256d least4 = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     std::uint32_t i = first;
     const std::uint32_t end = first + count;
@@ -42,13 +40,7 @@ __attribute__((target("avx2"))) double LeastInRunByAvx2(const double* x, const d
         const __m256d ay = _mm256_loadu_pd(y + i);
         const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(x + i + 1), ax);
         const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(y + i + 1), ay);
-        __m256d t = _mm256_mul_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(vx, ax), dx), _mm256_mul_pd(_mm256_sub_pd(vy, ay), dy)),
-            _mm256_loadu_pd(inverse + i));
-        t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
-        const __m256d ex = _mm256_sub_pd(vx, _mm256_add_pd(ax, _mm256_mul_pd(t, dx)));
-        const __m256d ey = _mm256_sub_pd(vy, _mm256_add_pd(ay, _mm256_mul_pd(t, dy)));
-        least4 = _mm256_min_pd(least4, _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)));
+        least4 = _mm256_min_pd(least4, DistanceSquaredToEdges(ax, ay, dx, dy, _mm256_loadu_pd(inverse + i), vx, vy));
     }
     double lanes[4];
     _mm256_storeu_pd(lanes, least4);

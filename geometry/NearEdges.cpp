@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ClearanceNorm.h"
+#include "EdgeLanes.h"
 
 namespace kernmark {
 
@@ -70,23 +71,13 @@ __attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const dou
                                                      double px, double py, double* squared, double enough) {
     const __m256d x = _mm256_set1_pd(px);
     const __m256d y = _mm256_set1_pd(py);
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d one = _mm256_set1_pd(1.0);
     const __m256d stop = _mm256_set1_pd(enough);
     __m256d least4 = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     std::uint32_t k = 0;
     for (; k + 4 <= n; k += 4) {
-        const __m256d eax = _mm256_loadu_pd(ax + k);
-        const __m256d eay = _mm256_loadu_pd(ay + k);
-        const __m256d edx = _mm256_loadu_pd(dx + k);
-        const __m256d edy = _mm256_loadu_pd(dy + k);
-        __m256d t = _mm256_mul_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, eax), edx), _mm256_mul_pd(_mm256_sub_pd(y, eay), edy)),
-            _mm256_loadu_pd(inverse + k));
-        t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
-        const __m256d ex = _mm256_sub_pd(x, _mm256_add_pd(eax, _mm256_mul_pd(t, edx)));
-        const __m256d ey = _mm256_sub_pd(y, _mm256_add_pd(eay, _mm256_mul_pd(t, edy)));
-        const __m256d d = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+        const __m256d d = DistanceSquaredToEdges(_mm256_loadu_pd(ax + k), _mm256_loadu_pd(ay + k),
+                                                 _mm256_loadu_pd(dx + k), _mm256_loadu_pd(dy + k),
+                                                 _mm256_loadu_pd(inverse + k), x, y);
         _mm256_storeu_pd(squared + k, d);
         least4 = _mm256_min_pd(least4, d);
         if (_mm256_movemask_pd(_mm256_cmp_pd(d, stop, _CMP_LE_OQ)) != 0) {
@@ -100,19 +91,12 @@ __attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const dou
         // the end are neither read nor written, and count as infinitely far.
         const __m256i valid = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(n - k)),
                                                  _mm256_setr_epi64x(0, 1, 2, 3));
-        const __m256d eax = _mm256_maskload_pd(ax + k, valid);
-        const __m256d eay = _mm256_maskload_pd(ay + k, valid);
-        const __m256d edx = _mm256_maskload_pd(dx + k, valid);
-        const __m256d edy = _mm256_maskload_pd(dy + k, valid);
-        __m256d t = _mm256_mul_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(x, eax), edx), _mm256_mul_pd(_mm256_sub_pd(y, eay), edy)),
-            _mm256_maskload_pd(inverse + k, valid));
-        t = _mm256_min_pd(_mm256_max_pd(t, zero), one);
-        const __m256d ex = _mm256_sub_pd(x, _mm256_add_pd(eax, _mm256_mul_pd(t, edx)));
-        const __m256d ey = _mm256_sub_pd(y, _mm256_add_pd(eay, _mm256_mul_pd(t, edy)));
-        const __m256d d = _mm256_blendv_pd(_mm256_set1_pd(std::numeric_limits<double>::infinity()),
-                                           _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)),
-                                           _mm256_castsi256_pd(valid));
+        const __m256d d = _mm256_blendv_pd(
+            _mm256_set1_pd(std::numeric_limits<double>::infinity()),
+            DistanceSquaredToEdges(_mm256_maskload_pd(ax + k, valid), _mm256_maskload_pd(ay + k, valid),
+                                   _mm256_maskload_pd(dx + k, valid), _mm256_maskload_pd(dy + k, valid),
+                                   _mm256_maskload_pd(inverse + k, valid), x, y),
+            _mm256_castsi256_pd(valid));
         _mm256_maskstore_pd(squared + k, valid, d);
         least4 = _mm256_min_pd(least4, d);
     }
