@@ -1,7 +1,5 @@
 #include "LabelTime.h"
 
-#include <shapefil.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,81 +9,18 @@
 #include <vector>
 
 #include "GeosPeer.h"
+#include "GridRings.h"
 #include "PolylabelPeer.h"
 #include "Timing.h"
 #include "Workloads.h"
 #include "geometry/EdgeTree.h"
-#include "geometry/GridScaling.h"
 #include "geometry/LabelFinder.h"
 #include "geometry/PoleSearch.h"
 #include "geometry/RegionPieces.h"
-#include "input/ShapeFileReader.h"
-#include "input/ShapeParts.h"
-#include "input/ShapelibView.h"
 
 namespace kernmark::bench {
 
 namespace {
-
-// Every shape of a file as the label finder is given it: its rings on the grid.
-struct GridRings {
-    double scaleFactor = 1;
-    std::vector<std::int32_t> x, y;
-    std::vector<std::size_t> ringEnds;   // one past each ring's last vertex
-    std::vector<std::size_t> shapeEnds;  // one past each shape's last ring
-};
-
-GridRings LoadGridRings(const std::string& shp) {
-    const ShapeFile h = OpenShapeFile(shp);
-    if (!h) throw std::runtime_error("cannot open " + shp);
-    int count = 0;
-    int type = 0;
-    double minBound[4];
-    double maxBound[4];
-    SHPGetInfo(h.get(), &count, &type, minBound, maxBound);
-    const double xy[4] = {minBound[0], minBound[1], maxBound[0], maxBound[1]};
-    GridRings g;
-    g.scaleFactor = ChooseScaleFactor(LargestAbsoluteBound(xy, 4));
-    PartRanges parts;
-    for (int k = 0; k < count; ++k) {
-        SHPObject* o = SHPReadObject(h.get(), k);
-        if (!o) throw std::runtime_error("cannot read shape " + std::to_string(k));
-        parts.Find(ViewOf(*o));
-        for (const auto& [begin, end] : parts.Ranges()) {
-            for (int j = begin; j < end; ++j) {
-                g.x.push_back(ScaleCoordinate(o->padfX[j], g.scaleFactor));
-                g.y.push_back(ScaleCoordinate(o->padfY[j], g.scaleFactor));
-            }
-            g.ringEnds.push_back(g.x.size());
-        }
-        g.shapeEnds.push_back(g.ringEnds.size());
-        SHPDestroyObject(o);
-    }
-    return g;
-}
-
-// Every shape loaded into `finder` in turn and searched by `search`; what
-// `measure` takes of each result (0 without a point).
-template <typename Search, typename Measure>
-std::vector<double> SearchEveryShape(const GridRings& g, LabelFinder& finder, Search search, Measure measure) {
-    std::vector<double> values;
-    values.reserve(g.shapeEnds.size());
-    std::size_t ring = 0;
-    std::size_t vertex = 0;
-    for (const std::size_t shapeEnd : g.shapeEnds) {
-        RingSet& rings = finder.Rings();
-        rings.Clear();
-        for (; ring < shapeEnd; ++ring) {
-            rings.AddRing(g.ringEnds[ring] - vertex, [&](std::size_t j) {
-                return std::pair{g.x[vertex + j], g.y[vertex + j]};
-            });
-            vertex = g.ringEnds[ring];
-        }
-        const std::optional<LabelPoint> found = search(finder);
-        values.push_back(found ? measure(*found) : 0.0);
-    }
-    return values;
-}
 
 // Labels every shape; each shape's clearance in grid units (0 without a point).
 std::vector<double> LabelEveryShape(const GridRings& g, LabelFinder& finder) {
