@@ -51,8 +51,6 @@ double GroundXScale(const RingSet& rings, const RingSet::Box& b, double gridPerD
     return std::isfinite(c) ? std::clamp(c, kLeastXScale, 1.0) : 1.0;
 }
 
-__int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
-
 bool Apart(const RingSet::Box& a, const RingSet::Box& b) {
     return a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY;
 }
@@ -64,38 +62,34 @@ bool Within(const RingSet::Box& a, const RingSet::Box& b) {
 // The ring whose piece is the largest whatever the nesting of the others,
 // or -1: the ring of the largest area, where that area less every other
 // ring's that reaches its box (all that could be its holes) still beats
-// every other ring's whole area, the most any other piece can have. On the
+// every other ring's whole area, the most any other piece can have. `near`
+// gets a flag per ring: it reaches that box (the ring itself too). On the
 // ground the others' frames shrink them by a factor of at most 1, and the
 // ring's own piece keeps the ring's box (so its frame) where every hole of
 // it lies within that box: `outside` gets the rings that reach the box but
 // do not lie within it, which the caller must show are no ring's holes.
-int DominantRing(const RingSet& rings, double gridPerDegree, std::vector<int>& outside) {
+int DominantRing(const RingSet& rings, double gridPerDegree, std::vector<char>& near, std::vector<int>& outside) {
     outside.clear();
     const int n = rings.RingCount();
     if (n < 2) return -1;
-    int largest = -1;
-    __int128 largestArea = 0;
-    for (int r = 0; r < n; ++r) {
-        const __int128 a = Magnitude(rings.TwiceSignedArea(r));
-        if (a > largestArea) {
-            largestArea = a;
-            largest = r;
-        }
-    }
+    const int largest = rings.LargestRing(nullptr);
     if (largest < 0) return -1;
     const RingSet::Box& box = rings.Bounds(largest);
     const bool ground = gridPerDegree > 0;
-    __int128 near = 0;
+    near.assign(static_cast<std::size_t>(n), 0);
+    near[static_cast<std::size_t>(largest)] = 1;
+    __int128 nearArea = 0;
     __int128 other = 0;
     for (int r = 0; r < n; ++r) {
         if (r == largest) continue;
-        const __int128 a = Magnitude(rings.TwiceSignedArea(r));
+        const __int128 a = rings.TwiceArea(r);
         other = std::max(other, a);
         if (Apart(rings.Bounds(r), box)) continue;
+        near[static_cast<std::size_t>(r)] = 1;
         if (ground && !Within(rings.Bounds(r), box)) outside.push_back(r);
-        near += a;
+        nearArea += a;
     }
-    const __int128 least = largestArea - near;
+    const __int128 least = rings.TwiceArea(largest) - nearArea;
     if (!ground) return least > other ? largest : -1;
     return static_cast<double>(least) * GroundXScale(rings, box, gridPerDegree) > static_cast<double>(other) ? largest
                                                                                                              : -1;
@@ -170,21 +164,14 @@ std::optional<LabelPoint> LabelFinder::Search::FindWith(RingSet& rings, const Ed
     // the best of a region that holds it. Where the point lies in another
     // ring (an island in a lake, an island in the box) every ring is placed
     // after all, as below.
-    const int dominant = DominantRing(rings, gridPerDegree, outside);
-    auto noneOutsideIsAHole = [&] {
-        return std::all_of(outside.begin(), outside.end(), [&](int r) { return pieces.HeldByNone(edges, r); });
-    };
-    if (dominant >= 0 && noneOutsideIsAHole() && pieces.HeldByNone(edges, dominant)) {
-        const RingSet::Box& box = rings.Bounds(dominant);
-        nearRings.assign(static_cast<std::size_t>(rings.RingCount()), 0);
-        bool all = true;
-        for (int r = 0; r < rings.RingCount(); ++r) {
-            nearRings[static_cast<std::size_t>(r)] = Apart(rings.Bounds(r), box) ? 0 : 1;
-            all = all && nearRings[static_cast<std::size_t>(r)];
-        }
+    const int dominant = DominantRing(rings, gridPerDegree, nearRings, outside);
+    const RingSet::Box shapeBox = dominant >= 0 ? rings.PieceBounds(nullptr) : RingSet::Box{};
+    auto heldByNone = [&](int r) { return pieces.HeldByNone(edges, shapeBox, r); };
+    if (dominant >= 0 && std::all_of(outside.begin(), outside.end(), heldByNone) && heldByNone(dominant)) {
+        const bool all = std::all_of(nearRings.begin(), nearRings.end(), [](char f) { return f != 0; });
         const char* flags = all ? nullptr : nearRings.data();
         // The piece's frame: its holes lie within the ring's box.
-        enterBox(box);
+        enterBox(rings.Bounds(dominant));
         found = pole.Find(edges, norm, flags, spot) && pieces.InsideAlone(edges, spot.x, spot.y, dominant);
         if (!found && ground) {
             rings.SetXScale(1);

@@ -22,17 +22,7 @@ inline constexpr std::size_t kSpansPerLine = 1;
 
 // The centroid of the piece's largest ring (its outer ring).
 inline bool LargestRingCentroid(const RingSet& rings, const char* pieceRings, double& cx, double& cy) {
-    int largest = -1;
-    __int128 largestArea = 0;
-    for (int r = 0; r < rings.RingCount(); ++r) {
-        if (pieceRings && !pieceRings[r]) continue;
-        __int128 a = rings.TwiceSignedArea(r);
-        if (a < 0) a = -a;
-        if (a > largestArea) {
-            largestArea = a;
-            largest = r;
-        }
-    }
+    const int largest = rings.LargestRing(pieceRings);
     return largest >= 0 && rings.Centroid(largest, cx, cy);
 }
 

@@ -45,27 +45,32 @@ bool CrossedFromRing(const Edges& edges, const RingSet::Box& box, int r, std::ve
     return false;
 }
 
-// Whether the crossings (ring numbers, sorted) hold an odd count for ring
-// `odd` alone (none where it is negative).
-bool OddOnlyFor(const std::vector<int>& crossed, int odd) {
-    bool found = false;
+// Calls odd(ring) for each ring the crossings (ring numbers, sorted) hold
+// an odd number of times: the rings that hold the ray's start.
+template <typename Odd>
+void ForEachOddCount(const std::vector<int>& crossed, Odd&& odd) {
     for (std::size_t i = 0; i < crossed.size();) {
         std::size_t j = i;
         while (j < crossed.size() && crossed[j] == crossed[i]) ++j;
-        if ((j - i) % 2 == 1) {
-            if (crossed[i] != odd) return false;
-            found = true;
-        }
+        if ((j - i) % 2 == 1) odd(crossed[i]);
         i = j;
     }
-    return found == (odd >= 0);
+}
+
+// Whether the crossings (sorted) hold an odd count for ring `odd` alone
+// (for none where it is negative).
+bool OddOnlyFor(const std::vector<int>& crossed, int odd) {
+    bool found = false;
+    bool other = false;
+    ForEachOddCount(crossed, [&](int ring) { (ring == odd ? found : other) = true; });
+    return !other && found == (odd >= 0);
 }
 
 }  // namespace
 
 template <EdgeSource Edges>
-bool RegionPieces::HeldByNone(const Edges& edges, int r) {
-    if (!CrossedFromRing(edges, edges.Rings().PieceBounds(nullptr), r, crossed_)) return false;
+bool RegionPieces::HeldByNone(const Edges& edges, const RingSet::Box& shapeBox, int r) {
+    if (!CrossedFromRing(edges, shapeBox, r, crossed_)) return false;
     std::sort(crossed_.begin(), crossed_.end());
     return OddOnlyFor(crossed_, -1);
 }
@@ -118,12 +123,7 @@ bool RegionPieces::Find(const Edges& edges) {
             allPlaced = false;
         } else if (area_[k] != 0) {
             std::sort(crossed_.begin(), crossed_.end());
-            for (std::size_t i = 0; i < crossed_.size();) {
-                std::size_t j = i;
-                while (j < crossed_.size() && crossed_[j] == crossed_[i]) ++j;
-                if ((j - i) % 2 == 1) holders_.push_back(crossed_[i]);
-                i = j;
-            }
+            ForEachOddCount(crossed_, [&](int ring) { holders_.push_back(ring); });
         }
         holderBegin_.push_back(static_cast<int>(holders_.size()));
     }
@@ -184,19 +184,14 @@ void RegionPieces::PieceBoxes(const RingSet& rings, std::vector<RingSet::Box>& b
         if (parent_[r] < 0 || depth_[r] % 2 == 0) continue;
         const int k = pieceOf_[static_cast<std::size_t>(parent_[r])];
         if (k < 0) continue;
-        RingSet::Box& b = boxes[static_cast<std::size_t>(k)];
-        const RingSet::Box& hole = rings.Bounds(static_cast<int>(r));
-        b.minX = std::min(b.minX, hole.minX);
-        b.minY = std::min(b.minY, hole.minY);
-        b.maxX = std::max(b.maxX, hole.maxX);
-        b.maxY = std::max(b.maxY, hole.maxY);
+        boxes[static_cast<std::size_t>(k)].Extend(rings.Bounds(static_cast<int>(r)));
     }
 }
 
 template bool RegionPieces::Find(const EveryEdge&);
 template bool RegionPieces::Find(const EdgeTree&);
-template bool RegionPieces::HeldByNone(const EveryEdge&, int);
-template bool RegionPieces::HeldByNone(const EdgeTree&, int);
+template bool RegionPieces::HeldByNone(const EveryEdge&, const RingSet::Box&, int);
+template bool RegionPieces::HeldByNone(const EdgeTree&, const RingSet::Box&, int);
 template bool RegionPieces::InsideAlone(const EveryEdge&, std::int64_t, std::int64_t, int);
 template bool RegionPieces::InsideAlone(const EdgeTree&, std::int64_t, std::int64_t, int);
 

@@ -41,10 +41,11 @@ public:
 
     // Two questions that tell one ring's piece without finding them all.
     // Ring r lies in no other ring: a point of it lies on no other ring,
-    // and the ray from there crosses every other ring an even number of
-    // times. False where that cannot be told or another ring holds it.
+    // and the ray from there (the shortest way out of `shapeBox`, the box
+    // of every ring) crosses every other ring an even number of times.
+    // False where that cannot be told or another ring holds it.
     template <EdgeSource Edges>
-    bool HeldByNone(const Edges& edges, int r);
+    bool HeldByNone(const Edges& edges, const RingSet::Box& shapeBox, int r);
     // The grid point p, on no edge, lies inside ring r and in no other ring.
     template <EdgeSource Edges>
     bool InsideAlone(const Edges& edges, std::int64_t px, std::int64_t py, int r);

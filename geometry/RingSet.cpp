@@ -104,15 +104,23 @@ void RingSet::SetXScale(double xScale) {
 RingSet::Box RingSet::PieceBounds(const char* pieceRings) const {
     Box b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
           -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (int r = 0; r < RingCount(); ++r)
+        if (!pieceRings || pieceRings[r]) b.Extend(Bounds(r));
+    return b;
+}
+
+int RingSet::LargestRing(const char* pieceRings) const {
+    int largest = -1;
+    __int128 largestArea = 0;
     for (int r = 0; r < RingCount(); ++r) {
         if (pieceRings && !pieceRings[r]) continue;
-        const Box& box = Bounds(r);
-        b.minX = std::min(b.minX, box.minX);
-        b.minY = std::min(b.minY, box.minY);
-        b.maxX = std::max(b.maxX, box.maxX);
-        b.maxY = std::max(b.maxY, box.maxY);
+        const __int128 a = TwiceArea(r);
+        if (a > largestArea) {
+            largestArea = a;
+            largest = r;
+        }
     }
-    return b;
+    return largest;
 }
 
 }  // namespace kernmark

@@ -21,6 +21,7 @@
 // every edge the same test on the grid would keep. With the factor 1 there
 // is one array and nothing is computed twice.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -123,10 +124,26 @@ public:
 
     // Twice ring r's signed area, exactly, in square grid units.
     __int128 TwiceSignedArea(int r) const { return facts_[static_cast<std::size_t>(r)].twiceArea; }
+    // Twice the area ring r encloses, whichever way round it runs.
+    __int128 TwiceArea(int r) const {
+        const __int128 a = TwiceSignedArea(r);
+        return a < 0 ? -a : a;
+    }
+    // The ring of the largest area among those flagged in `pieceRings` (one
+    // flag per ring; every ring where it is null), the first among equals;
+    // -1 where none has area.
+    int LargestRing(const char* pieceRings) const;
 
     // Ring r's box, relative to the origin.
     struct Box {
         double minX, minY, maxX, maxY;
+        // Grows to hold `b` too.
+        void Extend(const Box& b) {
+            minX = std::min(minX, b.minX);
+            minY = std::min(minY, b.minY);
+            maxX = std::max(maxX, b.maxX);
+            maxY = std::max(maxY, b.maxY);
+        }
     };
     const Box& Bounds(int r) const { return facts_[static_cast<std::size_t>(r)].box; }
 
