@@ -23,4 +23,13 @@ __attribute__((target("avx2"))) inline __m256d DistanceSquaredToEdges(__m256d ax
     return _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
 }
 
+// The least of the four lanes (each taken as "v < least ? v : least").
+__attribute__((target("avx2"))) inline double LeastLane(__m256d v) {
+    double lanes[4];
+    _mm256_storeu_pd(lanes, v);
+    double least = lanes[0];
+    for (const double l : lanes) least = l < least ? l : least;
+    return least;
+}
+
 }  // namespace kernmark

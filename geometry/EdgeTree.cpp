@@ -42,9 +42,7 @@ __attribute__((target("avx2"))) double LeastInRunByAvx2(const double* x, const d
         const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(y + i + 1), ay);
         least4 = _mm256_min_pd(least4, DistanceSquaredToEdges(ax, ay, dx, dy, _mm256_loadu_pd(inverse + i), vx, vy));
     }
-    double lanes[4];
-    _mm256_storeu_pd(lanes, least4);
-    double least = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
+    double least = LeastLane(least4);
     for (; i < end; ++i)
         least = std::min(least,
                          DistanceSquaredToEdge(x[i], y[i], x[i + 1] - x[i], y[i + 1] - y[i], inverse[i], px, py));

@@ -3,10 +3,11 @@
 // boxes. Its leaves are runs of up to eight consecutive edges of one ring
 // (32 in a shape of many thousands), which lie close together as a ring
 // goes; the leaves are ordered by sort-tile-recursive packing, and every
-// eight nodes of a level have one parent above them. A distance question takes the nearest boxes first and
-// skips every box that cannot hold a nearer edge; the other questions visit only
-// the boxes their box test lets through. Built once per shape; the arrays
-// keep their room from shape to shape.
+// eight nodes of a level have one parent above them. A distance question
+// takes the nearest boxes first and skips every box that cannot hold a
+// nearer edge; the other questions visit only the boxes their box test lets
+// through. Built once per shape; the arrays keep their room from shape to
+// shape.
 
 #include <cstdint>
 #include <vector>

@@ -64,6 +64,20 @@ double MeasureBySse2(const double* ax, const double* ay, const double* dx, const
     return MeasureRest(ax, ay, dx, dy, inverse, k, n, px, py, squared, lanes[0] < lanes[1] ? lanes[0] : lanes[1]);
 }
 
+// A group of four distances into `squared` and into the least so far;
+// true, with the first of them at or below `enough` in `within`, where the
+// measuring may stop.
+__attribute__((target("avx2"))) inline bool KeepGroup(__m256d d, double* squared, __m256d& least4, __m256d stop,
+                                                      double enough, double& within) {
+    _mm256_storeu_pd(squared, d);
+    least4 = _mm256_min_pd(least4, d);
+    if (_mm256_movemask_pd(_mm256_cmp_pd(d, stop, _CMP_LE_OQ)) == 0) return false;
+    double lanes[4];
+    _mm256_storeu_pd(lanes, d);
+    within = FirstWithin(lanes, enough);
+    return true;
+}
+
 // The same four lanes at a time: vminpd and vmaxpd pick as minpd and maxpd
 // do, and nothing is fused, so every lane's value is the SSE2 path's.
 __attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const double* ay, const double* dx,
@@ -78,13 +92,8 @@ __attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const dou
         const __m256d d = DistanceSquaredToEdges(_mm256_loadu_pd(ax + k), _mm256_loadu_pd(ay + k),
                                                  _mm256_loadu_pd(dx + k), _mm256_loadu_pd(dy + k),
                                                  _mm256_loadu_pd(inverse + k), x, y);
-        _mm256_storeu_pd(squared + k, d);
-        least4 = _mm256_min_pd(least4, d);
-        if (_mm256_movemask_pd(_mm256_cmp_pd(d, stop, _CMP_LE_OQ)) != 0) {
-            double lanes[4];
-            _mm256_storeu_pd(lanes, d);
-            return FirstWithin(lanes, enough);
-        }
+        double within = 0;
+        if (KeepGroup(d, squared + k, least4, stop, enough, within)) return within;
     }
     if (k < n) {
         // The last one to three entries as one more group: the lanes past
@@ -100,11 +109,7 @@ __attribute__((target("avx2"))) double MeasureByAvx2(const double* ax, const dou
         _mm256_maskstore_pd(squared + k, valid, d);
         least4 = _mm256_min_pd(least4, d);
     }
-    double lanes[4];
-    _mm256_storeu_pd(lanes, least4);
-    double least = lanes[0];
-    for (const double v : lanes) least = v < least ? v : least;
-    return least;
+    return LeastLane(least4);
 }
 
 // The lanes' BoxNorm::At: t clamped as "t > 0 ? t : 0" and "t < 1 ? t : 1"
@@ -206,18 +211,10 @@ __attribute__((target("avx2"))) double NearEdges::MeasureBoxesByAvx2(const BoxNo
             ux, uy, vx, vy, _mm256_div_pd(_mm256_xor_pd(_mm256_add_pd(ux, uy), _mm256_set1_pd(-0.0)), together));
         least = _mm256_blendv_pd(least, _mm256_min_pd(least, atTogether), _mm256_cmp_pd(together, zero, _CMP_NEQ_UQ));
         const __m256d d = _mm256_mul_pd(least, least);
-        _mm256_storeu_pd(squared + k, d);
-        least4 = _mm256_min_pd(least4, d);
-        if (_mm256_movemask_pd(_mm256_cmp_pd(d, stop, _CMP_LE_OQ)) != 0) {
-            double lanes[4];
-            _mm256_storeu_pd(lanes, d);
-            return FirstWithin(lanes, enough);
-        }
+        double within = 0;
+        if (KeepGroup(d, squared + k, least4, stop, enough, within)) return within;
     }
-    double lanes[4];
-    _mm256_storeu_pd(lanes, least4);
-    double result = lanes[0];
-    for (const double v : lanes) result = v < result ? v : result;
+    double result = LeastLane(least4);
     for (; k < n; ++k) {
         const std::uint32_t at = begin + k;
         squared[k] = norm.EdgeSquared({ax_[at], ay_[at], dx_[at], dy_[at], inverse_[at]}, px, py);
