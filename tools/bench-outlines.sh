@@ -3,8 +3,8 @@
 # DIR, from Debian's gmt-dcw through gmt and ogr2ogr, as README's pictures
 # are made: the countries (one shape each, islands and lakes included), the
 # first-level states, Japan island by island, and the islands of
-# gmt-gshhg-low's shorelines at its intermediate resolution (land only). Files already there are
-# kept. Prints the .shp paths, one a line.
+# gmt-gshhg-low's shorelines at its intermediate resolution (land only).
+# Files already there are kept. Prints the .shp paths, one a line.
 set -euo pipefail
 
 tools=$(cd "$(dirname "$0")" && pwd)

@@ -8,8 +8,8 @@ polygons that ogr2ogr turns into a shapefile:
 --per-segment makes each segment a polygon of its own (Japan island by
 island); --closed-only keeps only the segments that end where they start
 (GSHHG's shorelines come cut at the edges of its bins, and only an island
-wholly inside one bin is a whole island); otherwise each country ("> NAME Segment N" headers) becomes one
-MULTIPOLYGON. A "-Ph" segment is a hole of the polygon before it.
+wholly inside one bin is a whole island); otherwise each country
+("> NAME Segment N" headers) becomes one MULTIPOLYGON. A "-Ph" segment is a hole of the polygon before it.
 
 Longitudes are brought to -180..180 as world maps draw them, so countries
 across the antimeridian span the whole map. GMT writes them as 0..360 with a
