@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/RunProgram.h"
@@ -65,6 +70,44 @@ TEST(ProgressLine, TimeLeftInWords) {
     for (const auto& c : cases) EXPECT_EQ(TimeLeftText(c.seconds), c.text) << c.seconds;
 }
 
+// The state letter of process `pid` ('T' when stopped), or 0 once it is gone.
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t name = text.rfind(')');
+    return name == std::string::npos || name + 2 >= text.size() ? 0 : text[name + 2];
+}
+
+// Stops the program whose process id is in `pidFile` for 0.7 s as soon as
+// its temporary `table` in `folder` holds rows; gives up after a minute.
+// script(1) stops itself when its child stops, as a shell's job control
+// would, and waits for a SIGCONT of its own.
+void HoldOnceRowsAreOnDisk(pid_t script, const std::string& folder, const std::string& table,
+                           const std::string& pidFile) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream pidText(pidFile);
+        pid_t pid = 0;
+        if (pidText >> pid && pid > 0) {
+            for (const std::string& name : testing::Listing(folder)) {
+                struct stat facts {};
+                const bool temporary = name.rfind("." + table + ".", 0) == 0 && name.ends_with(".tmp");
+                if (!temporary || ::stat((folder + "/" + name).c_str(), &facts) != 0 || facts.st_size == 0) continue;
+                ::kill(pid, SIGSTOP);
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                ::kill(pid, SIGCONT);
+                for (int tries = 0; tries < 5000 && ProcessState(script) == 'T'; ++tries) {
+                    ::kill(script, SIGCONT);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 // kernmark-cli itself: under a pseudo-terminal (script(1), as a terminal
 // has it) a long file shows the line and erases it again, so that what is
 // left is what a run without a terminal writes; --progress writes GDAL's
@@ -88,8 +131,17 @@ TEST(ProgressLine, KernmarkCliOnATerminalAndWithTheOption) {
     const auto gdal = testing::RunProgram(KERNMARK_CLI, {"--progress", file}, dir.path());
     EXPECT_EQ(gdal.err, caption + kDone);
 
-    const std::string command = std::string(KERNMARK_CLI) + " --place label --jobs 1 '" + file + "'";
-    const auto terminal = testing::RunProgram("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"}, dir.path());
+    // A fast machine runs the whole file within the quiet half second; so
+    // once rows reach the disk (the progress has started) the program is
+    // held still for longer than that. Its clock runs on while it is
+    // stopped, and the next row draws the line.
+    const std::string pidFile = dir / "cli.pid";
+    const std::string command = "echo $$ > '" + pidFile + "'; exec " + KERNMARK_CLI + " --place label --jobs 1 '" +
+                                file + "'";
+    testing::ProgramOptions options;
+    options.whileRunning = [&](pid_t script) { HoldOnceRowsAreOnDisk(script, dir.path(), "big.csv", pidFile); };
+    const auto terminal = testing::RunProgram("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"}, dir.path(),
+                                              options);
     ASSERT_EQ(terminal.status, 0) << terminal.err;
     // Each drawing of the line starts with CR and ends by clearing the rest
     // of it; the last one only clears.
