@@ -1,5 +1,7 @@
 #include "CellBound.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,10 +12,38 @@ namespace kernmark {
 
 namespace {
 
+constexpr int kMost = 4;
+
 double Least(const EdgeBound* f, int k, double u, double v) {
     double least = f[0].e + f[0].gx * u + f[0].gy * v;
     for (int i = 1; i < k; ++i) least = std::min(least, f[i].e + f[i].gx * u + f[i].gy * v);
     return least;
+}
+
+// Least for four points at once. std::min(least, x) is "x < least ? x :
+// least", as vminpd(x, least) picks.
+__attribute__((target("avx2"))) inline __m256d BoundAt(const EdgeBound& b, __m256d u, __m256d v) {
+    return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(b.e), _mm256_mul_pd(_mm256_set1_pd(b.gx), u)),
+                         _mm256_mul_pd(_mm256_set1_pd(b.gy), v));
+}
+
+__attribute__((target("avx2"))) inline __m256d LeastLanes(const EdgeBound* f, int k, __m256d u, __m256d v) {
+    __m256d least = BoundAt(f[0], u, v);
+    for (int i = 1; i < k; ++i) least = _mm256_min_pd(BoundAt(f[i], u, v), least);
+    return least;
+}
+
+// `best` raised by those of the four points (u, v) that lie in the cell; a
+// point computed from a zero divisor is infinite or not a number, and lies
+// in no cell, as the plain form's skipping of it has it.
+__attribute__((target("avx2"))) inline __m256d Consider(__m256d best, const EdgeBound* f, int k, __m256d u, __m256d v,
+                                                        __m256d h) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, u), h, _CMP_LE_OQ),
+                                         _mm256_cmp_pd(_mm256_andnot_pd(sign, v), h, _CMP_LE_OQ));
+    const __m256d value = _mm256_blendv_pd(_mm256_set1_pd(-std::numeric_limits<double>::infinity()),
+                                           LeastLanes(f, k, u, v), inside);
+    return _mm256_max_pd(value, best);
 }
 
 }  // namespace
@@ -33,7 +63,6 @@ EdgeBound EdgeBoundOver(const RingSet::Edge& e, double distance, double x, doubl
 }
 
 double CellBound(const EdgeBound* edges, int k, double h) {
-    constexpr int kMost = 4;
     const EdgeBound* f = edges;
     k = std::min(k, kMost);
 
@@ -63,6 +92,58 @@ double CellBound(const EdgeBound* edges, int k, double h) {
             }
         }
     return best;
+}
+
+// The lanes of a pair (i, j) are the plain form's four points on the sides:
+// (-h, v), (u, -h), (h, v), (u, h); those of a group are the four triples
+// of four bounds, in the plain form's order.
+__attribute__((target("avx2"))) double CellBoundByAvx2(const EdgeBound* edges, int k, double h) {
+    const EdgeBound* f = edges;
+    k = std::min(k, kMost);
+    const __m256d hh = _mm256_set1_pd(h);
+    __m256d best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
+    best = Consider(best, f, k, _mm256_setr_pd(-h, -h, h, h), _mm256_setr_pd(-h, h, -h, h), hh);
+    const __m256d sides = _mm256_setr_pd(-h, -h, h, h);
+    for (int i = 0; i < k; ++i)
+        for (int j = i + 1; j < k; ++j) {
+            const double a = f[i].gx - f[j].gx;
+            const double b = f[i].gy - f[j].gy;
+            const double c = f[j].e - f[i].e;
+            // (c - a side) / b on the lanes of a given u, (c - b side) / a on those of a given v.
+            const __m256d other = _mm256_div_pd(
+                _mm256_sub_pd(_mm256_set1_pd(c), _mm256_mul_pd(_mm256_setr_pd(a, b, a, b), sides)),
+                _mm256_setr_pd(b, a, b, a));
+            const __m256d u = _mm256_blend_pd(sides, other, 0b1010);
+            const __m256d v = _mm256_blend_pd(other, sides, 0b1010);
+            best = Consider(best, f, k, u, v, hh);
+        }
+    if (k >= 3) {
+        // Triples (0,1,2), (0,1,3), (0,2,3), (1,2,3); with three bounds, the first alone.
+        static constexpr int kI[] = {0, 0, 0, 1}, kJ[] = {1, 1, 2, 2}, kM[] = {2, 3, 3, 3};
+        alignas(32) double a[4], b[4], c[4], a2[4], b2[4], c2[4];
+        for (int t = 0; t < 4; ++t) {
+            // Lanes past the bounds there are repeat the first triple.
+            const int i = k == 4 ? kI[t] : 0, j = k == 4 ? kJ[t] : 1, m = k == 4 ? kM[t] : 2;
+            a[t] = f[i].gx - f[j].gx;
+            b[t] = f[i].gy - f[j].gy;
+            c[t] = f[j].e - f[i].e;
+            a2[t] = f[i].gx - f[m].gx;
+            b2[t] = f[i].gy - f[m].gy;
+            c2[t] = f[m].e - f[i].e;
+        }
+        const __m256d va = _mm256_load_pd(a), vb = _mm256_load_pd(b), vc = _mm256_load_pd(c);
+        const __m256d va2 = _mm256_load_pd(a2), vb2 = _mm256_load_pd(b2), vc2 = _mm256_load_pd(c2);
+        const __m256d det = _mm256_sub_pd(_mm256_mul_pd(va, vb2), _mm256_mul_pd(vb, va2));
+        const __m256d u = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(vc, vb2), _mm256_mul_pd(vb, vc2)), det);
+        const __m256d v = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(va, vc2), _mm256_mul_pd(vc, va2)), det);
+        best = Consider(best, f, k, u, v, hh);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, best);
+    // std::max(best, x) is "best < x ? x : best": the highest, whichever comes first.
+    double highest = lanes[0];
+    for (int t = 1; t < 4; ++t) highest = highest < lanes[t] ? lanes[t] : highest;
+    return highest;
 }
 
 }  // namespace kernmark

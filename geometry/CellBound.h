@@ -37,4 +37,10 @@ EdgeBound EdgeBoundOver(const RingSet::Edge& e, double distance, double x, doubl
 // a side, or where three are equal inside.
 double CellBound(const EdgeBound* edges, int k, double h);
 
+// The same, four candidate points at a time with AVX2 (the caller makes sure
+// the processor has it): the same candidates, each lane computing what the
+// plain form computes for it, so the same value. A search asks for
+// this bound for every cell that comes to the top of its queue.
+double CellBoundByAvx2(const EdgeBound* edges, int k, double h);
+
 }  // namespace kernmark

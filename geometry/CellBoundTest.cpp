@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -146,6 +148,36 @@ TEST(CellBound, TheBoxsBoundsNeverFallBelowItsDistanceAnywhereInTheCell) {
         }
         EXPECT_GT(checked, 1500);
         EXPECT_GT(linear, 500);  // the linear bounds were tried, not only the plain ones
+    }
+}
+
+TEST(CellBound, TheAvx2FormGivesThePlainFormsValueBitForBit) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+    // Random bounds, and the ones that make a divisor zero or a point fall
+    // exactly on a side: equal gradients (parallel walls), a gradient along
+    // an axis, repeated bounds, a cell of no size.
+    std::mt19937_64 rng(37);
+    std::uniform_real_distribution<double> value(-50, 50);
+    std::uniform_real_distribution<double> gradient(-1, 1);
+    const double kSteps[] = {0, 0.5, -0.5, 1, -1};
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int k = 1 + trial % 4;
+        const double h = trial % 97 == 0 ? 0 : std::fabs(value(rng)) / 4;
+        EdgeBound f[4];
+        for (int i = 0; i < k; ++i) {
+            switch (rng() % 5) {
+                case 0: f[i] = {value(rng), kSteps[rng() % 5], kSteps[rng() % 5]}; break;
+                case 1: f[i] = i > 0 ? f[i - 1] : EdgeBound{value(rng), 0, 1}; break;
+                case 2: f[i] = i > 0 ? EdgeBound{value(rng), f[i - 1].gx, f[i - 1].gy} : EdgeBound{1, -1, 0}; break;
+                default: f[i] = {value(rng), gradient(rng), gradient(rng)};
+            }
+        }
+        const double plain = CellBound(f, k, h);
+        const double lanes = CellBoundByAvx2(f, k, h);
+        // A zero's sign may differ by which candidate came first; the search only compares it.
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(plain == 0 ? 0.0 : plain),
+                  std::bit_cast<std::uint64_t>(lanes == 0 ? 0.0 : lanes))
+            << "trial " << trial << ": " << plain << " against " << lanes;
     }
 }
 

@@ -251,7 +251,8 @@ double PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell)
         if (!(distance > 0)) return std::numeric_limits<double>::infinity();
         bounds[n++] = norm.BoundOver(rings.EdgeFrom(nearest[j].edge), distance, x, y, half);
     }
-    return n > 0 ? CellBound(bounds, n, half) : std::numeric_limits<double>::infinity();
+    if (n == 0) return std::numeric_limits<double>::infinity();
+    return near_.Avx2() ? CellBoundByAvx2(bounds, n, half) : CellBound(bounds, n, half);
 }
 
 // The edges that can be nearest to some point of a cell about to be split:
