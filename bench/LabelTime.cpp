@@ -134,12 +134,12 @@ void TimeLabel(const std::string& shpPath, RunLimits limits, int rounds) {
     const GeosShapes geos(shpPath);
     LabelFinder finder;
     // Unmeasured first pass: the finder's arrays grow to the largest shape,
-    // and GEOS and polylabel are asked at the tolerance the label search
-    // stopped at (GEOS in the file's units, polylabel on our grid).
+    // and GEOS and polylabel are asked at the tolerance a label point is
+    // promised to (GEOS in the file's units, polylabel on our grid).
     const std::vector<double> clearances = LabelEveryShape(grid, finder);
     std::vector<double> gridTolerances, tolerances;
     for (const double c : clearances) {
-        gridTolerances.push_back(std::max(c * PoleSearch::kRelativeTolerance, PoleSearch::kGridTolerance));
+        gridTolerances.push_back(std::max(c * PoleSearch::kPromisedTolerance, PoleSearch::kGridTolerance));
         tolerances.push_back(gridTolerances.back() / grid.scaleFactor);
     }
     const std::vector<double> geosRadii = geos.MaximumInscribedCircles(tolerances);

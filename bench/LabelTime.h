@@ -2,8 +2,8 @@
 // The label placement against its peer, GEOS's maximum inscribed circle,
 // on the same shapes: both take shapes already read and built (our rings on
 // the grid, GEOS's polygons), so that only the placing is timed. GEOS is
-// asked at the tolerance the label search stops at, 1/1024 of the radius
-// found. Then the whole run under the label placement against the table's.
+// asked at the tolerance a label point is promised to, 1/1024 of the radius
+// found (the search itself stops a little inside it). Then the whole run under the label placement against the table's.
 
 #include <string>
 

@@ -36,14 +36,31 @@ __attribute__((target("avx2"))) inline __m256d LeastLanes(const EdgeBound* f, in
 // `best` raised by those of the four points (u, v) that lie in the cell; a
 // point computed from a zero divisor is infinite or not a number, and lies
 // in no cell, as the plain form's skipping of it has it.
-__attribute__((target("avx2"))) inline __m256d Consider(__m256d best, const EdgeBound* f, int k, __m256d u, __m256d v,
-                                                        __m256d h) {
+struct PeakLanes {
+    __m256d value, u, v;
+};
+
+__attribute__((target("avx2"))) inline void Consider(PeakLanes& best, const EdgeBound* f, int k, __m256d u, __m256d v,
+                                                     __m256d h) {
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, u), h, _CMP_LE_OQ),
                                          _mm256_cmp_pd(_mm256_andnot_pd(sign, v), h, _CMP_LE_OQ));
-    const __m256d value = _mm256_blendv_pd(_mm256_set1_pd(-std::numeric_limits<double>::infinity()),
-                                           LeastLanes(f, k, u, v), inside);
-    return _mm256_max_pd(value, best);
+    const __m256d value = LeastLanes(f, k, u, v);
+    const __m256d higher = _mm256_cmp_pd(value, best.value, _CMP_GT_OQ);
+    const __m256d level = _mm256_and_pd(
+        _mm256_cmp_pd(value, best.value, _CMP_EQ_OQ),
+        _mm256_or_pd(_mm256_cmp_pd(u, best.u, _CMP_LT_OQ),
+                     _mm256_and_pd(_mm256_cmp_pd(u, best.u, _CMP_EQ_OQ), _mm256_cmp_pd(v, best.v, _CMP_LT_OQ))));
+    const __m256d take = _mm256_and_pd(inside, _mm256_or_pd(higher, level));
+    best.value = _mm256_blendv_pd(best.value, value, take);
+    best.u = _mm256_blendv_pd(best.u, u, take);
+    best.v = _mm256_blendv_pd(best.v, v, take);
+}
+
+// Whether (value, u, v) is to be preferred to `best`: higher, or as high and first by u, then v.
+bool Preferred(double value, double u, double v, const CellPeak& best) {
+    if (value != best.value) return value > best.value;
+    return u != best.u ? u < best.u : v < best.v;
 }
 
 }  // namespace
@@ -62,14 +79,15 @@ EdgeBound EdgeBoundOver(const RingSet::Edge& e, double distance, double x, doubl
     return {alongTheLine ? distance : distance + h * h / distance, nx, ny};
 }
 
-double CellBound(const EdgeBound* edges, int k, double h) {
+CellPeak CellBound(const EdgeBound* edges, int k, double h) {
     const EdgeBound* f = edges;
     k = std::min(k, kMost);
 
-    double best = -std::numeric_limits<double>::infinity();
+    CellPeak best{-std::numeric_limits<double>::infinity(), 0, 0};
     auto consider = [&](double u, double v) {
         if (!(std::fabs(u) <= h && std::fabs(v) <= h)) return;
-        best = std::max(best, Least(f, k, u, v));
+        const double value = Least(f, k, u, v);
+        if (Preferred(value, u, v, best)) best = {value, u, v};
     };
     for (const double u : {-h, h})
         for (const double v : {-h, h}) consider(u, v);
@@ -97,12 +115,12 @@ double CellBound(const EdgeBound* edges, int k, double h) {
 // The lanes of a pair (i, j) are the plain form's four points on the sides:
 // (-h, v), (u, -h), (h, v), (u, h); those of a group are the four triples
 // of four bounds, in the plain form's order.
-__attribute__((target("avx2"))) double CellBoundByAvx2(const EdgeBound* edges, int k, double h) {
+__attribute__((target("avx2"))) CellPeak CellBoundByAvx2(const EdgeBound* edges, int k, double h) {
     const EdgeBound* f = edges;
     k = std::min(k, kMost);
     const __m256d hh = _mm256_set1_pd(h);
-    __m256d best = _mm256_set1_pd(-std::numeric_limits<double>::infinity());
-    best = Consider(best, f, k, _mm256_setr_pd(-h, -h, h, h), _mm256_setr_pd(-h, h, -h, h), hh);
+    PeakLanes best{_mm256_set1_pd(-std::numeric_limits<double>::infinity()), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    Consider(best, f, k, _mm256_setr_pd(-h, -h, h, h), _mm256_setr_pd(-h, h, -h, h), hh);
     const __m256d sides = _mm256_setr_pd(-h, -h, h, h);
     for (int i = 0; i < k; ++i)
         for (int j = i + 1; j < k; ++j) {
@@ -115,7 +133,7 @@ __attribute__((target("avx2"))) double CellBoundByAvx2(const EdgeBound* edges, i
                 _mm256_setr_pd(b, a, b, a));
             const __m256d u = _mm256_blend_pd(sides, other, 0b1010);
             const __m256d v = _mm256_blend_pd(other, sides, 0b1010);
-            best = Consider(best, f, k, u, v, hh);
+            Consider(best, f, k, u, v, hh);
         }
     if (k >= 3) {
         // Triples (0,1,2), (0,1,3), (0,2,3), (1,2,3); with three bounds, the first alone.
@@ -136,14 +154,16 @@ __attribute__((target("avx2"))) double CellBoundByAvx2(const EdgeBound* edges, i
         const __m256d det = _mm256_sub_pd(_mm256_mul_pd(va, vb2), _mm256_mul_pd(vb, va2));
         const __m256d u = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(vc, vb2), _mm256_mul_pd(vb, vc2)), det);
         const __m256d v = _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(va, vc2), _mm256_mul_pd(vc, va2)), det);
-        best = Consider(best, f, k, u, v, hh);
+        Consider(best, f, k, u, v, hh);
     }
-    alignas(32) double lanes[4];
-    _mm256_store_pd(lanes, best);
-    // std::max(best, x) is "best < x ? x : best": the highest, whichever comes first.
-    double highest = lanes[0];
-    for (int t = 1; t < 4; ++t) highest = highest < lanes[t] ? lanes[t] : highest;
-    return highest;
+    alignas(32) double values[4], us[4], vs[4];
+    _mm256_store_pd(values, best.value);
+    _mm256_store_pd(us, best.u);
+    _mm256_store_pd(vs, best.v);
+    CellPeak peak{values[0], us[0], vs[0]};
+    for (int t = 1; t < 4; ++t)
+        if (Preferred(values[t], us[t], vs[t], peak)) peak = {values[t], us[t], vs[t]};
+    return peak;
 }
 
 }  // namespace kernmark

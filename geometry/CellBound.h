@@ -33,14 +33,22 @@ struct EdgeBound {
 EdgeBound EdgeBoundOver(const RingSet::Edge& e, double distance, double x, double y, double h);
 
 // The highest value over the cell of half side h of the least of the k
-// edges' linear bounds (k >= 1): at a corner, where two bounds are equal on
-// a side, or where three are equal inside.
-double CellBound(const EdgeBound* edges, int k, double h);
+// edges' linear bounds (k >= 1), and the point (u, v) of the cell where it
+// is: at a corner, where two bounds are equal on a side, or where three are
+// equal inside. Of points of equal value, the one of least u, then least v,
+// whatever order they are tried in. Where the bounds are the distances
+// themselves (the cell lies along its nearest edges) that point is the
+// cell's farthest from them: the search measures it, which settles most
+// small shapes in a few cells.
+struct CellPeak {
+    double value, u, v;
+};
+CellPeak CellBound(const EdgeBound* edges, int k, double h);
 
 // The same, four candidate points at a time with AVX2 (the caller makes sure
 // the processor has it): the same candidates, each lane computing what the
-// plain form computes for it, so the same value. A search asks for
-// this bound for every cell that comes to the top of its queue.
-double CellBoundByAvx2(const EdgeBound* edges, int k, double h);
+// plain form computes for it, so the same value and point. A search asks
+// for this bound for every cell that comes to the top of its queue.
+CellPeak CellBoundByAvx2(const EdgeBound* edges, int k, double h);
 
 }  // namespace kernmark

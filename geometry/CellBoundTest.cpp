@@ -25,35 +25,48 @@ double Distance(const RingSet::Edge& e, double x, double y) {
 }
 
 // CellBound over the given edges for the cell of centre (x, y), half side h.
-double BoundOf(const std::vector<RingSet::Edge>& edges, double x, double y, double h) {
+CellPeak PeakOf(const std::vector<RingSet::Edge>& edges, double x, double y, double h) {
     std::vector<EdgeBound> bounds;
     for (const RingSet::Edge& e : edges) bounds.push_back(EdgeBoundOver(e, Distance(e, x, y), x, y, h));
     return CellBound(bounds.data(), static_cast<int>(bounds.size()), h);
+}
+
+double BoundOf(const std::vector<RingSet::Edge>& edges, double x, double y, double h) {
+    return PeakOf(edges, x, y, h).value;
 }
 
 struct KnownCase {
     const char* name;
     std::vector<RingSet::Edge> edges;
     double x, y, h;
-    double expected;
+    double expected, u, v;  // the bound and where it is, from the centre
 };
 
-TEST(CellBound, GivesTheRidgeHeightAlongStraightWalls) {
+TEST(CellBound, GivesTheRidgeHeightAlongStraightWallsAndWhereItIs) {
     // A corridor 20 wide: whatever cell of it, no point is farther than 10
     // from both walls, and the bound says so exactly where the cell lies
     // along both; the plain bound (centre distance plus half diagonal) is
-    // far above.
+    // far above. Along the ridge the point is the leftmost of equal ones.
+    // In a right triangle of legs 30 and 40 the point is the centre of its
+    // circle of radius 10, at (10, 10).
     const RingSet::Edge below = Segment(-1000, 0, 1000, 0);
     const RingSet::Edge above = Segment(1000, 20, -1000, 20);
+    const std::vector<RingSet::Edge> triangle = {Segment(0, 0, 30, 0), Segment(30, 0, 0, 40), Segment(0, 40, 0, 0)};
     // clang-format off
     const KnownCase cases[] = {
-        {"a cell on the ridge",            {below, above}, 0, 10, 4, 10},
-        {"a cell off the ridge",           {below, above}, 0, 7, 2, 9},
-        {"a cell across the ridge",        {below, above}, 3, 9, 3, 10},
-        {"one wall: the nearer corner",    {below}, 0, 10, 2, 12},
+        {"a cell on the ridge",            {below, above}, 0, 10, 4, 10, -4, 0},
+        {"a cell off the ridge",           {below, above}, 0, 7, 2, 9, -2, 2},
+        {"a cell across the ridge",        {below, above}, 0, 9, 3, 10, -3, 1},
+        {"one wall: the nearer corner",    {below}, 0, 10, 2, 12, -2, 2},
+        {"the triangle's inner circle",    triangle, 11, 9, 3, 10, -1, 1},
     };
     // clang-format on
-    for (const KnownCase& c : cases) EXPECT_NEAR(BoundOf(c.edges, c.x, c.y, c.h), c.expected, 1e-9) << c.name;
+    for (const KnownCase& c : cases) {
+        const CellPeak peak = PeakOf(c.edges, c.x, c.y, c.h);
+        EXPECT_NEAR(peak.value, c.expected, 1e-9) << c.name;
+        EXPECT_NEAR(peak.u, c.u, 1e-9) << c.name;
+        EXPECT_NEAR(peak.v, c.v, 1e-9) << c.name;
+    }
 }
 
 TEST(CellBound, NeverFallsBelowTheDistanceAnywhereInTheCell) {
@@ -101,7 +114,7 @@ TEST(CellBound, TheBoxsBoundsNeverFallBelowItsDistanceAnywhereInTheCell) {
         const double ridge = 10 / norm.H();
         EdgeBound walls[2] = {norm.BoundOver(below, std::sqrt(norm.EdgeSquared(below, 0, 10)), 0, 10, ridge / 2),
                               norm.BoundOver(above, std::sqrt(norm.EdgeSquared(above, 0, 10)), 0, 10, ridge / 2)};
-        EXPECT_NEAR(CellBound(walls, 2, ridge / 2), ridge, 1e-9);
+        EXPECT_NEAR(CellBound(walls, 2, ridge / 2).value, ridge, 1e-9);
 
         std::mt19937_64 rng(29);
         std::uniform_real_distribution<double> coordinate(-100, 100);
@@ -131,7 +144,7 @@ TEST(CellBound, TheBoxsBoundsNeverFallBelowItsDistanceAnywhereInTheCell) {
                 linear += bounds.back().gx != 0 || bounds.back().gy != 0 ? 1 : 0;
             }
             if (zero) continue;
-            const double bound = CellBound(bounds.data(), static_cast<int>(bounds.size()), h);
+            const double bound = CellBound(bounds.data(), static_cast<int>(bounds.size()), h).value;
             double highest = 0;
             constexpr int kSteps = 24;
             for (int i = 0; i <= kSteps; ++i)
@@ -172,12 +185,13 @@ TEST(CellBound, TheAvx2FormGivesThePlainFormsValueBitForBit) {
                 default: f[i] = {value(rng), gradient(rng), gradient(rng)};
             }
         }
-        const double plain = CellBound(f, k, h);
-        const double lanes = CellBoundByAvx2(f, k, h);
-        // A zero's sign may differ by which candidate came first; the search only compares it.
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(plain == 0 ? 0.0 : plain),
-                  std::bit_cast<std::uint64_t>(lanes == 0 ? 0.0 : lanes))
-            << "trial " << trial << ": " << plain << " against " << lanes;
+        const CellPeak plain = CellBound(f, k, h);
+        const CellPeak lanes = CellBoundByAvx2(f, k, h);
+        // A zero's sign may differ by which candidate came first; the search
+        // only compares the value and adds the point to a centre.
+        for (const auto& [a, b] : {std::pair{plain.value, lanes.value}, {plain.u, lanes.u}, {plain.v, lanes.v}})
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(a == 0 ? 0.0 : a), std::bit_cast<std::uint64_t>(b == 0 ? 0.0 : b))
+                << "trial " << trial << ": " << a << " against " << b;
     }
 }
 

@@ -76,7 +76,7 @@ bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceR
     SearchSpot best{0, 0, -std::numeric_limits<double>::infinity()};
     ForEachSeed(edges, pieceRings, b.minY, b.maxY, crossings_, spans_, [&](double x, double y) {
         Cell c{};
-        if (MakeCell(edges, norm, pieceRings, start, x, y, 0, best.distance, c) && c.distance > best.distance)
+        if (MakeCell(edges, norm, pieceRings, start, x, y, 0, 0, best.distance, c) && c.distance > best.distance)
             best = {x, y, c.distance};
     });
     // A centre takes the place of the best only where it is better by a
@@ -100,7 +100,7 @@ bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceR
         for (int j = 0; j < down; ++j) {
             Cell c{};
             if (!MakeCell(edges, norm, pieceRings, start, b.minX + norm.AlongX((i + 0.5) * side),
-                          b.minY + norm.AlongY((j + 0.5) * side), side / 2, best.distance, c))
+                          b.minY + norm.AlongY((j + 0.5) * side), side / 2, 0, best.distance, c))
                 continue;
             improve(c);
             KeepNearEdges(edges, norm, start, c);
@@ -118,8 +118,19 @@ bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceR
         // is done with; one it brings below another cell waits its turn.
         if (!c.bounded && c.distance > 0) {
             c.bounded = true;
-            c.potential = std::min(c.potential, Bound(edges, norm, c));
+            const CellPeak peak = Bound(edges, norm, c);
+            c.potential = std::min(c.potential, peak.value);
             if (!worthSplitting(c)) continue;
+            // Where the bound is close to the distance itself, its peak is
+            // close to the pole: measured, it may bring the best within the
+            // tolerance of this cell and many others at once.
+            Cell top{};
+            if (peak.value < std::numeric_limits<double>::infinity() &&
+                MakeCell(edges, norm, pieceRings, &c, c.x + norm.AlongX(peak.u), c.y + norm.AlongY(peak.v), 0,
+                         norm.Radius(c.half), best.distance, top)) {
+                improve(top);
+                if (!worthSplitting(c)) continue;
+            }
             if (!queue_.empty() && c.potential < queue_.front().potential) {
                 Push(c);
                 continue;
@@ -129,7 +140,7 @@ bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceR
         for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
             Cell child{};
             if (!MakeCell(edges, norm, pieceRings, &c, c.x + sx * norm.AlongX(half), c.y + sy * norm.AlongY(half), half,
-                          best.distance, child))
+                          norm.Radius(half), best.distance, child))
                 continue;
             improve(child);
             if (!worthSplitting(child)) continue;
@@ -137,7 +148,8 @@ bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceR
             Push(child);
         }
     }
-    best = MiddleOfTheBest(edges, norm, pieceRings, best, Tolerance(best.distance), found_);
+    best = MiddleOfTheBest(edges, norm, pieceRings, best, std::max(best.distance * kRidgeTolerance, kGridTolerance),
+                           found_);
     return SnapToGrid(edges, norm, pieceRings, best, b.minY, b.maxY, crossings_, spans_, out);
 }
 
@@ -156,14 +168,16 @@ bool PoleSearch::Search(const Edges& edges, const Norm& norm, const char* pieceR
 // - a cell lies on its parent's side of the boundary where the parent's
 //   centre is farther from every edge than the cell's centre is from it
 //   (and by a grid unit more, so that the parent's own side was read
-//   reliably): nothing can cross the way between them. A child's centre
-//   lies at a corner of its own square from its parent's, its own radius
-//   away in the norm (the circle's Euclidean half diagonal, which let a
-//   seventh more cells take their side than the sum of |dx| and |dy| did).
-//   The cell around the whole shape, of distance 0, gives no side.
+//   reliably): nothing can cross the way between them. `apart` is how far
+//   the centres lie apart in the norm: a child's centre lies at a corner of
+//   its own square from its parent's, its own radius away (the circle's
+//   Euclidean half diagonal, which let a seventh more cells take their side
+//   than the sum of |dx| and |dy| did); a point measured inside the parent
+//   is at most the parent's radius away. The cell around the whole shape,
+//   of distance 0, gives no side.
 template <EdgeSource Edges, typename Norm>
 bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* pieceRings, const Cell* parent, double x,
-                          double y, double half, double best, Cell& cell) {
+                          double y, double half, double apart, double best, Cell& cell) {
     const double reach = best + PoleSearch::Tolerance(best) - norm.Radius(half);
     const double enough = reach > 0 ? reach * reach : -1;
     ++made_;
@@ -179,7 +193,7 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
     }
     const double d = std::sqrt(squared);
     bool inside;
-    if (Edges::kKeepsNearEdges && parent && std::fabs(parent->distance) > norm.Radius(half) + 1) {
+    if (Edges::kKeepsNearEdges && parent && std::fabs(parent->distance) > apart + 1) {
         inside = parent->distance > 0;
     } else {
         const Parity p = ParityAt(edges, x, y, pieceRings);
@@ -190,7 +204,7 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
     return true;
 }
 
-// The cell's potential by CellBound, from the (up to) four edges nearest its
+// The cell's potential by CellBound and where it peaks, from the (up to) four edges nearest its
 // centre, the nearer first and, among equally near, the one of the lower
 // vertex, where at most kMostBoundEdges edges lie within d + 2 half diagonals
 // (all that can be nearest anywhere in the cell): the same edges whether they
@@ -198,7 +212,8 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
 // Infinite (no better bound) where more lie that near: a cell that large
 // for its edges gains little by it.
 template <EdgeSource Edges, typename Norm>
-double PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell) {
+CellPeak PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell) {
+    constexpr CellPeak kNone{std::numeric_limits<double>::infinity(), 0, 0};
     constexpr int kMostBoundEdges = 16;
     const RingSet& rings = edges.Rings();
     const double x = cell.x;
@@ -231,7 +246,7 @@ double PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell)
         // near edges is told so before any is sorted in.
         int near = 0;
         for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd; ++j) near += near_.Squared(j) <= within ? 1 : 0;
-        if (near > kMostBoundEdges) return std::numeric_limits<double>::infinity();
+        if (near > kMostBoundEdges) return kNone;
         for (std::uint32_t j = cell.edgesBegin; j < cell.edgesEnd; ++j) take(near_.Squared(j), near_.Index(j));
     } else {
         edges.ForEachEdge(
@@ -243,15 +258,15 @@ double PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell)
                 if (count <= kMostBoundEdges) take(norm.EdgeSquared(rings.EdgeFrom(i), x, y), i);
             });
     }
-    if (count > kMostBoundEdges) return std::numeric_limits<double>::infinity();
+    if (count > kMostBoundEdges) return kNone;
     EdgeBound bounds[4];
     int n = 0;
     for (int j = 0; j < k; ++j) {
         const double distance = std::sqrt(nearest[j].squared);
-        if (!(distance > 0)) return std::numeric_limits<double>::infinity();
+        if (!(distance > 0)) return kNone;
         bounds[n++] = norm.BoundOver(rings.EdgeFrom(nearest[j].edge), distance, x, y, half);
     }
-    if (n == 0) return std::numeric_limits<double>::infinity();
+    if (n == 0) return kNone;
     return near_.Avx2() ? CellBoundByAvx2(bounds, n, half) : CellBound(bounds, n, half);
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "CellBound.h"
 #include "ClearanceNorm.h"
 #include "EdgeSource.h"
 #include "GridSpot.h"
@@ -26,10 +27,15 @@ namespace kernmark {
 
 class PoleSearch {
 public:
-    // The search stops when no cell can beat the best centre by more than
-    // this share of its distance (or by a quarter of a grid unit, below
-    // which the grid cannot follow).
-    static constexpr double kRelativeTolerance = 1.0 / 1024;
+    // A label point lies within this share of the largest circle's radius
+    // (or a quarter of a grid unit, below which the grid cannot follow):
+    // the search stops when no cell can beat the best centre by more than
+    // kRelativeTolerance of its distance, and the middle of a ridge
+    // (BestMiddle.h) gives up at most kRidgeTolerance more. Stopping at the
+    // promise itself left the two to add up beyond it.
+    static constexpr double kPromisedTolerance = 1.0 / 1024;
+    static constexpr double kRelativeTolerance = 1.0 / 1280;
+    static constexpr double kRidgeTolerance = 1.0 / 5120;
     static constexpr double kGridTolerance = 0.25;
 
     // How far a cell must be able to beat `best` to be of use. Before any
@@ -66,11 +72,11 @@ private:
     bool Search(const Edges& edges, const Norm& norm, const char* pieceRings, std::uint32_t wholeEdges, GridSpot& out);
     template <EdgeSource Edges, typename Norm>
     bool MakeCell(const Edges& edges, const Norm& norm, const char* pieceRings, const Cell* parent, double x, double y,
-                  double half, double best, Cell& cell);
+                  double half, double apart, double best, Cell& cell);
     template <EdgeSource Edges, typename Norm>
     void KeepNearEdges(const Edges& edges, const Norm& norm, const Cell* parent, Cell& cell);
     template <EdgeSource Edges, typename Norm>
-    double Bound(const Edges& edges, const Norm& norm, const Cell& cell);
+    CellPeak Bound(const Edges& edges, const Norm& norm, const Cell& cell);
     void Push(const Cell& cell);
     Cell Pop();
 
