@@ -210,11 +210,13 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
 // (all that can be nearest anywhere in the cell): the same edges whether they
 // come from the cell's near edges, the tree or the walk over every edge.
 // Infinite (no better bound) where more lie that near: a cell that large
-// for its edges gains little by it.
+// for its edges gains little by it. Six, measured: at sixteen the bound's
+// cost on cells among many edges outweighed the cells it saved (the bench's
+// polygons and Japan's islands ran a tenth slower).
 template <EdgeSource Edges, typename Norm>
 CellPeak PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell) {
     constexpr CellPeak kNone{std::numeric_limits<double>::infinity(), 0, 0};
-    constexpr int kMostBoundEdges = 16;
+    constexpr int kMostBoundEdges = 6;
     const RingSet& rings = edges.Rings();
     const double x = cell.x;
     const double y = cell.y;
