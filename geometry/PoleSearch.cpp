@@ -200,7 +200,7 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
         inside = p.region && p.piece;
     }
     const double distance = inside ? d : -d;
-    cell = {x, y, half, distance, distance + norm.Radius(half), made_, 0, 0, false, false};
+    cell = {x, y, half, distance, distance + norm.Radius(half), made_, 0, 0, false, false, 0};
     return true;
 }
 
@@ -278,6 +278,11 @@ CellPeak PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cel
 // distance(c) + 2 * half diagonal of c (and a margin for rounding, which the
 // plain walk is not subject to). Taken from the parent's near edges, or from
 // the tree; none kept (the cell asks the tree) where there would be many.
+// Where the tree found too many for the parent, a child whose reach is more
+// than half of that is not walked for them: it would nearly always find too
+// many as well, and the walk to learn so cost as much as its distances
+// (the countries ran an eighth faster without it). Which cells keep near
+// edges changes how a distance is found, never its value.
 template <EdgeSource Edges, typename Norm>
 void PoleSearch::KeepNearEdges(const Edges& edges, const Norm& norm, const Cell* parent, Cell& cell) {
     if constexpr (!Edges::kKeepsNearEdges) {
@@ -294,7 +299,14 @@ void PoleSearch::KeepNearEdges(const Edges& edges, const Norm& norm, const Cell*
                 return;
             }
         } else {
-            if (!EdgesWithin(edges, norm, cell.x, cell.y, within, kMostNearEdges, found_)) return;
+            if (parent && parent->crowdedReach > 0 && reach > parent->crowdedReach / 2) {
+                cell.crowdedReach = parent->crowdedReach;
+                return;
+            }
+            if (!EdgesWithin(edges, norm, cell.x, cell.y, within, kMostNearEdges, found_)) {
+                cell.crowdedReach = reach;
+                return;
+            }
             for (const std::uint32_t i : found_)
                 near_.Append(edges.Rings().EdgeFrom(i), i, norm.EdgeSquared(edges.Rings().EdgeFrom(i), cell.x, cell.y));
         }

@@ -64,6 +64,9 @@ private:
         std::uint32_t edgesBegin, edgesEnd;
         bool hasEdges;
         bool bounded;  // its potential is already CellBound's
+        // The reach within which the tree found too many edges for this
+        // cell or the ancestor it takes it from; 0 where it never did.
+        double crowdedReach;
     };
 
     // Find's search over `edges`, whose first `wholeEdges` entries of near_
