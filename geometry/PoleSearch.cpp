@@ -210,13 +210,14 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
 // (all that can be nearest anywhere in the cell): the same edges whether they
 // come from the cell's near edges, the tree or the walk over every edge.
 // Infinite (no better bound) where more lie that near: a cell that large
-// for its edges gains little by it. Six, measured: at sixteen the bound's
-// cost on cells among many edges outweighed the cells it saved (the bench's
-// polygons and Japan's islands ran a tenth slower).
+// for its edges gains little by it. Six for the circle and three for the
+// box, measured: at sixteen the bound's cost on cells among many edges
+// outweighed the cells it saved (the bench's polygons ran a tenth slower
+// for the circle, a third for the box).
 template <EdgeSource Edges, typename Norm>
 CellPeak PoleSearch::Bound(const Edges& edges, const Norm& norm, const Cell& cell) {
     constexpr CellPeak kNone{std::numeric_limits<double>::infinity(), 0, 0};
-    constexpr int kMostBoundEdges = 6;
+    constexpr int kMostBoundEdges = Norm::kEuclidean ? 6 : 3;
     const RingSet& rings = edges.Rings();
     const double x = cell.x;
     const double y = cell.y;
