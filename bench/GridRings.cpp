@@ -3,6 +3,7 @@
 #include <shapefil.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "geometry/GridScaling.h"
 #include "input/ShapeFileReader.h"
@@ -38,6 +39,18 @@ GridRings LoadGridRings(const std::string& shp) {
         SHPDestroyObject(o);
     }
     return g;
+}
+
+void LoadShape(const GridRings& g, std::size_t k, RingSet& rings) {
+    rings.Clear();
+    std::size_t ring = k > 0 ? g.shapeEnds[k - 1] : 0;
+    std::size_t vertex = ring > 0 ? g.ringEnds[ring - 1] : 0;
+    for (; ring < g.shapeEnds[k]; ++ring) {
+        rings.AddRing(g.ringEnds[ring] - vertex, [&](std::size_t j) {
+            return std::pair{g.x[vertex + j], g.y[vertex + j]};
+        });
+        vertex = g.ringEnds[ring];
+    }
 }
 
 }  // namespace kernmark::bench

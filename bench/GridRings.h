@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "geometry/LabelFinder.h"
@@ -24,23 +23,17 @@ struct GridRings {
 // Throws std::runtime_error where the file or a shape cannot be read.
 GridRings LoadGridRings(const std::string& shp);
 
+// Shape k's rings into `rings` (cleared first), as the finder is given them.
+void LoadShape(const GridRings& g, std::size_t k, RingSet& rings);
+
 // Every shape loaded into `finder` in turn and searched by `search`; what
 // `measure` takes of each result (0 without a point).
 template <typename Search, typename Measure>
 std::vector<double> SearchEveryShape(const GridRings& g, LabelFinder& finder, Search search, Measure measure) {
     std::vector<double> values;
     values.reserve(g.shapeEnds.size());
-    std::size_t ring = 0;
-    std::size_t vertex = 0;
-    for (const std::size_t shapeEnd : g.shapeEnds) {
-        RingSet& rings = finder.Rings();
-        rings.Clear();
-        for (; ring < shapeEnd; ++ring) {
-            rings.AddRing(g.ringEnds[ring] - vertex, [&](std::size_t j) {
-                return std::pair{g.x[vertex + j], g.y[vertex + j]};
-            });
-            vertex = g.ringEnds[ring];
-        }
+    for (std::size_t k = 0; k < g.shapeEnds.size(); ++k) {
+        LoadShape(g, k, finder.Rings());
         const std::optional<LabelPoint> found = search(finder);
         values.push_back(found ? measure(*found) : 0.0);
     }

@@ -62,16 +62,8 @@ std::vector<PolylabelShape> LargestPieces(const GridRings& g, const std::vector<
     EdgeTree tree;
     RegionPieces pieces;
     std::vector<char> flags;
-    std::size_t ring = 0;
-    std::size_t vertex = 0;
     for (std::size_t k = 0; k < g.shapeEnds.size(); ++k) {
-        rings.Clear();
-        for (; ring < g.shapeEnds[k]; ++ring) {
-            rings.AddRing(g.ringEnds[ring] - vertex, [&](std::size_t j) {
-                return std::pair{g.x[vertex + j], g.y[vertex + j]};
-            });
-            vertex = g.ringEnds[ring];
-        }
+        LoadShape(g, k, rings);
         tree.Build(rings);
         flags.assign(static_cast<std::size_t>(rings.RingCount()), 1);
         int outer = 0;

@@ -3,7 +3,8 @@
 // on the same shapes: both take shapes already read and built (our rings on
 // the grid, GEOS's polygons), so that only the placing is timed. GEOS is
 // asked at the tolerance a label point is promised to, 1/1024 of the radius
-// found (the search itself stops a little inside it). Then the whole run under the label placement against the table's.
+// found (the search itself stops a little inside it). Then the whole run
+// under the label placement against the table's.
 
 #include <string>
 

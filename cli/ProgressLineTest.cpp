@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "conversion/TemporaryBeside.h"
 #include "testsupport/RunProgram.h"
 #include "testsupport/ScratchDir.h"
 #include "testsupport/ShapeFileWriter.h"
@@ -92,8 +93,9 @@ void HoldOnceRowsAreOnDisk(pid_t script, const std::string& folder, const std::s
         if (pidText >> pid && pid > 0) {
             for (const std::string& name : testing::Listing(folder)) {
                 struct stat facts {};
-                const bool temporary = name.rfind("." + table + ".", 0) == 0 && name.ends_with(".tmp");
-                if (!temporary || ::stat((folder + "/" + name).c_str(), &facts) != 0 || facts.st_size == 0) continue;
+                if (!IsTemporaryNameOf(name, table) || ::stat((folder + "/" + name).c_str(), &facts) != 0 ||
+                    facts.st_size == 0)
+                    continue;
                 ::kill(pid, SIGSTOP);
                 std::this_thread::sleep_for(std::chrono::milliseconds(700));
                 ::kill(pid, SIGCONT);

@@ -20,26 +20,28 @@ double Least(const EdgeBound* f, int k, double u, double v) {
     return least;
 }
 
-// Least for four points at once. std::min(least, x) is "x < least ? x :
-// least", as vminpd(x, least) picks.
+// One bound at four points, in Least's order of operations.
 __attribute__((target("avx2"))) inline __m256d BoundAt(const EdgeBound& b, __m256d u, __m256d v) {
     return _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(b.e), _mm256_mul_pd(_mm256_set1_pd(b.gx), u)),
                          _mm256_mul_pd(_mm256_set1_pd(b.gy), v));
 }
 
+// Least for four points at once. std::min(least, x) is "x < least ? x :
+// least", as vminpd(x, least) picks.
 __attribute__((target("avx2"))) inline __m256d LeastLanes(const EdgeBound* f, int k, __m256d u, __m256d v) {
     __m256d least = BoundAt(f[0], u, v);
     for (int i = 1; i < k; ++i) least = _mm256_min_pd(BoundAt(f[i], u, v), least);
     return least;
 }
 
-// `best` raised by those of the four points (u, v) that lie in the cell; a
-// point computed from a zero divisor is infinite or not a number, and lies
-// in no cell, as the plain form's skipping of it has it.
+// The best value so far and its point, lane by lane.
 struct PeakLanes {
     __m256d value, u, v;
 };
 
+// `best` raised by those of the four points (u, v) that lie in the cell, by
+// Preferred's rule; a point computed from a zero divisor is infinite or not
+// a number, and lies in no cell, as the plain form's skipping of it has it.
 __attribute__((target("avx2"))) inline void Consider(PeakLanes& best, const EdgeBound* f, int k, __m256d u, __m256d v,
                                                      __m256d h) {
     const __m256d sign = _mm256_set1_pd(-0.0);
@@ -120,8 +122,8 @@ __attribute__((target("avx2"))) CellPeak CellBoundByAvx2(const EdgeBound* edges,
     k = std::min(k, kMost);
     const __m256d hh = _mm256_set1_pd(h);
     PeakLanes best{_mm256_set1_pd(-std::numeric_limits<double>::infinity()), _mm256_setzero_pd(), _mm256_setzero_pd()};
-    Consider(best, f, k, _mm256_setr_pd(-h, -h, h, h), _mm256_setr_pd(-h, h, -h, h), hh);
     const __m256d sides = _mm256_setr_pd(-h, -h, h, h);
+    Consider(best, f, k, sides, _mm256_setr_pd(-h, h, -h, h), hh);  // the corners
     for (int i = 0; i < k; ++i)
         for (int j = i + 1; j < k; ++j) {
             const double a = f[i].gx - f[j].gx;

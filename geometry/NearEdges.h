@@ -57,31 +57,6 @@ public:
         AppendCopiesFrom(begin, begin, end, squared, within);
     }
 
-private:
-    // The same four entries at a time: each group's kept entries brought to
-    // its front by one permutation per field, in their order.
-    void AppendCopiesByAvx2(std::uint32_t begin, std::uint32_t end, const double* squared, double within);
-
-    // AppendCopies from entry k on, the room made.
-    void AppendCopiesFrom(std::uint32_t k, std::uint32_t begin, std::uint32_t end, const double* squared,
-                          double within) {
-        std::uint32_t to = size_;
-        // Every entry is written and only those kept move `to` on: no
-        // branch to mispredict on which edges a cell keeps.
-        for (; k < end; ++k) {
-            ax_[to] = ax_[k];
-            ay_[to] = ay_[k];
-            dx_[to] = dx_[k];
-            dy_[to] = dy_[k];
-            inverse_[to] = inverse_[k];
-            index_[to] = index_[k];
-            squared_[to] = squared[k - begin];
-            to += squared[k - begin] <= within ? 1 : 0;
-        }
-        size_ = to;
-    }
-
-public:
     // Entry k's edge, by its start vertex, and its squared distance from the
     // centre of the cell that keeps it.
     std::uint32_t Index(std::uint32_t k) const { return index_[k]; }
@@ -121,6 +96,29 @@ public:
                               double* squared, double enough) const;
 
 private:
+    // The same four entries at a time: each group's kept entries brought to
+    // its front by one permutation per field, in their order.
+    void AppendCopiesByAvx2(std::uint32_t begin, std::uint32_t end, const double* squared, double within);
+
+    // AppendCopies from entry k on, the room made.
+    void AppendCopiesFrom(std::uint32_t k, std::uint32_t begin, std::uint32_t end, const double* squared,
+                          double within) {
+        std::uint32_t to = size_;
+        // Every entry is written and only those kept move `to` on: no
+        // branch to mispredict on which edges a cell keeps.
+        for (; k < end; ++k) {
+            ax_[to] = ax_[k];
+            ay_[to] = ay_[k];
+            dx_[to] = dx_[k];
+            dy_[to] = dy_[k];
+            inverse_[to] = inverse_[k];
+            index_[to] = index_[k];
+            squared_[to] = squared[k - begin];
+            to += squared[k - begin] <= within ? 1 : 0;
+        }
+        size_ = to;
+    }
+
     // The arrays only grow, and only in steps, so that a search soon stops allocating.
     void MakeRoom(std::uint32_t n) {
         if (n <= ax_.size()) return;

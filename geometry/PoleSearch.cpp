@@ -204,9 +204,9 @@ bool PoleSearch::MakeCell(const Edges& edges, const Norm& norm, const char* piec
     return true;
 }
 
-// The cell's potential by CellBound and where it peaks, from the (up to) four edges nearest its
-// centre, the nearer first and, among equally near, the one of the lower
-// vertex, where at most kMostBoundEdges edges lie within d + 2 half diagonals
+// The cell's potential by CellBound and where it peaks, from the (up to)
+// four edges nearest its centre, the nearer first and, among equally near,
+// the one of the lower vertex, where at most kMostBoundEdges edges lie within d + 2 half diagonals
 // (all that can be nearest anywhere in the cell): the same edges whether they
 // come from the cell's near edges, the tree or the walk over every edge.
 // Infinite (no better bound) where more lie that near: a cell that large
